@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/keys.h"
+#include <cstdint>
+
+namespace console {
+
+// Discards every key already typed, then waits for a new one.
+KeyCode readKey();
+
+// Empties the keyboard buffer, then waits for a key (left unread) or for
+// seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
+void waitKeyOrTimeout(std::int32_t seconds);
+
+} // namespace console

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Files as the programs see them: names are looked up in their directory
+// without regard to case, as on DOS; rewrites are atomic. Every failure sets
+// lastError() to the errno it came from.
+namespace platform {
+
+int lastError();
+void setLastError(int err);
+
+// Directory of the running executable, with a trailing "/"; empty if unknown.
+std::string programDir();
+
+// The path of an existing entry whose last component matches `path`'s without
+// regard to case (an exact match wins); `path` itself when nothing matches.
+std::string resolvePath(const std::string &path);
+
+// A regular file (after case-insensitive lookup) exists.
+bool regularFileExists(const std::string &path);
+
+// Regular files in `dir` whose names match `pattern` ("*" and "?" wildcards,
+// any case), sorted by name. Names longer than `maxNameLength` are left out.
+std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
+                                      std::size_t maxNameLength = 255);
+
+// A file opened for reading; closes itself. fd < 0 when the open failed.
+struct InputFile {
+  int fd = -1;
+  InputFile() = default;
+  explicit InputFile(const std::string &path); // resolves case
+  InputFile(const InputFile &) = delete;
+  InputFile &operator=(const InputFile &) = delete;
+  InputFile(InputFile &&other) noexcept;
+  InputFile &operator=(InputFile &&other) noexcept;
+  ~InputFile();
+  bool isOpen() const { return fd >= 0; }
+  // Up to buffer.size() bytes; 0 at end of file; -1 on error (EINTR retried).
+  long read(std::span<std::uint8_t> buffer);
+  // Reads exactly up to buffer.size() bytes at offset (short only at EOF).
+  long readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
+};
+
+// Whole file, at most maxBytes; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
+                                                  std::size_t maxBytes = SIZE_MAX);
+
+// Writes `bytes` to a temporary file in the same directory and renames it over
+// `path` (case-resolved), keeping the old file's permissions. False on any
+// failure, with the old file untouched.
+bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
+
+// Appends, creating the file (mode 0666 & ~umask) when missing.
+bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/keys.h"
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+// The in-memory platform that unit tests link instead of the terminal: screen
+// cells are only memory, keys come from a script, the clock moves only when
+// the program waits, and tones are recorded.
+namespace memhost {
+
+// Thrown when the program waits for a key and the script is used up.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+void reset(); // blank screen, no keys, tick 0, no tones, no hook
+
+// Keys that arrive before the program next looks; `typeAhead` ones count as
+// already arrived (discarded by discardPendingKeys).
+void pushKeys(std::initializer_list<KeyCode> keys);
+void pushTypeAhead(std::initializer_list<KeyCode> keys);
+std::size_t keysLeft();
+
+// A key that arrives only once the clock has reached `tick`.
+void pushKeyAt(std::uint32_t tick, KeyCode key);
+
+void advanceTicks(std::uint32_t n); // runs the tick hook per edge
+std::uint64_t elapsedMicroseconds(); // total simulated time
+
+struct Tone {
+  int hertz;
+  std::uint32_t ticks;
+};
+const std::vector<Tone> &tones();
+
+void setColorDisplay(bool color);
+void setLocalTime(int year, int month, int day, int hour, int minute, int second);
+
+} // namespace memhost
