@@ -1,0 +1,291 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+struct FileState {
+  int lastError = 0;
+};
+FileState &state() {
+  static FileState s;
+  return s;
+}
+
+int fail() {
+  state().lastError = errno;
+  return -1;
+}
+
+std::string dirPart(const std::string &path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+std::string namePart(const std::string &path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes everything, retrying after signals and short writes.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A rewrite goes to the file a symbolic link points at, not over the link.
+std::string rewriteTarget(const std::string &path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf) != nullptr)
+      return buf;
+  }
+  return path;
+}
+
+} // namespace
+
+int lastError() { return state().lastError; }
+void setLastError(int err) { state().lastError = err; }
+
+std::string programDir() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) {
+    fail();
+    return {};
+  }
+  std::string path(buf, static_cast<std::size_t>(n));
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string resolvePath(const std::string &path) {
+  struct stat st{};
+  if (path.empty() || ::lstat(path.c_str(), &st) == 0)
+    return path;
+  std::string dir = dirPart(path);
+  std::string name = namePart(path);
+  if (name.empty())
+    return path;
+  DIR *d = ::opendir(dir.c_str());
+  if (d == nullptr)
+    return path;
+  std::string found;
+  while (dirent *e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  if (found.empty())
+    return path;
+  return (path.find('/') == std::string::npos ? std::string() : dir) + found;
+}
+
+bool regularFileExists(const std::string &path) {
+  struct stat st{};
+  return !path.empty() && ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
+                                      std::size_t maxNameLength) {
+  std::vector<std::string> names;
+  std::string base = dir.empty() ? std::string("./") : dir;
+  if (base.back() != '/')
+    base += '/';
+  DIR *d = ::opendir(base.c_str());
+  if (d == nullptr) {
+    fail();
+    return names;
+  }
+  while (dirent *e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() > maxNameLength || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
+      continue;
+    struct stat st{};
+    if (::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+InputFile::InputFile(const std::string &path) {
+  // Non-blocking so that a FIFO of that name cannot hang the open; only
+  // regular files are read.
+  fd = ::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    fail();
+    return;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (errno == 0 || S_ISDIR(st.st_mode))
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    fail();
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+InputFile::InputFile(InputFile &&other) noexcept : fd(other.fd) { other.fd = -1; }
+
+InputFile &InputFile::operator=(InputFile &&other) noexcept {
+  if (this != &other) {
+    if (fd >= 0)
+      ::close(fd);
+    fd = other.fd;
+    other.fd = -1;
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  if (fd >= 0)
+    ::close(fd);
+}
+
+long InputFile::read(std::span<std::uint8_t> buffer) {
+  if (fd < 0) {
+    state().lastError = EBADF;
+    return -1;
+  }
+  for (;;) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n >= 0)
+      return static_cast<long>(n);
+    if (errno == EINTR)
+      continue;
+    return fail();
+  }
+}
+
+long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  if (fd < 0) {
+    state().lastError = EBADF;
+    return -1;
+  }
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return fail();
+    }
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t maxBytes) {
+  InputFile file(path);
+  if (!file.isOpen())
+    return std::nullopt;
+  std::vector<std::uint8_t> data;
+  std::uint8_t chunk[65536];
+  while (data.size() < maxBytes) {
+    std::size_t want = std::min(sizeof chunk, maxBytes - data.size());
+    long n = file.read(std::span(chunk, want));
+    if (n < 0)
+      return std::nullopt;
+    if (n == 0)
+      break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  return data;
+}
+
+bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
+  std::string target = rewriteTarget(resolvePath(path));
+  std::string dir = dirPart(target);
+  std::string temp = dir + "." + namePart(target) + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    return fail() == 0;
+
+  struct stat old{};
+  mode_t mode;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  if (!ok) {
+    fail();
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    fail();
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+  int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                  0666);
+  if (fd < 0)
+    return fail() == 0;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    fail();
+    ::close(fd);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes);
+  if (!ok)
+    fail();
+  if (::close(fd) != 0 && ok) {
+    fail();
+    ok = false;
+  }
+  return ok;
+}
+
+} // namespace platform
