@@ -1,0 +1,79 @@
+#include "dialer/call_log.h"
+
+#include "dialer/screen.h"
+#include "platform/files.h"
+
+#include <cstdio>
+#include <span>
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(const std::string &text) {
+  return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
+}
+
+std::string twoDigits(int value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", value % 100);
+  return buf;
+}
+
+} // namespace
+
+void writeLogHeader(Dialer &d) {
+  if (platform::regularFileExists(d.logPath))
+    return;
+  std::string header;
+  header += LOG_HEADER_NAMES;
+  header += "\r\n";
+  header += LOG_HEADER_RULES;
+  header += "\r\n";
+  platform::appendToFile(d.logPath, bytesOf(header));
+}
+
+std::string callRecordLine(std::string_view entry, const std::string &number,
+                           const platform::LocalTime &when, const std::string &directoryName) {
+  std::string line = "   ";
+  std::string name(entry.substr(NAME_COLUMN - 1, 22));
+  name.resize(22, ' ');
+  line += name;
+  line += "   ";
+  std::string shown = number.substr(0, 14);
+  line += std::string(14 - shown.size(), ' ') + shown;
+  line += "   ";
+  char year[8];
+  std::snprintf(year, sizeof year, "%04d", when.year % 10000);
+  line += twoDigits(when.month) + "-" + twoDigits(when.day) + "-" + year;
+  line += "   ";
+  line += twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
+  line += "   ";
+  std::string dir = directoryName.substr(0, directoryName.find('.'));
+  for (char &c : dir)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  line += dir;
+  return line;
+}
+
+bool logTypeTakes(const std::string &logType, const std::string &number) {
+  return (logType == "Loc." && number.size() == 8) || (logType == "LDst" && number.size() > 8) ||
+         logType == "Both";
+}
+
+void appendCallRecord(Dialer &d, const std::string &number) {
+  std::string line;
+  if (logTypeTakes(d.config.logType, number)) {
+    line = callRecordLine(recordText(d.dir, d.dir.currentSlot), number, platform::localTime(),
+                          d.directoryName);
+    line += "\r\n";
+  }
+  // Opening for append creates a missing log even when the line is filtered out.
+  platform::appendToFile(d.logPath, bytesOf(line));
+}
+
+void toggleLogging(Dialer &d) {
+  d.config.logCalls = d.config.logCalls != 0 ? 0 : -1;
+  if (d.config.logCalls != 0)
+    writeLogHeader(d);
+  showFlags(d);
+}

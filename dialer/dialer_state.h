@@ -1,0 +1,32 @@
+#pragma once
+#include "config_record/config_record.h"
+#include "dialer/directory_buffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Everything the dialer settles at start and its modes share while it runs.
+struct Dialer {
+  ConfigRecord config; // colours already replaced under /B; F5 and F6 change it here only
+  std::string programDir;
+  std::string directoryName;
+  std::string directoryPath;
+  std::string logPath;
+  bool monoColors = false;
+  bool clockToggle = false;
+  int baud = 0;
+
+  DirectoryBuffer dir;
+  std::string modeWord = "Load";
+  bool windowDrawn = false;
+
+  // Rows 15-25 (880 cells) with room to spare, as the screen layout needs.
+  std::vector<std::uint16_t> screenAtStart = std::vector<std::uint16_t>(961);
+  std::vector<std::uint16_t> screenBeforeKey = std::vector<std::uint16_t>(961);
+  std::vector<std::uint16_t> screenBeforeDial = std::vector<std::uint16_t>(961);
+};
+
+inline constexpr int PANEL_TOP = 15;
+inline constexpr int PANEL_BOTTOM = 25;
+inline constexpr int CURRENT_ROW = 20;

@@ -1,0 +1,65 @@
+#include "dialer/dialing.h"
+
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "console/screen_save.h"
+#include "console/text.h"
+#include "dialer/call_log.h"
+#include "dialer/modem.h"
+#include "dialer/screen.h"
+
+namespace {
+
+constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
+constexpr std::size_t MESSAGE_WIDTH = 69;
+
+} // namespace
+
+std::string entryNumber(std::string_view entry) {
+  auto blank = entry.rfind(' ');
+  return std::string(blank == std::string_view::npos ? entry : entry.substr(blank + 1));
+}
+
+std::string stripLongDistance(const std::string &number, const std::string &longDistanceCode) {
+  if (number.size() <= 8 || console::isBlank(longDistanceCode))
+    return number;
+  int q = console::findLast(9, number, longDistanceCode);
+  if (q <= 0)
+    return number;
+  return number.substr(0, static_cast<std::size_t>(q - 1)) + number.substr(number.size() - 8);
+}
+
+std::string dialingMessage(const std::string &number) {
+  std::string message = "Dialing  ";
+  std::size_t room = MESSAGE_WIDTH - message.size() - DIAL_TAIL.size();
+  message += number.substr(0, room);
+  message += DIAL_TAIL;
+  return message;
+}
+
+void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
+  if (d.config.comPort <= 0) {
+    errorBeep(d);
+    return;
+  }
+  console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeDial);
+  setMode(d, "Dial");
+  clearPromptArea(d);
+  console::paintAttr(PANEL_BOTTOM, 1, PANEL_BOTTOM, 80, d.config.generalColor);
+
+  std::string number = entryNumber(recordText(d.dir, d.dir.currentSlot));
+  number = stripLongDistance(number, d.config.longDistanceCode);
+  if (d.config.logCalls != 0)
+    appendCallRecord(d, number);
+  if (!console::isBlank(d.config.accessCode) && dialKey != key::CTRL_ENTER)
+    number = console::trimBoth(d.config.accessCode) + number;
+
+  showMessage(d, dialingMessage(number));
+  openModemPort(d);
+  sendModemString(d.config.dialCommand + number + "\r");
+  while (console::readKey() != key::SPACE) {
+  }
+  sendModemString(HANGUP_COMMAND);
+  closeModemPort();
+  console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeDial);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "dialer/dialer_state.h"
+#include "platform/keys.h"
+
+#include <string>
+#include <string_view>
+
+// The number of an entry: everything after its last blank.
+std::string entryNumber(std::string_view entry);
+
+// A long-distance code found at position 9 or earlier is cut out, keeping
+// what stood before it and the number's last 8 characters.
+std::string stripLongDistance(const std::string &number, const std::string &longDistanceCode);
+
+// "Dialing  " + number + the fixed tail, the number cut so the message fits
+// the bar and the tail stays whole.
+std::string dialingMessage(const std::string &number);
+
+// Enter (13) puts the access code in front; Ctrl+Enter (10) leaves it out.
+// Returns with rows 15-25 as they were once Space has hung up.
+void dialCurrentEntry(Dialer &d, KeyCode dialKey);

@@ -1,0 +1,88 @@
+#include "dialer/directory_file.h"
+
+#include "console/file_helpers.h"
+#include "console/text.h"
+#include "platform/files.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t LF = 10;
+constexpr std::uint8_t CTRL_Z = 26;
+
+// Splits the bytes into lines as they arrive, straight into the slots.
+struct LineReader {
+  DirectoryBuffer &dir;
+  int lastSlot;
+  int slot = FIRST_RECORD_SLOT;
+  std::string line;
+  bool afterCr = false;
+  bool endOfData = false;
+
+  bool full() const { return slot > lastSlot; }
+
+  void finishLine() {
+    storeRecord(dir, slot++, line);
+    line.clear();
+  }
+
+  void feed(std::uint8_t b) {
+    if (b == LF && afterCr) {
+      afterCr = false;
+      return;
+    }
+    afterCr = false;
+    if (b == CTRL_Z) {
+      endOfData = true;
+      return;
+    }
+    if (b == CR) {
+      finishLine();
+      afterCr = true;
+      return;
+    }
+    if (line.size() < ENTRY_LENGTH)
+      line.push_back(static_cast<char>(b));
+  }
+};
+
+} // namespace
+
+void loadDirectory(DirectoryBuffer &dir, const std::string &path) {
+  clearDirectory(dir);
+  std::int32_t lines = console::countLines(path, 4096);
+  if (lines < 0)
+    lines = 0;
+  dir.endSlot = static_cast<int>(std::min<std::int32_t>(lines + 6, MAX_END_SLOT));
+
+  LineReader reader{dir, dir.endSlot - 3, FIRST_RECORD_SLOT, {}, false, false};
+  platform::InputFile file(path);
+  std::array<std::uint8_t, 4096> chunk{};
+  while (file.isOpen() && !reader.full() && !reader.endOfData) {
+    long n = file.read(chunk);
+    if (n <= 0)
+      break;
+    for (long i = 0; i < n && !reader.full() && !reader.endOfData; ++i)
+      reader.feed(chunk[static_cast<std::size_t>(i)]);
+  }
+  // A last line without its ending, and every counted line after a Ctrl-Z or
+  // a read error, comes in as well (the latter blank).
+  while (!reader.full())
+    reader.finishLine();
+}
+
+std::string directoryFileText(const DirectoryBuffer &dir) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(recordCount(dir)) * (ENTRY_LENGTH + 2));
+  for (int slot = FIRST_RECORD_SLOT; slot <= dir.endSlot - 3; ++slot) {
+    auto record = recordText(dir, slot);
+    if (console::isBlank(record))
+      continue;
+    text.append(record);
+    text += "\r\n";
+  }
+  return text;
+}

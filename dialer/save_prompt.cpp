@@ -1,0 +1,33 @@
+#include "dialer/save_prompt.h"
+
+#include "console/keyboard.h"
+#include "dialer/directory_file.h"
+#include "dialer/screen.h"
+#include "platform/files.h"
+
+#include <span>
+
+bool saveDirectory(Dialer &d) {
+  setMode(d, "Save");
+  std::string text = directoryFileText(d.dir);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
+                                      text.size());
+  if (!platform::writeFileAtomic(d.directoryPath, bytes)) {
+    errorBeep(d);
+    return false;
+  }
+  d.dir.modified = false;
+  return true;
+}
+
+void askSaveDirectory(Dialer &d) {
+  while (d.dir.modified) {
+    showMessage(d, "Save Directory (y/n) ?");
+    KeyCode answer = console::readKey();
+    if (answer != 'Y' && answer != 'y') {
+      d.dir.modified = false;
+      return;
+    }
+    saveDirectory(d);
+  }
+}

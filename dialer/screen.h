@@ -1,0 +1,27 @@
+#pragma once
+#include "dialer/dialer_state.h"
+
+#include <string_view>
+
+// The dialer's screen routines, shared by every mode.
+
+// Shows slots first..first+6 on rows 17-23 (row 20 in the bar colour); the
+// record on row 20 becomes current. Returns first + 7 (normally stored in
+// windowNext).
+int drawWindow(Dialer &d, int firstSlot);
+
+// The message bar on row 20: 7 blanks, the text, blanks to 76 columns.
+void showMessage(Dialer &d, std::string_view text);
+void clearPromptArea(Dialer &d);
+void showMode(Dialer &d);
+void setMode(Dialer &d, std::string_view word);
+void showFileName(Dialer &d);
+void showFlags(Dialer &d);
+void showKeyLine(Dialer &d);
+void highlightKey(Dialer &d, int fromColumn, int toColumn);
+void errorBeep(Dialer &d);
+void returnToView(Dialer &d);
+
+// Texts as the screen shows them (CP437).
+inline constexpr std::string_view BROWSE_KEY_LINE =
+    "  F1:Hlp  F2:Dir  F3:Ini  F4:Txt  F5:Case  F6:Log  F7:Edt \xF9 Rtn:Dial  Esc:Exit  ";

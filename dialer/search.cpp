@@ -1,0 +1,8 @@
+#include "dialer/search.h"
+
+#include "dialer/screen.h"
+
+void toggleCaseSensitivity(Dialer &d) {
+  d.config.caseSensitive = d.config.caseSensitive != 0 ? 0 : -1;
+  showFlags(d);
+}

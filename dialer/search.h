@@ -1,0 +1,5 @@
+#pragma once
+#include "dialer/dialer_state.h"
+
+// F5: searches switch between case-sensitive and not (in memory only).
+void toggleCaseSensitivity(Dialer &d);

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The whole run of the dialer, from the command tail to the orderly stop.
+// Returns the process exit status.
+int runDialer(const std::vector<std::string> &args);

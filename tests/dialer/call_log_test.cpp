@@ -1,0 +1,132 @@
+#include "dialer/call_log.h"
+#include "dialer/dialing.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::string readBack(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const platform::LocalTime WHEN{1994, 3, 7, 14, 5, 9};
+
+} // namespace
+
+TEST(CallLog, HeaderLinesHaveTheirWidths) {
+  EXPECT_EQ(LOG_HEADER_NAMES.size(), 75u);
+  EXPECT_EQ(LOG_HEADER_RULES.size(), 78u);
+}
+
+TEST(CallLog, CallLineHasFixedColumns) {
+  std::string e = entry("JS", "Smith John and the rest of a long name", "1-212-555-0147");
+  std::string line = callRecordLine(e, "555-0147", WHEN, "FRIENDS.DIR");
+  EXPECT_EQ(line, "   Smith John and the rest o         555-0147   03-07-1994   14:05:09   friends");
+  EXPECT_EQ(line.substr(3, 22), e.substr(6, 22));
+  EXPECT_EQ(line.substr(28, 14), "      555-0147");
+  EXPECT_EQ(line.substr(45, 10), "03-07-1994");
+  EXPECT_EQ(line.substr(58, 8), "14:05:09");
+  EXPECT_EQ(line.substr(69), "friends");
+}
+
+TEST(CallLog, NumberAndDirectoryNameColumns) {
+  std::string e = entry("", "N");
+  EXPECT_EQ(callRecordLine(e, "123456789012345678", WHEN, "PHONES").substr(28), 
+            "12345678901234   03-07-1994   14:05:09   phones");
+  EXPECT_EQ(callRecordLine(e, "", WHEN, "A.DIR").substr(28, 14), std::string(14, ' '));
+}
+
+TEST(CallLog, LogTypeFilter) {
+  struct Case {
+    const char *type;
+    const char *number;
+    bool taken;
+  } cases[] = {
+      {"Loc.", "555-0147", true},   {"Loc.", "1-212-555-0147", false}, {"Loc.", "5550147", false},
+      {"LDst", "555-0147", false},  {"LDst", "1-555-0147", true},      {"Both", "", true},
+      {"Both", "1", true},          {"both", "555-0147", false},       {"", "555-0147", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(logTypeTakes(c.type, c.number), c.taken) << c.type << " " << c.number;
+}
+
+struct CallLogFileTest : ::testing::Test {
+  TempDir tmp;
+  Dialer d = makeDialer(tmp.dir());
+  void SetUp() override {
+    memhost::reset();
+    memhost::setLocalTime(1994, 3, 7, 14, 5, 9);
+    useSampleEntry(d.dir);
+  }
+};
+
+TEST_F(CallLogFileTest, HeaderOnlyForANewFileAndLinesAppended) {
+  writeLogHeader(d);
+  appendCallRecord(d, "555-0199");
+  writeLogHeader(d); // exists now: nothing added
+  std::string header = std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
+  EXPECT_EQ(readBack(d.logPath),
+            header + callRecordLine(SAMPLE_ENTRY, "555-0199", WHEN, "ZAM.DIR") + "\r\n");
+}
+
+TEST_F(CallLogFileTest, AFilteredCallStillCreatesTheLogWithoutHeader) {
+  d.config.logType = "both";
+  appendCallRecord(d, "555-0199");
+  EXPECT_TRUE(std::filesystem::exists(d.logPath));
+  EXPECT_EQ(readBack(d.logPath), "");
+}
+
+TEST_F(CallLogFileTest, AnUnwritableLogIsSilentlySkipped) {
+  std::filesystem::create_directory(d.logPath);
+  writeLogHeader(d);
+  appendCallRecord(d, "555-0199");
+  EXPECT_TRUE(std::filesystem::is_directory(d.logPath));
+}
+
+TEST_F(CallLogFileTest, F6TwiceWritesTheHeaderOnlyWhenSwitchedOnWithoutAFile) {
+  toggleLogging(d);
+  EXPECT_EQ(d.config.logCalls, -1);
+  EXPECT_EQ(screenText(15, 70, 1), "l");
+  toggleLogging(d);
+  EXPECT_EQ(d.config.logCalls, 0);
+  EXPECT_EQ(screenText(15, 70, 1), "\xFA");
+  std::string header = std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
+  EXPECT_EQ(readBack(d.logPath), header);
+}
+
+TEST(DialNumber, NumberIsWhatFollowsTheLastBlank) {
+  EXPECT_EQ(entryNumber(entry("", "X", "1-555-0147")), "1-555-0147");
+  EXPECT_EQ(entryNumber(std::string(73, 'a') + " "), "");
+  EXPECT_EQ(entryNumber(std::string(74, '7')), std::string(74, '7'));
+}
+
+TEST(DialNumber, LongDistanceStripping) {
+  struct Case {
+    const char *number, *code, *expected;
+  } cases[] = {
+      {"1-212-555-0147", "1-212-", "555-0147"},
+      {"1-212-555-0147", "212-", "1-555-0147"},
+      {"1-212-555-0147", "1-???-", "555-0147"},
+      {"555-0147", "5", "555-0147"},           // 8 characters: never stripped
+      {"555-01479", "555", "55-01479"},        // found at 1: only the last 8 stay
+      {"123456789012345", "345", "1289012345"}, // the last occurrence at or before 9 (pos 3)
+      {"123456789ABCDEF", "ABC", "123456789ABCDEF"}, // only from position 10 on
+      {"1-212-555-0147", "", "1-212-555-0147"},
+      {"1-212-555-0147", "9", "1-212-555-0147"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(stripLongDistance(c.number, c.code), c.expected) << c.number << " / " << c.code;
+}
+
+TEST(DialNumber, MessageKeepsItsTailWhole) {
+  EXPECT_EQ(dialingMessage("9,555-0147"),
+            "Dialing  9,555-0147   \xFE   Press Spacebar to Disconnect");
+  EXPECT_EQ(dialingMessage(""), "Dialing     \xFE   Press Spacebar to Disconnect");
+  std::string longest = dialingMessage(std::string(74, '1'));
+  EXPECT_EQ(longest.size(), 69u);
+  EXPECT_EQ(longest, "Dialing  " + std::string(25, '1') + "   \xFE   Press Spacebar to Disconnect");
+}

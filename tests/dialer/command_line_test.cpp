@@ -1,0 +1,61 @@
+#include "dialer/command_line.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, OptionsAnywhereInAnyCase) {
+  struct Case {
+    const char *tail;
+    bool mono, clock, syntax;
+  } cases[] = {
+      {"", false, false, false},         {"/b/t", true, true, false},
+      {"phone /B", true, false, false},  {"x /h", false, false, true},
+      {"/?", false, false, true},        {"  PHONE/t/H", false, true, true},
+      {"bt", false, false, false},
+  };
+  for (const auto &c : cases) {
+    auto line = parseCommandLine(c.tail);
+    EXPECT_EQ(line.monoColors, c.mono) << c.tail;
+    EXPECT_EQ(line.clockToggle, c.clock) << c.tail;
+    EXPECT_EQ(line.showSyntax, c.syntax) << c.tail;
+  }
+}
+
+TEST(CommandLine, DirectoryNameIsSettledToAnEightThreeNameInTheProgramDirectory) {
+  struct Case {
+    const char *tail;
+    const char *name;
+  } cases[] = {
+      {"", "my.dir"},                      // none given: the configured name, unchecked
+      {"/b/t", "my.dir"},                  // options only
+      {"   ", "my.dir"},                   // blank
+      {"phone", "PHONE.DIR"},              // extension added
+      {"phone /b/t", "PHONE.DIR"},         // trailing blank trimmed
+      {"c:\\work\\phone.lst", "PHONE.LST"}, // path dropped
+      {"verylongname", "NEW.DIR"},         // dot at 13
+      {"a.dirx", "NEW.DIR"},               // extension of 4
+      {"a.d", "NEW.DIR"},                  // extension of 1
+      {"abcdefgh.txt", "ABCDEFGH.TXT"},    // dot at 9
+      {"abcdefghi.txt", "NEW.DIR"},        // dot at 10
+      {"..", "NEW.DIR"},
+      {"..\\..\\secret", "NEW.DIR"},
+  };
+  for (const auto &c : cases) {
+    auto line = parseCommandLine(c.tail);
+    EXPECT_EQ(settleDirectoryName(line, "my.dir"), c.name) << c.tail;
+  }
+}
+
+TEST(CommandLine, ArgumentsJoinIntoOneTail) {
+  EXPECT_EQ(joinCommandTail({"phone", "/b/t"}), "phone /b/t");
+  EXPECT_EQ(joinCommandTail({}), "");
+}
+
+TEST(CommandLine, SyntaxTextLines) {
+  auto lines = syntaxText();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], "ZAMn  vr.1.14");
+  EXPECT_EQ(lines[3], "  Syntax : ZAMN filename /option/option ...");
+  EXPECT_EQ(lines[5], "  /b  force display to black & white");
+  EXPECT_EQ(lines[6], "  /t  toggle system time display");
+  EXPECT_EQ(lines[0] + lines[2] + lines[4] + lines[7], "");
+}
