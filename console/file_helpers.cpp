@@ -1,0 +1,232 @@
+#include "console/file_helpers.h"
+
+#include "platform/files.h"
+#include "platform/record_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace console {
+namespace {
+
+// Handles 0-4 stand for the standard devices and are never handed out.
+constexpr int FIRST_RECORD_HANDLE = 5;
+// Listed names longer than this do not fit the file picker's 12-character
+// elements (an 8.3 name).
+constexpr std::size_t LISTED_NAME_LENGTH = 12;
+constexpr std::size_t SMALLEST_LINE_BUFFER = 256;
+// countLines reads in pieces of this size whatever buffer the caller names:
+// the count does not depend on it, and memory stays bounded.
+constexpr std::size_t LINE_COUNT_CHUNK = 64 * 1024;
+
+struct RecordFiles {
+  std::map<int, int> descriptors; // handle -> descriptor
+};
+
+RecordFiles &recordFiles() {
+  static RecordFiles state;
+  return state;
+}
+
+void beginOperation() {
+  platform::setLastError(0);
+}
+
+void failWith(int err) {
+  platform::setLastError(err);
+}
+
+struct SplitName {
+  std::string dir; // with its trailing "/", or empty for the current directory
+  std::string pattern;
+};
+
+SplitName splitName(const std::string &name) {
+  auto slash = name.rfind('/');
+  if (slash == std::string::npos)
+    return SplitName{"", name};
+  return SplitName{name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+bool hasWildcards(const std::string &pattern) {
+  return pattern.find_first_of("*?") != std::string::npos;
+}
+
+// Regular files matching a wildcard name. A directory that is missing simply
+// holds no matches; other failures stay in lastError.
+std::vector<std::string> matching(const std::string &name, std::size_t maxNameLength) {
+  if (name.empty())
+    return {};
+  SplitName split = splitName(name);
+  if (split.pattern.empty())
+    return {};
+  std::vector<std::string> names = platform::listMatching(split.dir, split.pattern, maxNameLength);
+  if (platform::lastError() == ENOENT || platform::lastError() == ENOTDIR)
+    platform::setLastError(0);
+  return names;
+}
+
+std::optional<int> descriptorOf(int handle) {
+  auto &table = recordFiles().descriptors;
+  auto found = table.find(handle);
+  if (found == table.end())
+    return std::nullopt;
+  return found->second;
+}
+
+// Byte offset of a 1-based record of `length` bytes; nullopt before the file.
+std::optional<std::uint64_t> recordOffset(std::int32_t recordNumber, std::size_t length) {
+  if (recordNumber < 1)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(recordNumber - 1) * length;
+}
+
+} // namespace
+
+int lastError() {
+  return platform::lastError();
+}
+
+bool fileExists(const std::string &name) {
+  beginOperation();
+  if (name.empty())
+    return false;
+  bool found = hasWildcards(splitName(name).pattern)
+                   ? !matching(name, std::numeric_limits<std::size_t>::max()).empty()
+                   : platform::regularFileExists(name);
+  // Finding no file is an ordinary answer, not an error.
+  platform::setLastError(0);
+  return found;
+}
+
+int countFiles(const std::string &pattern) {
+  beginOperation();
+  return static_cast<int>(matching(pattern, LISTED_NAME_LENGTH).size());
+}
+
+std::vector<std::string> listFiles(const std::string &pattern) {
+  beginOperation();
+  return matching(pattern, LISTED_NAME_LENGTH);
+}
+
+std::int32_t countLines(const std::string &name, std::size_t bufferSize) {
+  beginOperation();
+  if (bufferSize < SMALLEST_LINE_BUFFER) {
+    failWith(EINVAL);
+    return -1;
+  }
+  if (name.empty()) {
+    failWith(ENOENT);
+    return -1;
+  }
+  platform::InputFile file(name);
+  if (!file.isOpen())
+    return -1;
+
+  std::vector<std::uint8_t> buffer(LINE_COUNT_CHUNK);
+  std::int64_t lines = 0;
+  bool anyRead = false;
+  // The last byte read that is not a line feed, if any.
+  std::optional<std::uint8_t> lastBeforeLineFeeds;
+  for (;;) {
+    long n = file.read(buffer);
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;
+    anyRead = true;
+    auto end = buffer.begin() + n;
+    lines += std::count(buffer.begin(), end, std::uint8_t{13});
+    auto lastOther = std::find_if(std::make_reverse_iterator(end), buffer.rend(),
+                                  [](std::uint8_t b) { return b != 10; });
+    if (lastOther != buffer.rend())
+      lastBeforeLineFeeds = *lastOther;
+  }
+  if (!anyRead)
+    return 0;
+  // A last line without a carriage return counts too.
+  if (lastBeforeLineFeeds != std::uint8_t{13})
+    ++lines;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(lines, INT32_MAX));
+}
+
+std::string programPath() {
+  beginOperation();
+  return platform::executablePath();
+}
+
+bool fileCreate(const std::string &name) {
+  beginOperation();
+  return platform::createEmptyFile(name);
+}
+
+int fileOpen(const std::string &name) {
+  beginOperation();
+  int fd = platform::openReadWrite(name);
+  if (fd < 0)
+    return -1;
+  auto &table = recordFiles().descriptors;
+  int handle = FIRST_RECORD_HANDLE;
+  for (const auto &[used, descriptor] : table) {
+    if (used != handle)
+      break;
+    ++handle;
+  }
+  table.emplace(handle, fd);
+  return handle;
+}
+
+bool fileClose(int handle) {
+  beginOperation();
+  std::optional<int> fd = descriptorOf(handle);
+  if (!fd) {
+    failWith(EBADF); // also the refused standard devices 0-4
+    return false;
+  }
+  recordFiles().descriptors.erase(handle);
+  return platform::closeReadWrite(*fd);
+}
+
+bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t recordNumber) {
+  beginOperation();
+  std::optional<int> fd = descriptorOf(handle);
+  if (!fd) {
+    failWith(EBADF);
+    return false;
+  }
+  std::optional<std::uint64_t> offset = recordOffset(recordNumber, record.size());
+  if (record.empty() || !offset) {
+    failWith(EINVAL);
+    return false;
+  }
+  long n = platform::readAtOffset(*fd, *offset, record);
+  if (n < 0)
+    return false;
+  if (static_cast<std::size_t>(n) < record.size()) {
+    failWith(ENODATA); // the file ends inside the record
+    return false;
+  }
+  return true;
+}
+
+bool filePutRecord(int handle, std::span<const std::uint8_t> record, std::int32_t recordNumber) {
+  beginOperation();
+  std::optional<int> fd = descriptorOf(handle);
+  if (!fd) {
+    failWith(EBADF);
+    return false;
+  }
+  std::optional<std::uint64_t> offset = recordOffset(recordNumber, record.size());
+  if (record.empty() || !offset) {
+    failWith(EINVAL);
+    return false;
+  }
+  long n = platform::writeAtOffset(*fd, *offset, record);
+  return n >= 0 && static_cast<std::size_t>(n) == record.size();
+}
+
+} // namespace console

@@ -1,0 +1,31 @@
+#include "console/keyboard.h"
+
+#include "platform/keyboard.h"
+#include "platform/timing.h"
+
+#include <optional>
+
+namespace console {
+namespace {
+constexpr std::uint32_t TICKS_PER_SECOND = 18;
+} // namespace
+
+KeyCode readKey() {
+  platform::discardPendingKeys();
+  for (;;) {
+    platform::waitForKey();
+    if (std::optional<KeyCode> key = platform::takeKey())
+      return *key;
+  }
+}
+
+void waitKeyOrTimeout(std::int32_t seconds) {
+  platform::discardPendingKeys();
+  auto n = static_cast<std::uint16_t>(seconds & 0xFFFF);
+  if (n == 0)
+    platform::waitForKey();
+  else
+    platform::waitForKey(platform::tickCount() + n * TICKS_PER_SECOND);
+}
+
+} // namespace console
