@@ -1,0 +1,209 @@
+#include "console/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class FileHelpersTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "console_files_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir = templ + "/";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string &name) const { return dir + name; }
+  void write(const std::string &name, const std::string &bytes) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out << bytes;
+  }
+  std::string read(const std::string &name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+};
+
+TEST_F(FileHelpersTest, FileExistsMatchesRegularFilesOnly) {
+  write("zam.cnf", "x");
+  write(".hidden", "x");
+  fs::create_directory(path("SUB.DIR"));
+  struct Case {
+    std::string name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"zam.cnf", true}, {"ZAM.CNF", true},      {".hidden", true},
+      {"*.CNF", true},   {"Z?M.*", true},        {"SUB.DIR", false},
+      {"*.DIR", false},  {"missing.cnf", false}, {"nodir/zam.cnf", false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(console::fileExists(path(c.name)), c.exists) << c.name;
+    EXPECT_EQ(console::lastError(), 0) << c.name; // not finding is no error
+  }
+  EXPECT_FALSE(console::fileExists(""));
+}
+
+TEST_F(FileHelpersTest, NamesAreLimitedByTheHostNotBy64Characters) {
+  std::string longName(100, 'n');
+  write(longName, "x");
+  EXPECT_TRUE(console::fileExists(path(longName)));
+  EXPECT_EQ(console::countLines(path(longName)), 1);
+  std::string tooLong = path(std::string(5000, 'n'));
+  EXPECT_FALSE(console::fileExists(tooLong));
+  EXPECT_EQ(console::countLines(tooLong), -1);
+  EXPECT_NE(console::lastError(), 0);
+}
+
+TEST_F(FileHelpersTest, CountAndListMatchingFiles) {
+  EXPECT_EQ(console::countFiles(path("*.DIR")), 0);
+  EXPECT_TRUE(console::listFiles(path("*.DIR")).empty());
+
+  write("ZAM.DIR", "");
+  write("home.dir", "");
+  write("notes.txt", "");
+  write("muchtoolong.dir", ""); // does not fit a 12-character list element
+  fs::create_directory(path("FOLDER.DIR"));
+  EXPECT_EQ(console::countFiles(path("*.DIR")), 2);
+  EXPECT_EQ(console::listFiles(path("*.dir")), (std::vector<std::string>{"ZAM.DIR", "home.dir"}));
+  EXPECT_EQ(console::countFiles(path("nowhere/*.DIR")), 0);
+  EXPECT_EQ(console::lastError(), 0);
+}
+
+TEST_F(FileHelpersTest, CountLines) {
+  struct Case {
+    const char *what;
+    std::string bytes;
+    std::int32_t lines;
+  };
+  const std::string chunkOfA(65535, 'a');
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"one line CR LF", "Smith\r\n", 1},
+      {"last line without ending", "Smith\r\nJones", 2},
+      {"line feeds only", "a\nb\nc\n", 1},
+      {"no ending at all", "abc", 1},
+      {"only a line feed", "\n", 1},
+      {"trailing line feeds after CR", "a\r\n\n\n", 1},
+      {"CR alone", "a\rb\r", 2},
+      {"blank lines", "\r\n\r\n\r\n", 3},
+      {"CR then line feeds past a read piece", chunkOfA + "\r" + std::string(70000, '\n'), 1},
+      {"no CR, line feeds past a read piece", chunkOfA + "a" + std::string(70000, '\n'), 1},
+  };
+  for (const Case &c : cases) {
+    write("count.dir", c.bytes);
+    EXPECT_EQ(console::countLines(path("count.dir")), c.lines) << c.what;
+  }
+
+  std::string many;
+  for (int k = 0; k < 100000; ++k)
+    many += "line\r\n";
+  write("many.dir", many);
+  EXPECT_EQ(console::countLines(path("MANY.DIR"), 4096), 100000);
+}
+
+TEST_F(FileHelpersTest, CountLinesFailsWithASmallBufferOrAnUnreadableFile) {
+  write("a.dir", "x\r\n");
+  EXPECT_EQ(console::countLines(path("a.dir"), 255), -1);
+  EXPECT_EQ(console::countLines(path("a.dir"), 256), 1);
+  EXPECT_EQ(console::countLines(path("missing.dir")), -1);
+  EXPECT_EQ(console::lastError(), ENOENT);
+  fs::create_directory(path("sub"));
+  EXPECT_EQ(console::countLines(path("sub")), -1);
+  EXPECT_NE(console::lastError(), 0);
+  EXPECT_EQ(console::countLines(""), -1);
+}
+
+TEST_F(FileHelpersTest, ProgramPathNamesThisExecutable) {
+  std::string self = console::programPath();
+  ASSERT_FALSE(self.empty());
+  EXPECT_EQ(self.front(), '/');
+  EXPECT_EQ(fs::path(self).filename(), "console_tests");
+}
+
+TEST_F(FileHelpersTest, RecordFileRoundTrip) {
+  ASSERT_TRUE(console::fileCreate(path("ZAM.CNF")));
+  EXPECT_TRUE(fs::exists(path("ZAM.CNF")));
+  EXPECT_EQ(fs::file_size(path("ZAM.CNF")), 0u);
+
+  int handle = console::fileOpen(path("zam.cnf")); // any case
+  ASSERT_GE(handle, 5);
+  std::vector<std::uint8_t> first(89, 'A'), second(89, 'B');
+  EXPECT_TRUE(console::filePutRecord(handle, first, 1));
+  EXPECT_TRUE(console::filePutRecord(handle, second, 2));
+  std::vector<std::uint8_t> got(89, 0);
+  EXPECT_TRUE(console::fileGetRecord(handle, got, 2));
+  EXPECT_EQ(got, second);
+  EXPECT_TRUE(console::fileGetRecord(handle, got, 1));
+  EXPECT_EQ(got, first);
+  EXPECT_TRUE(console::fileClose(handle));
+  EXPECT_EQ(console::lastError(), 0);
+  EXPECT_EQ(read("ZAM.CNF"), std::string(89, 'A') + std::string(89, 'B'));
+
+  // Creating again cuts the file to nothing.
+  EXPECT_TRUE(console::fileCreate(path("ZAM.CNF")));
+  EXPECT_EQ(fs::file_size(path("ZAM.CNF")), 0u);
+}
+
+TEST_F(FileHelpersTest, ShortReadFailsAndKeepsWhatWasRead) {
+  write("ZAM.CNF", std::string(89, 'A') + "0123456789X");
+  int handle = console::fileOpen(path("ZAM.CNF"));
+  ASSERT_GE(handle, 5);
+  std::vector<std::uint8_t> got(89, '.');
+  EXPECT_FALSE(console::fileGetRecord(handle, got, 2));
+  EXPECT_NE(console::lastError(), 0);
+  EXPECT_EQ(std::string(got.begin(), got.begin() + 12), "0123456789X.");
+  EXPECT_FALSE(console::fileGetRecord(handle, got, 3));
+
+  std::vector<std::uint8_t> none;
+  EXPECT_FALSE(console::fileGetRecord(handle, none, 1)); // length 0
+  EXPECT_FALSE(console::filePutRecord(handle, none, 1));
+  EXPECT_FALSE(console::fileGetRecord(handle, got, 0)); // before the file
+  EXPECT_FALSE(console::filePutRecord(handle, got, -1));
+  EXPECT_EQ(console::lastError(), EINVAL);
+  EXPECT_TRUE(console::fileClose(handle));
+  EXPECT_EQ(read("ZAM.CNF"), std::string(89, 'A') + "0123456789X");
+}
+
+TEST_F(FileHelpersTest, HandlesOfTheStandardDevicesAndUnknownHandlesAreRefused) {
+  for (int h = 0; h <= 4; ++h) {
+    EXPECT_FALSE(console::fileClose(h)) << h;
+    EXPECT_EQ(console::lastError(), EBADF);
+  }
+  write("a.cnf", "x");
+  int a = console::fileOpen(path("a.cnf"));
+  int b = console::fileOpen(path("a.cnf"));
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(console::fileClose(a));
+  EXPECT_FALSE(console::fileClose(a)); // already closed
+  std::vector<std::uint8_t> byte(1);
+  EXPECT_FALSE(console::fileGetRecord(a, byte, 1));
+  EXPECT_TRUE(console::fileGetRecord(b, byte, 1));
+  EXPECT_EQ(console::lastError(), 0);
+  EXPECT_TRUE(console::fileClose(b));
+}
+
+TEST_F(FileHelpersTest, OpenFailsForMissingFilesAndDirectories) {
+  EXPECT_EQ(console::fileOpen(path("missing.cnf")), -1);
+  EXPECT_EQ(console::lastError(), ENOENT);
+  fs::create_directory(path("sub"));
+  EXPECT_EQ(console::fileOpen(path("sub")), -1);
+  EXPECT_NE(console::lastError(), 0);
+  EXPECT_FALSE(console::fileCreate(path("sub")));
+  EXPECT_FALSE(console::fileCreate(path("nodir/ZAM.CNF")));
+  EXPECT_EQ(console::lastError(), ENOENT);
+}
+
+} // namespace

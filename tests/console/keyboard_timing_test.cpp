@@ -1,0 +1,100 @@
+#include "console/keyboard.h"
+#include "console/timing.h"
+#include "memory_fixture.h"
+#include "platform/keyboard.h"
+#include "platform/timing.h"
+
+namespace {
+
+using KeyboardTest = MemoryHostTest;
+using TimingTest = MemoryHostTest;
+
+TEST_F(KeyboardTest, ReadKeyReturnsScriptedKeysInOrder) {
+  memhost::pushKeys({key::F10, key::ENTER, key::CTRL_ENTER, key::ALT_C, 'y'});
+  EXPECT_EQ(console::readKey(), -68);
+  EXPECT_EQ(console::readKey(), 13);
+  EXPECT_EQ(console::readKey(), 10);
+  EXPECT_EQ(console::readKey(), -46);
+  EXPECT_EQ(console::readKey(), 'y');
+  EXPECT_EQ(memhost::keysLeft(), 0u);
+  EXPECT_THROW(console::readKey(), memhost::ScriptExhausted);
+}
+
+TEST_F(KeyboardTest, ReadKeyDiscardsKeysTypedBeforeIt) {
+  memhost::pushTypeAhead({'a', 'b'});
+  memhost::pushKeys({'c'});
+  EXPECT_EQ(console::readKey(), 'c');
+  EXPECT_EQ(memhost::keysLeft(), 0u);
+}
+
+TEST_F(KeyboardTest, KeyThatArrivedDuringAPauseIsLostToTheNextReadKey) {
+  memhost::pushKeyAt(5, 'a');
+  memhost::pushKeyAt(20, 'b');
+  console::pauseTicks(10);
+  EXPECT_EQ(console::readKey(), 'b');
+  EXPECT_EQ(platform::tickCount(), 20u);
+}
+
+TEST_F(KeyboardTest, WaitWithTwoSecondsAndNoKeyReturnsAfter36Ticks) {
+  memhost::pushTypeAhead({'x'}); // emptied first, so it cannot end the wait
+  console::waitKeyOrTimeout(2);
+  EXPECT_EQ(platform::tickCount(), 36u);
+  EXPECT_FALSE(platform::keyPending());
+}
+
+TEST_F(KeyboardTest, KeyEndsTheWaitAndIsLeftUnread) {
+  memhost::pushKeyAt(10, 'k');
+  console::waitKeyOrTimeout(2);
+  EXPECT_EQ(platform::tickCount(), 10u);
+  EXPECT_EQ(platform::takeKey(), std::optional<KeyCode>('k'));
+}
+
+TEST_F(KeyboardTest, KeyThatEndsAnUnlimitedWaitIsNotReadAgain) {
+  memhost::pushKeys({'a', 'b'});
+  console::waitKeyOrTimeout(0);
+  EXPECT_EQ(console::readKey(), 'b');
+}
+
+TEST_F(KeyboardTest, OnlyTheLow16BitsOfTheSecondsCount) {
+  console::waitKeyOrTimeout(0x10002);
+  EXPECT_EQ(platform::tickCount(), 36u);
+  // 0x10000 is 0: no limit, so with no key to come the script runs out.
+  EXPECT_THROW(console::waitKeyOrTimeout(0x10000), memhost::ScriptExhausted);
+}
+
+TEST_F(TimingTest, PauseTicksWaitsThatManyTicks) {
+  console::pauseTicks(0);
+  console::pauseTicks(-3);
+  EXPECT_EQ(memhost::elapsedMicroseconds(), 0u);
+  console::pauseTicks(5);
+  EXPECT_EQ(platform::tickCount(), 5u);
+}
+
+TEST_F(TimingTest, DelayMicrosecondsWaitsOnlyUpTo27500) {
+  struct Case {
+    std::int32_t asked;
+    std::uint64_t waited;
+  };
+  const Case cases[] = {
+      {0, 0}, {1, 1}, {20000, 20000}, {27500, 27500}, {27501, 0}, {1000000, 0}, {-1, 0},
+  };
+  for (const Case &c : cases) {
+    memhost::reset();
+    console::delayMicroseconds(c.asked);
+    EXPECT_EQ(memhost::elapsedMicroseconds(), c.waited) << c.asked;
+  }
+}
+
+TEST_F(TimingTest, ToneBelow37HertzIsSilentAndTakesNoTime) {
+  console::tone(36, 5);
+  EXPECT_TRUE(memhost::tones().empty());
+  EXPECT_EQ(memhost::elapsedMicroseconds(), 0u);
+
+  console::tone(37, 5);
+  ASSERT_EQ(memhost::tones().size(), 1u);
+  EXPECT_EQ(memhost::tones()[0].hertz, 37);
+  EXPECT_EQ(memhost::tones()[0].ticks, 5u);
+  EXPECT_EQ(platform::tickCount(), 5u);
+}
+
+} // namespace
