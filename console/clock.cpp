@@ -86,10 +86,10 @@ void setClock(int row, int col, int attr, int clockSwitch) {
   c.seconds = now.second;
   c.countdown = 1;
   updateStep();
-  if (!c.hookInstalled) {
-    platform::setTickHook(updateStep);
-    c.hookInstalled = true;
-  }
+  // Installing again is harmless and puts the hook back should the host have
+  // dropped it (a reset test host does).
+  platform::setTickHook(updateStep);
+  c.hookInstalled = true;
 }
 
 bool clockRunning() {

@@ -117,6 +117,14 @@ TEST_F(ClockTest, SwitchingOnAgainMovesItAndReadsTheTimeAgain) {
   EXPECT_EQ(shown(), "10:00:01 am"); // the old place is left as it was
 }
 
+TEST_F(ClockTest, SwitchingOnAfterTheHostDroppedTheHookRunsAgain) {
+  startAt(10, 0, 0);
+  memhost::reset(); // removes the tick hook behind the clock's back
+  startAt(10, 0, 0);
+  memhost::advanceTicks(18);
+  EXPECT_EQ(shown(), "10:00:02 am");
+}
+
 TEST_F(ClockTest, NearTheScreenEdgeItWritesOnlyCellsOnTheScreen) {
   memhost::setLocalTime(1994, 3, 1, 8, 0, 0);
   console::setClock(25, 75, ATTR, console::CLOCK_ON);
