@@ -1,0 +1,96 @@
+#include "platform/serial_lines.h"
+
+#include <cerrno>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace platform::serial_lines {
+namespace {
+
+// The modem-line ioctls that a device without such lines refuses.
+bool hasNoModemLines(int err) {
+  return err == ENOTTY || err == EINVAL;
+}
+
+int ioctlRetrying(int fd, unsigned long request, void *arg) {
+  for (;;) {
+    if (::ioctl(fd, request, arg) == 0)
+      return 0;
+    if (errno != EINTR)
+      return errno;
+  }
+}
+
+} // namespace
+
+bool isTerminal(int fd) {
+  termios t{};
+  return ::isatty(fd) == 1 && ::tcgetattr(fd, &t) == 0;
+}
+
+int applySettings(int fd, const termios &settings) {
+  for (;;) {
+    if (::tcsetattr(fd, TCSANOW, &settings) == 0)
+      return 0;
+    if (errno != EINTR)
+      return errno;
+  }
+}
+
+int readSettings(int fd, termios &settings) {
+  return ::tcgetattr(fd, &settings) == 0 ? 0 : errno;
+}
+
+int setDtrRts(int fd, bool dtr, bool rts) {
+  int raise = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+  int drop = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+  int err = 0;
+  if (raise != 0)
+    err = ioctlRetrying(fd, TIOCMBIS, &raise);
+  if (err == 0 && drop != 0)
+    err = ioctlRetrying(fd, TIOCMBIC, &drop);
+  return hasNoModemLines(err) ? 0 : err;
+}
+
+int readModemStatus(int fd, ModemStatus &status) {
+  int lines = 0;
+  int err = ioctlRetrying(fd, TIOCMGET, &lines);
+  if (err != 0) {
+    status = ModemStatus{};
+    return hasNoModemLines(err) ? 0 : err;
+  }
+  status.dsr = (lines & TIOCM_DSR) != 0;
+  status.cts = (lines & TIOCM_CTS) != 0;
+  return 0;
+}
+
+int outputQueueLength(int fd, int &bytes) {
+  bytes = 0;
+  return ioctlRetrying(fd, TIOCOUTQ, &bytes);
+}
+
+int lineErrorTotal(int fd, std::uint64_t &total) {
+  serial_icounter_struct counts{};
+  int err = ioctlRetrying(fd, TIOCGICOUNT, &counts);
+  if (err != 0)
+    return err;
+  total = static_cast<std::uint64_t>(counts.frame) + static_cast<std::uint64_t>(counts.overrun) +
+          static_cast<std::uint64_t>(counts.parity) + static_cast<std::uint64_t>(counts.brk) +
+          static_cast<std::uint64_t>(counts.buf_overrun);
+  return 0;
+}
+
+int discardInputAndOutput(int fd) {
+  return ::tcflush(fd, TCIOFLUSH) == 0 ? 0 : errno;
+}
+
+int discardOutput(int fd) {
+  return ::tcflush(fd, TCOFLUSH) == 0 ? 0 : errno;
+}
+
+bool isDeviceGone(int err) {
+  return err == EIO || err == ENXIO || err == ENODEV;
+}
+
+} // namespace platform::serial_lines

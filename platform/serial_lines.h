@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <termios.h>
+
+// Every termios and modem-line call on an open serial device, one named
+// operation each. They return 0 or the errno of the failure; none prints.
+namespace platform::serial_lines {
+
+// The device is a terminal (isatty and tcgetattr both succeed).
+bool isTerminal(int fd);
+
+int applySettings(int fd, const termios &settings);
+int readSettings(int fd, termios &settings);
+
+// Raises (TIOCMBIS) or drops (TIOCMBIC) DTR and RTS. A device without modem
+// lines (a pseudo-terminal answers ENOTTY or EINVAL) is not an error.
+int setDtrRts(int fd, bool dtr, bool rts);
+
+struct ModemStatus {
+  bool dsr = true;
+  bool cts = true;
+};
+// DSR and CTS (TIOCMGET). Where the device cannot report them they count as
+// raised and the call succeeds.
+int readModemStatus(int fd, ModemStatus &status);
+
+// Bytes written but not yet sent by the device (TIOCOUTQ).
+int outputQueueLength(int fd, int &bytes);
+
+// Overrun, parity, framing and break conditions counted by the driver so far
+// (TIOCGICOUNT); ENOTTY or EINVAL where the device keeps no such counts.
+int lineErrorTotal(int fd, std::uint64_t &total);
+
+int discardInputAndOutput(int fd);
+int discardOutput(int fd);
+
+// True for the errors that mean the device has gone (unplugged, hung up).
+bool isDeviceGone(int err);
+
+} // namespace platform::serial_lines

@@ -1,0 +1,103 @@
+#include "platform/serial_termios.h"
+
+#include <array>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The rates termios names, slowest first. The driver's speed operand is 16
+// bits wide, so rates above 57600 cannot be asked for; the higher constants
+// are listed so that reading a device's speed still gives its number.
+constexpr std::array<LineSpeed, 22> STANDARD_SPEEDS{{
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
+    {576000, B576000}, {921600, B921600},
+}};
+
+} // namespace
+
+std::optional<LineSpeed> lineSpeedFor(unsigned baud) {
+  if (baud == 0)
+    return std::nullopt;
+  // How far a rate lies from the asked one, as a ratio of at least 1.
+  auto distance = [baud](unsigned rate) {
+    return rate > baud ? static_cast<double>(rate) / baud : static_cast<double>(baud) / rate;
+  };
+  const LineSpeed *best = &STANDARD_SPEEDS.front();
+  for (const LineSpeed &s : STANDARD_SPEEDS)
+    if (distance(s.rate) < distance(best->rate))
+      best = &s;
+  return *best;
+}
+
+unsigned rateOfSpeedCode(speed_t code) {
+  for (const LineSpeed &s : STANDARD_SPEEDS)
+    if (s.code == code)
+      return s.rate;
+  return 0;
+}
+
+tcflag_t frameFlagsFor(std::uint8_t lineFormat) {
+  switch (lineFormat) {
+  case LINE_FORMAT_7O1:
+    return CS7 | PARENB | PARODD;
+  case LINE_FORMAT_7E1:
+    return CS7 | PARENB;
+  case LINE_FORMAT_7M1:
+    // Stick parity: with PARODD the parity bit is always 1.
+    return CS7 | PARENB | PARODD | CMSPAR;
+  default:
+    return CS8;
+  }
+}
+
+termios rawLineSettings(LineSpeed speed, std::uint8_t lineFormat) {
+  termios t;
+  std::memset(&t, 0, sizeof t);
+  t.c_iflag = 0;
+  t.c_oflag = 0;
+  t.c_lflag = 0;
+  t.c_cflag = CREAD | CLOCAL | HUPCL | frameFlagsFor(lineFormat);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, speed.code);
+  cfsetospeed(&t, speed.code);
+  return t;
+}
+
+LineFrame frameOf(const termios &settings) {
+  LineFrame f;
+  switch (settings.c_cflag & CSIZE) {
+  case CS5:
+    f.dataBits = 5;
+    break;
+  case CS6:
+    f.dataBits = 6;
+    break;
+  case CS7:
+    f.dataBits = 7;
+    break;
+  default:
+    f.dataBits = 8;
+    break;
+  }
+  if ((settings.c_cflag & PARENB) == 0)
+    f.parity = 'N';
+  else if (settings.c_cflag & CMSPAR)
+    f.parity = (settings.c_cflag & PARODD) ? 'M' : 'S';
+  else
+    f.parity = (settings.c_cflag & PARODD) ? 'O' : 'E';
+  f.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 1;
+  return f;
+}
+
+unsigned bitsPerCharacter(const termios &settings) {
+  LineFrame f = frameOf(settings);
+  return 1u + static_cast<unsigned>(f.dataBits) + (f.parity == 'N' ? 0u : 1u) +
+         static_cast<unsigned>(f.stopBits);
+}
+
+} // namespace platform
