@@ -25,7 +25,7 @@ TEST(CallLog, HeaderLinesHaveTheirWidths) {
 TEST(CallLog, CallLineHasFixedColumns) {
   std::string e = entry("JS", "Smith John and the rest of a long name", "1-212-555-0147");
   std::string line = callRecordLine(e, "555-0147", WHEN, "FRIENDS.DIR");
-  EXPECT_EQ(line, "   Smith John and the rest o         555-0147   03-07-1994   14:05:09   friends");
+  EXPECT_EQ(line, "   Smith John and the res         555-0147   03-07-1994   14:05:09   friends");
   EXPECT_EQ(line.substr(3, 22), e.substr(6, 22));
   EXPECT_EQ(line.substr(28, 14), "      555-0147");
   EXPECT_EQ(line.substr(45, 10), "03-07-1994");
@@ -110,7 +110,7 @@ TEST(DialNumber, LongDistanceStripping) {
   } cases[] = {
       {"1-212-555-0147", "1-212-", "555-0147"},
       {"1-212-555-0147", "212-", "1-555-0147"},
-      {"1-212-555-0147", "1-???-", "555-0147"},
+      {"1-212-555-0147", "1-?" "?" "?-", "555-0147"},
       {"555-0147", "5", "555-0147"},           // 8 characters: never stripped
       {"555-01479", "555", "55-01479"},        // found at 1: only the last 8 stay
       {"123456789012345", "345", "1289012345"}, // the last occurrence at or before 9 (pos 3)
