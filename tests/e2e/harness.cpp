@@ -562,6 +562,9 @@ constexpr const char *kChildSteps[] = {"setsid", "TIOCSCTTY", "dup2", "chdir", "
   for (int fd = 0; fd < 3; ++fd)
     if (::dup2(s.slaveFd, fd) < 0)
       fail(2);
+  // Nothing else of the harness's (a test's modem pty, say) may stay open in
+  // the program. Older kernels lack the flag; the fds then stay inherited.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   if (workingDirectory && ::chdir(workingDirectory) < 0)
     fail(3);
   ::execve(path, argv, envp);
@@ -621,14 +624,10 @@ void makeTerminal(ProgramSession &s, int rows, int cols) {
   vterm_screen_reset(s.screen, 1);
 }
 
-const ProgramSession &sessionOf(const PtyProgram &p) {
+template <typename Program> auto &sessionOf(Program &p) {
   if (!p.session)
     throw std::logic_error("PtyProgram has no session (moved from?)");
   return *p.session;
-}
-
-ProgramSession &sessionOf(PtyProgram &p) {
-  return const_cast<ProgramSession &>(sessionOf(static_cast<const PtyProgram &>(p)));
 }
 
 VTermScreenCell rawCell(const ProgramSession &s, int row, int col) {
@@ -781,9 +780,22 @@ void resize(PtyProgram &p, int newRows, int newCols) {
   if (newRows < 1 || newCols < 1)
     throw std::invalid_argument("terminal size must be positive");
   auto &s = sessionOf(p);
+  if (s.masterGone)
+    throw std::logic_error("resize after hang-up");
   // The terminal first, so the program's redraw lands on the new size.
   vterm_set_size(s.vt, newRows, newCols);
   setWindowSize(s.masterFd, newRows, newCols);
+}
+
+void hangUp(PtyProgram &p) {
+  auto &s = sessionOf(p);
+  if (s.masterFd < 0)
+    return;
+  readOutput(s); // keep what was written before the line dropped
+  ::close(s.masterFd);
+  s.masterFd = -1;
+  s.masterGone = true;
+  s.toProgram.clear();
 }
 
 pid_t childPid(const PtyProgram &p) {

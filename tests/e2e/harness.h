@@ -148,6 +148,11 @@ std::optional<ExitStatus> waitForExit(PtyProgram &p, Milliseconds timeout = kDef
 // terminal's size.
 void resize(PtyProgram &p, int rows, int cols);
 
+// Closes the terminal as a closed window does: the kernel hangs up the pty
+// and the program gets SIGHUP (and EIO or end of file on its tty). The screen
+// stays readable; termiosNow() no longer works.
+void hangUp(PtyProgram &p);
+
 // --- Reading -----------------------------------------------------------------
 
 pid_t childPid(const PtyProgram &p);

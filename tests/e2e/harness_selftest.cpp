@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -380,6 +381,17 @@ TEST(HarnessExit, SignalSentToTheChildPid) {
   EXPECT_EQ(status->signal, SIGTERM);
 }
 
+TEST(HarnessExit, HangUpSendsSighupAndKeepsTheScreen) {
+  auto p = runShell("trap 'exit 7' HUP; echo ready; while :; do read x; done");
+  ASSERT_TRUE(waitForText(p, 0, "ready")) << screenDump(p);
+  hangUp(p);
+  auto status = waitForExit(p);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 7);
+  EXPECT_EQ(rowText(p, 0), "ready");
+}
+
 TEST(HarnessExit, LastOutputBeforeExitIsShown) {
   auto p = runShell("i=0; while [ $i -lt 200 ]; do echo line $i; i=$((i+1)); done; printf end");
   expectCleanExit(p);
@@ -435,4 +447,15 @@ TEST(HarnessStart, FailuresThrowWithTheReason) {
   } catch (const std::runtime_error &e) {
     EXPECT_NE(std::string(e.what()).find("chdir"), std::string::npos) << e.what();
   }
+}
+
+TEST(HarnessStart, ProgramInheritsNoOtherDescriptors) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0); // without close-on-exec, as a careless test might leave it
+  auto p = runShell("for fd in " + std::to_string(fds[0]) + " " + std::to_string(fds[1]) +
+                    "; do [ -e /proc/$$/fd/$fd ] && printf 'open:%s ' $fd; done; printf done");
+  expectCleanExit(p);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_EQ(rowText(p, 0), "done");
 }
