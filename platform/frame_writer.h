@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/glyphs.h"
+#include "platform/screen.h"
+#include "platform/terminal_pen.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Turns screen memory into the bytes of one frame: only the panel cells that
+// differ from what the terminal shows, with the fewest cursor moves and
+// rendition changes, then the cursor as the toolkit set it.
+namespace platform {
+
+struct TerminalSize {
+  int lines = 0;
+  int columns = 0;
+};
+
+struct FrameSettings {
+  int firstRow = 15; // rows firstRow..25 are shown on the terminal's last lines
+  GlyphSet glyphs;
+  ColourDepth depth = ColourDepth::COLOURS_16;
+  std::string enterLineDrawing = "\x1b(0";
+  std::string exitLineDrawing = "\x1b(B";
+  bool cursorShapes = true;     // DECSCUSR is understood
+  bool lastColumnWraps = false; // no xenl: writing the last column moves on
+};
+
+struct TerminalPos {
+  int line = 1;
+  int column = 1;
+  bool operator==(const TerminalPos &) const = default;
+};
+
+// What the terminal shows, as far as we know it.
+struct FrameState {
+  std::vector<std::optional<std::uint16_t>> shown; // panel cells, row by row
+  std::optional<Pen> pen;
+  std::optional<bool> lineDrawing;
+  std::optional<TerminalPos> cursor;
+  std::optional<bool> cursorVisible;
+  std::optional<int> cursorShape; // DECSCUSR value
+};
+
+// Forget everything shown: the next frame draws the whole panel.
+void invalidateFrame(FrameState &state);
+
+// Terminal line of a screen row for this panel on this terminal.
+int terminalLine(int row, const TerminalSize &size);
+
+std::string renderFrame(FrameState &state, const FrameSettings &settings,
+                        const TerminalSize &size,
+                        std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
+                        const CursorState &cursor);
+
+// The shortest way from `from` (unknown: nullopt) to `to`.
+std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to);
+
+// DECSCUSR shapes: blinking block for insert mode, blinking underline else.
+inline constexpr int SHAPE_BLOCK = 1;
+inline constexpr int SHAPE_UNDERLINE = 3;
+
+} // namespace platform

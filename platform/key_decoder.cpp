@@ -1,0 +1,564 @@
+#include "platform/key_decoder.h"
+
+#include "platform/glyphs.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace platform {
+namespace {
+
+constexpr char ESC = '\x1b';
+constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
+
+// PC scan codes of a key that gives no character, plain and with Shift, Ctrl
+// and Alt (0: the chord gives the plain key).
+struct PcKey {
+  int plain, shift, ctrl, alt;
+};
+
+enum Special {
+  HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN, INS, DEL, BEGIN,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, SPECIAL_COUNT
+};
+
+// clang-format off
+constexpr std::array<PcKey, SPECIAL_COUNT> PC_KEYS = {{
+  {71, 0, 119, 151}, {72, 0, 141, 152}, {73, 0, 132, 153}, {75, 0, 115, 155},
+  {77, 0, 116, 157}, {79, 0, 117, 159}, {80, 0, 145, 160}, {81, 0, 118, 161},
+  {82, 0, 146, 162}, {83, 0, 147, 163}, {76, 0, 143, 0},
+  {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
+  {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
+  {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+}};
+// clang-format on
+
+struct Modifiers {
+  bool shift = false, alt = false, ctrl = false;
+};
+
+// xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
+// adds Super, Caps Lock and Num Lock above, which the PC does not have).
+Modifiers modifiersFrom(int param) {
+  int bits = param > 1 ? param - 1 : 0;
+  return Modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+}
+
+InputEvent keyEvent(int code) { return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)}; }
+
+InputEvent specialKey(Special which, Modifiers mods) {
+  const PcKey &k = PC_KEYS[which];
+  int scan = k.plain;
+  if (mods.ctrl && k.ctrl != 0)
+    scan = k.ctrl;
+  else if (mods.alt && k.alt != 0)
+    scan = k.alt;
+  else if (mods.shift && k.shift != 0)
+    scan = k.shift;
+  return keyEvent(-scan);
+}
+
+// Alt with an ASCII key: the PC gives the key's scan code (digits and a few
+// symbols have their own Alt codes). Shifted symbols are their key.
+int altCode(unsigned char c) {
+  static constexpr std::string_view ROW_Q = "qwertyuiop";
+  static constexpr std::string_view ROW_A = "asdfghjkl";
+  static constexpr std::string_view ROW_Z = "zxcvbnm";
+  static constexpr std::string_view DIGITS = "1234567890";
+  static constexpr std::string_view SHIFTED_DIGITS = "!@#$%^&*()";
+  struct Sym {
+    char plain, shifted;
+    int scan;
+  };
+  static constexpr Sym SYMBOLS[] = {{'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},
+                                    {']', '}', 27},  {';', ':', 39},  {'\'', '"', 40},
+                                    {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},
+                                    {'.', '>', 52},  {'/', '?', 53}};
+  switch (c) {
+  case '\r':
+  case '\n':
+    return -28;
+  case '\t':
+    return -165;
+  case 0x7F:
+  case 0x08:
+    return -14;
+  case ' ':
+    return ' ';
+  default:
+    break;
+  }
+  if (c >= 1 && c <= 26)
+    c = static_cast<unsigned char>('a' + c - 1); // Alt+Ctrl+letter: the letter
+  unsigned char lower = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+  if (auto p = ROW_Q.find(static_cast<char>(lower)); p != std::string_view::npos)
+    return -(16 + static_cast<int>(p));
+  if (auto p = ROW_A.find(static_cast<char>(lower)); p != std::string_view::npos)
+    return -(30 + static_cast<int>(p));
+  if (auto p = ROW_Z.find(static_cast<char>(lower)); p != std::string_view::npos)
+    return -(44 + static_cast<int>(p));
+  if (auto p = DIGITS.find(static_cast<char>(c)); p != std::string_view::npos)
+    return -(120 + static_cast<int>(p));
+  if (auto p = SHIFTED_DIGITS.find(static_cast<char>(c)); p != std::string_view::npos)
+    return -(120 + static_cast<int>(p));
+  for (const Sym &s : SYMBOLS)
+    if (c == static_cast<unsigned char>(s.plain) || c == static_cast<unsigned char>(s.shifted))
+      return -s.scan;
+  if (c == 0)
+    return -3;
+  return c;
+}
+
+// A key that has a character, reported with its modifiers (kitty CSI u and
+// xterm modifyOtherKeys). nullopt: a key the PC keyboard has no code for.
+std::optional<InputEvent> textKey(long code, Modifiers mods) {
+  switch (code) {
+  case 27:
+    return keyEvent(mods.alt ? -1 : 27);
+  case 13:
+    return keyEvent(mods.ctrl ? 10 : mods.alt ? -28 : 13);
+  case 9:
+    return keyEvent(mods.ctrl ? -148 : mods.alt ? -165 : mods.shift ? -15 : 9);
+  case 8:
+  case 127:
+    return keyEvent(mods.ctrl ? 127 : mods.alt ? -14 : 8);
+  case 32:
+    return keyEvent(32);
+  default:
+    break;
+  }
+  // kitty's keypad keys.
+  static constexpr std::string_view KEYPAD = "0123456789./*-+\r=";
+  if (code >= 57399 && code < 57399 + static_cast<long>(KEYPAD.size()))
+    return textKey(static_cast<unsigned char>(KEYPAD[static_cast<std::size_t>(code - 57399)]),
+                   mods);
+  if (code > 32 && code < 127) {
+    auto c = static_cast<unsigned char>(code);
+    if (mods.alt)
+      return keyEvent(altCode(c));
+    if (mods.ctrl) {
+      if (c >= 'a' && c <= 'z')
+        return keyEvent(c - 'a' + 1);
+      if (c >= 'A' && c <= 'Z')
+        return keyEvent(c - 'A' + 1);
+      switch (c) {
+      case '@':
+      case '2':
+        return keyEvent(-3);
+      case '[':
+        return keyEvent(27);
+      case '\\':
+        return keyEvent(28);
+      case ']':
+        return keyEvent(29);
+      case '^':
+      case '6':
+        return keyEvent(30);
+      case '_':
+      case '-':
+        return keyEvent(31);
+      default:
+        return keyEvent(c);
+      }
+    }
+    if (mods.shift && c >= 'a' && c <= 'z')
+      return keyEvent(c - 32);
+    return keyEvent(c);
+  }
+  if (code >= 128 && code <= 0x10FFFF) {
+    if (auto ch = unicodeToCp437(static_cast<char32_t>(code)))
+      return keyEvent(*ch);
+  }
+  return std::nullopt;
+}
+
+InputEvent withAlt(InputEvent e) {
+  if (e.kind != InputKind::KEY)
+    return e;
+  // Alt with a special key: the PC's Alt code for it where there is one.
+  for (const PcKey &k : PC_KEYS)
+    if (e.key == -k.plain && k.alt != 0)
+      return keyEvent(-k.alt);
+  if (e.key > 0 && e.key < 128)
+    return keyEvent(altCode(static_cast<unsigned char>(e.key)));
+  return e;
+}
+
+struct Step {
+  std::size_t used = 0; // 0: more bytes are needed
+  std::optional<InputEvent> event;
+};
+
+Step need() { return Step{}; }
+Step swallow(std::size_t n) { return Step{n, std::nullopt}; }
+Step give(std::size_t n, std::optional<InputEvent> e) { return Step{n, e}; }
+
+// One UTF-8 character at the front: cp, or nullopt with used = 1 for a bad
+// byte; used = 0 when it is incomplete.
+struct Utf8Char {
+  std::size_t used = 0;
+  std::optional<char32_t> cp;
+};
+
+Utf8Char decodeUtf8(std::string_view s) {
+  auto b = static_cast<unsigned char>(s[0]);
+  std::size_t len = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (len == 0)
+    return Utf8Char{1, std::nullopt};
+  char32_t cp = b & (0x3F >> (len - 1));
+  for (std::size_t k = 1; k < len; ++k) {
+    if (k >= s.size())
+      return Utf8Char{0, std::nullopt};
+    auto c = static_cast<unsigned char>(s[k]);
+    if ((c & 0xC0) != 0x80)
+      return Utf8Char{k, std::nullopt};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return Utf8Char{len, cp};
+}
+
+struct CsiParams {
+  char marker = 0; // private marker: < = > ?
+  std::vector<long> values; // -1: absent
+  long at(std::size_t k, long fallback) const {
+    return k < values.size() && values[k] >= 0 ? values[k] : fallback;
+  }
+};
+
+CsiParams parseParams(std::string_view text) {
+  CsiParams p;
+  if (!text.empty() && text[0] >= '<' && text[0] <= '?') {
+    p.marker = text[0];
+    text.remove_prefix(1);
+  }
+  if (text.empty())
+    return p;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find(';', start);
+    std::string_view field = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    field = field.substr(0, field.find(':')); // kitty sub-parameters: the first
+    long value = -1;
+    if (!field.empty() && std::all_of(field.begin(), field.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; }))
+      value = std::min(std::stol(std::string(field)), 1L << 24);
+    p.values.push_back(value);
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  return p;
+}
+
+std::optional<Special> tildeKey(long n) {
+  switch (n) {
+  case 1:
+  case 7:
+    return HOME;
+  case 2:
+    return INS;
+  case 3:
+    return DEL;
+  case 4:
+  case 8:
+    return END;
+  case 5:
+    return PGUP;
+  case 6:
+    return PGDN;
+  case 11: case 12: case 13: case 14: case 15:
+    return static_cast<Special>(F1 + (n - 11));
+  case 17: case 18: case 19: case 20: case 21:
+    return static_cast<Special>(F6 + (n - 17));
+  case 23:
+    return F11;
+  case 24:
+    return F12;
+  default:
+    return std::nullopt;
+  }
+}
+
+// VT220 F13-F20 (rxvt and the Linux console send them for Shift+F3..F10).
+std::optional<Special> shiftedFunctionKey(long n) {
+  static constexpr long CODES[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int k = 0; k < 8; ++k)
+    if (CODES[k] == n)
+      return static_cast<Special>(F3 + k);
+  return std::nullopt;
+}
+
+std::optional<Special> letterKey(char final) {
+  switch (final) {
+  case 'A': return UP;
+  case 'B': return DOWN;
+  case 'C': return RIGHT;
+  case 'D': return LEFT;
+  case 'H': return HOME;
+  case 'F': return END;
+  case 'E':
+  case 'G': return BEGIN;
+  case 'P': return F1;
+  case 'Q': return F2;
+  case 'R': return F3;
+  case 'S': return F4;
+  default: return std::nullopt;
+  }
+}
+
+std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final) {
+  if (p.marker == '?') {
+    if (final == 'c')
+      return InputEvent{InputKind::DEVICE_ATTRIBUTES};
+    if (final == 'u')
+      return InputEvent{InputKind::KITTY_FLAGS, 0, 0, 0, static_cast<int>(p.at(0, 0))};
+    return std::nullopt;
+  }
+  if (p.marker != 0)
+    return std::nullopt;
+  if (final == 'R' && p.values.size() == 2) {
+    long row = p.at(0, 1), col = p.at(1, 1);
+    if (d.cursorReportExpected) {
+      d.cursorReportExpected = false;
+      return InputEvent{InputKind::CURSOR_REPORT, 0, static_cast<int>(row), static_cast<int>(col)};
+    }
+    if (row == 1 && col >= 2 && col <= 16)
+      return specialKey(F3, modifiersFrom(static_cast<int>(col)));
+    return std::nullopt; // a stray report
+  }
+  Modifiers mods = modifiersFrom(static_cast<int>(p.at(1, 1)));
+  if (auto which = letterKey(final)) {
+    if (p.values.size() > 2 || (p.values.size() == 1 && final == 'R'))
+      return std::nullopt;
+    return specialKey(*which, mods);
+  }
+  switch (final) {
+  case 'Z':
+    return keyEvent(-15);
+  case 'a': return specialKey(UP, {});
+  case 'b': return specialKey(DOWN, {});
+  case 'c': return specialKey(RIGHT, {});
+  case 'd': return specialKey(LEFT, {});
+  case 'u':
+    return textKey(p.at(0, 0), modifiersFrom(static_cast<int>(p.at(1, 1))));
+  case '~':
+  case '^':
+  case '$':
+  case '@': {
+    long n = p.at(0, 0);
+    if (final == '~' && n == 27) // modifyOtherKeys: CSI 27 ; mods ; code ~
+      return textKey(p.at(2, 0), modifiersFrom(static_cast<int>(p.at(1, 1))));
+    if (final == '^')
+      mods = Modifiers{false, false, true};
+    else if (final == '$')
+      mods = Modifiers{true, false, false};
+    else if (final == '@')
+      mods = Modifiers{true, false, true};
+    if (auto which = tildeKey(n))
+      return specialKey(*which, mods);
+    if (auto which = shiftedFunctionKey(n))
+      return specialKey(*which, Modifiers{true, mods.alt, mods.ctrl});
+    return std::nullopt;
+  }
+  default:
+    return std::nullopt;
+  }
+}
+
+Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
+  // The Linux console's F1-F5: ESC [ [ A..E.
+  if (buf.size() >= 3 && buf[2] == '[') {
+    if (buf.size() == 3)
+      return final ? swallow(3) : need();
+    char c = buf[3];
+    if (c >= 'A' && c <= 'E')
+      return give(4, specialKey(static_cast<Special>(F1 + (c - 'A')), {}));
+    return swallow(4);
+  }
+  std::size_t i = 2;
+  while (i < buf.size() && buf[i] >= 0x30 && buf[i] <= 0x3F)
+    ++i;
+  std::size_t paramsEnd = i;
+  bool rxvtDollar = i < buf.size() && buf[i] == '$';
+  if (!rxvtDollar)
+    while (i < buf.size() && buf[i] >= 0x20 && buf[i] <= 0x2F)
+      ++i;
+  if (i >= buf.size()) {
+    if (i > LONGEST_SEQUENCE)
+      return swallow(buf.size());
+    if (!final)
+      return need();
+    if (buf.size() == 2)
+      return give(2, keyEvent(altCode('[')));
+    return swallow(buf.size());
+  }
+  auto f = static_cast<unsigned char>(buf[i]);
+  if (!rxvtDollar && (f < 0x40 || f > 0x7E))
+    return swallow(i); // broken off by another byte: drop what came
+  bool intermediates = i > paramsEnd && !rxvtDollar;
+  if (intermediates)
+    return swallow(i + 1);
+  CsiParams params = parseParams(buf.substr(2, paramsEnd - 2));
+  return give(i + 1, csiEvent(d, params, static_cast<char>(f)));
+}
+
+std::optional<InputEvent> ss3Event(char f, Modifiers mods) {
+  if (auto which = letterKey(f); which && f != 'G')
+    return specialKey(*which, mods);
+  switch (f) {
+  case 'a': return specialKey(UP, {false, false, true});
+  case 'b': return specialKey(DOWN, {false, false, true});
+  case 'c': return specialKey(RIGHT, {false, false, true});
+  case 'd': return specialKey(LEFT, {false, false, true});
+  case 'M': return keyEvent(13);
+  case 'X': return keyEvent('=');
+  default: break;
+  }
+  if (f >= 'j' && f <= 'y') // application keypad
+    return keyEvent(std::string_view("*+,-./0123456789")[static_cast<std::size_t>(f - 'j')]);
+  return std::nullopt;
+}
+
+Step decodeSs3(std::string_view buf, bool final) {
+  std::size_t i = 2;
+  while (i < buf.size() && ((buf[i] >= '0' && buf[i] <= '9') || buf[i] == ';'))
+    ++i;
+  if (i >= buf.size()) {
+    if (!final)
+      return need();
+    if (buf.size() == 2)
+      return give(2, keyEvent(altCode('O')));
+    return swallow(buf.size());
+  }
+  auto f = static_cast<unsigned char>(buf[i]);
+  if (f < 0x40 || f > 0x7E)
+    return swallow(i);
+  CsiParams params = parseParams(buf.substr(2, i - 2));
+  int mods = params.values.empty() ? 1 : static_cast<int>(params.values.back());
+  return give(i + 1, ss3Event(static_cast<char>(f), modifiersFrom(mods)));
+}
+
+Step decodeAt(KeyDecoder &d, std::string_view buf, bool final);
+
+Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
+  bool terminfoPrefix = false;
+  for (const auto &[seq, code] : d.terminfoKeys) {
+    if (buf.starts_with(seq))
+      return give(seq.size(), keyEvent(code));
+    if (std::string_view(seq).starts_with(buf))
+      terminfoPrefix = true;
+  }
+  if (buf.size() == 1)
+    return final ? give(1, keyEvent(27)) : need();
+  if (terminfoPrefix && !final)
+    return need();
+  char c = buf[1];
+  if (c == '[')
+    return decodeCsi(d, buf, final);
+  if (c == 'O')
+    return decodeSs3(buf, final);
+  if (c == ESC) {
+    // rxvt's Alt with a special key: ESC, then the key's own sequence.
+    if (buf.size() == 2)
+      return final ? give(2, keyEvent(-1)) : need();
+    if (buf[2] != '[' && buf[2] != 'O')
+      return give(2, keyEvent(-1));
+    Step inner = decodeEscape(d, buf.substr(1), final);
+    if (inner.used == 0)
+      return need();
+    if (inner.event)
+      inner.event = withAlt(*inner.event);
+    return give(inner.used + 1, inner.event);
+  }
+  auto b = static_cast<unsigned char>(c);
+  if (b < 0x80)
+    return give(2, keyEvent(altCode(b)));
+  Step inner = decodeAt(d, buf.substr(1), final);
+  if (inner.used == 0)
+    return need();
+  return give(inner.used + 1, inner.event); // Alt with a non-ASCII key: the key
+}
+
+Step decodeAt(KeyDecoder &d, std::string_view buf, bool final) {
+  auto b = static_cast<unsigned char>(buf[0]);
+  switch (b) {
+  case 0x1B:
+    return decodeEscape(d, buf, final);
+  case 0x7F:
+  case 0x08:
+    return give(1, keyEvent(8));
+  case '\r':
+    return give(1, keyEvent(13));
+  case '\n':
+    return give(1, keyEvent(10));
+  case 0:
+    return give(1, keyEvent(-3)); // Ctrl+2 / Ctrl+Space
+  default:
+    break;
+  }
+  if (b < 0x80)
+    return give(1, keyEvent(b));
+  if (!d.utf8) {
+    auto ch = unicodeToCp437(b); // Latin-1
+    return give(1, ch ? std::optional(keyEvent(*ch)) : std::nullopt);
+  }
+  Utf8Char u = decodeUtf8(buf);
+  if (u.used == 0)
+    return final ? swallow(buf.size()) : need();
+  if (!u.cp)
+    return swallow(u.used);
+  auto ch = unicodeToCp437(*u.cp);
+  return give(u.used, ch ? std::optional(keyEvent(*ch)) : std::nullopt);
+}
+
+void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
+  std::size_t pos = 0;
+  while (pos < d.pending.size()) {
+    Step s = decodeAt(d, std::string_view(d.pending).substr(pos), final);
+    if (s.used == 0)
+      break;
+    pos += s.used;
+    if (d.dropPending) {
+      d.dropPending = false;
+      if (!s.event || s.event->kind == InputKind::KEY)
+        continue;
+    }
+    if (s.event)
+      out.push_back(*s.event);
+  }
+  d.pending.erase(0, pos);
+}
+
+} // namespace
+
+KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys) {
+  KeyDecoder d;
+  d.utf8 = utf8;
+  std::erase_if(terminfoKeys, [](const auto &entry) {
+    return entry.first.size() < 2 || entry.first[0] != ESC;
+  });
+  std::stable_sort(terminfoKeys.begin(), terminfoKeys.end(),
+                   [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+  d.terminfoKeys = std::move(terminfoKeys);
+  return d;
+}
+
+void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out) {
+  decoder.pending.append(bytes);
+  decodeAll(decoder, false, out);
+}
+
+bool hasPendingBytes(const KeyDecoder &decoder) { return !decoder.pending.empty(); }
+
+void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out) {
+  decodeAll(decoder, true, out);
+  decoder.dropPending = false;
+}
+
+void discardPending(KeyDecoder &decoder) {
+  if (!decoder.pending.empty())
+    decoder.dropPending = true;
+}
+
+} // namespace platform

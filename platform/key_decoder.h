@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/keys.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Bytes from the terminal to KeyCodes. Terminfo's key strings are tried
+// first, then the xterm, VT220, rxvt, Linux console and kitty forms. The
+// decoder also picks out the terminal's replies (cursor position, device
+// attributes, kitty flags) so they are never taken as keys.
+namespace platform {
+
+enum class InputKind { KEY, CURSOR_REPORT, DEVICE_ATTRIBUTES, KITTY_FLAGS };
+
+struct InputEvent {
+  InputKind kind = InputKind::KEY;
+  KeyCode key = 0;
+  int row = 0, column = 0; // CURSOR_REPORT, 1-based
+  int flags = 0;           // KITTY_FLAGS
+  bool operator==(const InputEvent &) const = default;
+};
+
+struct KeyDecoder {
+  bool utf8 = true; // else input bytes are Latin-1
+  // Sequences from terminfo, longest first.
+  std::vector<std::pair<std::string, KeyCode>> terminfoKeys;
+  std::string pending; // bytes of a sequence not yet complete
+  // A cursor report is awaited (a query is out); otherwise CSI 1;m R is a
+  // modified F3 and any other report is stray and swallowed.
+  bool cursorReportExpected = false;
+  // The sequence now pending was typed before a discard: drop it when whole.
+  bool dropPending = false;
+};
+
+KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys);
+
+// Decodes every complete sequence; an incomplete one stays pending.
+void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out);
+
+// True while an incomplete sequence waits for more bytes.
+bool hasPendingBytes(const KeyDecoder &decoder);
+
+// The escape timeout passed with nothing following: a lone ESC is Esc, ESC
+// and one character is Alt with it, anything else incomplete is dropped.
+void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out);
+
+// Drops what is pending (a sequence still arriving is dropped when whole).
+void discardPending(KeyDecoder &decoder);
+
+// How long a lone ESC waits for a following byte.
+inline constexpr int ESCAPE_TIMEOUT_MS = 25;
+
+} // namespace platform

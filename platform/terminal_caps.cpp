@@ -1,0 +1,119 @@
+#include "platform/terminal_caps.h"
+
+// terminfo's header defines macros with common names; it comes last.
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view VT100_ACSC = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+constexpr std::string_view LINUX_ACSC =
+    "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+
+bool startsWithAny(std::string_view name, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view p : prefixes)
+    if (name.starts_with(p))
+      return true;
+  return false;
+}
+
+// Terminals known to take DECSCUSR even where their entry lacks Ss.
+bool knownCursorShapes(std::string_view name) {
+  return startsWithAny(name, {"xterm", "rxvt-unicode", "kitty", "alacritty", "foot", "tmux", "st-",
+                              "vte", "gnome", "konsole", "wezterm", "contour", "mintty"}) ||
+         name == "st";
+}
+
+struct KeyCap {
+  const char *cap;
+  KeyCode key;
+};
+constexpr KeyCap KEY_CAPS[] = {
+    {"kcuu1", key::UP},   {"kcud1", key::DOWN},  {"kcub1", key::LEFT}, {"kcuf1", key::RIGHT},
+    {"khome", key::HOME}, {"kend", key::END},    {"kpp", key::PGUP},   {"knp", key::PGDN},
+    {"kich1", key::INS},  {"kdch1", key::DEL},   {"kf1", key::F1},     {"kf2", key::F2},
+    {"kf3", key::F3},     {"kf4", key::F4},      {"kf5", key::F5},     {"kf6", key::F6},
+    {"kf7", key::F7},     {"kf8", key::F8},      {"kf9", key::F9},     {"kf10", key::F10},
+    {"kf11", -133},       {"kf12", -134},        {"kcbt", -15},        {"kent", key::ENTER},
+};
+
+std::string stringCap(const char *name) {
+  char *value = tigetstr(const_cast<char *>(name));
+  if (value == nullptr || value == reinterpret_cast<char *>(-1))
+    return {};
+  return withoutPadding(value);
+}
+
+} // namespace
+
+std::string withoutPadding(std::string_view cap) {
+  std::string out;
+  for (std::size_t k = 0; k < cap.size(); ++k) {
+    if (cap[k] == '$' && k + 1 < cap.size() && cap[k + 1] == '<') {
+      std::size_t end = cap.find('>', k);
+      if (end != std::string_view::npos) {
+        k = end;
+        continue;
+      }
+    }
+    out += cap[k];
+  }
+  return out;
+}
+
+TerminalCaps builtinCaps(std::string_view term) {
+  TerminalCaps caps;
+  caps.name = std::string(term);
+  if (term.starts_with("linux")) {
+    caps.colours = 8;
+    caps.acsc = LINUX_ACSC;
+    caps.enterLineDrawing = "\x0e";
+    caps.exitLineDrawing = "\x0f";
+    caps.enableLineDrawing = "\x1b)0";
+    caps.linuxConsole = true;
+    return caps;
+  }
+  caps.acsc = VT100_ACSC;
+  caps.enterLineDrawing = "\x1b(0";
+  caps.exitLineDrawing = "\x1b(B";
+  bool mono = term.ends_with("-mono") || term.ends_with("-m") || term == "dumb";
+  if (startsWithAny(term, {"vt", "dumb"}) || mono) {
+    caps.colours = 0;
+  } else {
+    bool many = term.find("256color") != std::string_view::npos ||
+                term.find("direct") != std::string_view::npos;
+    caps.colours = many ? 256 : 8;
+  }
+  caps.cursorShapes = knownCursorShapes(term);
+  return caps;
+}
+
+TerminalCaps loadTerminalCaps(const char *term, int fd) {
+  std::string name = term != nullptr && *term != '\0' ? term : "xterm";
+  TerminalCaps caps = builtinCaps(name);
+  int err = 0;
+  if (setupterm(const_cast<char *>(name.c_str()), fd, &err) != OK)
+    return caps;
+  caps.fromTerminfo = true;
+  int colours = tigetnum(const_cast<char *>("colors"));
+  caps.colours = colours > 0 ? colours : 0;
+  caps.autoMargins = tigetflag(const_cast<char *>("am")) > 0;
+  caps.eatsNewlineAtMargin = tigetflag(const_cast<char *>("xenl")) > 0;
+  if (std::string acsc = stringCap("acsc"); !acsc.empty())
+    caps.acsc = acsc;
+  if (std::string s = stringCap("smacs"); !s.empty())
+    caps.enterLineDrawing = s;
+  if (std::string s = stringCap("rmacs"); !s.empty())
+    caps.exitLineDrawing = s;
+  caps.enableLineDrawing = stringCap("enacs");
+  if (!stringCap("Ss").empty())
+    caps.cursorShapes = true;
+  for (const KeyCap &k : KEY_CAPS)
+    if (std::string s = stringCap(k.cap); !s.empty())
+      caps.keys.emplace_back(s, k.key);
+  del_curterm(cur_term);
+  return caps;
+}
+
+} // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/terminal_pen.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t BLINK_BIT = 0x80;
+constexpr std::uint8_t BRIGHT_BIT = 0x08;
+constexpr int PC_BLUE = 1;
+
+// Backgrounds that read as light on a monochrome screen get reverse video.
+bool lightBackground(int pcBg) { return pcBg == 2 || pcBg == 3 || pcBg == 6 || pcBg == 7; }
+
+std::string sgr(const std::vector<int> &params) {
+  std::string out = "\x1b[";
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    if (k > 0)
+      out += ';';
+    out += std::to_string(params[k]);
+  }
+  out += 'm';
+  return out;
+}
+
+void addColours(std::vector<int> &params, const std::optional<Pen> &from, const Pen &to) {
+  bool fgChanged = !from || from->fg != to.fg || from->brightFg != to.brightFg;
+  if (to.fg >= 0 && fgChanged)
+    params.push_back((to.brightFg ? 90 : 30) + to.fg);
+  if (to.bg >= 0 && (!from || from->bg != to.bg))
+    params.push_back(40 + to.bg);
+}
+
+} // namespace
+
+int ansiColour(int pcColour) {
+  static constexpr int MAP[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return MAP[pcColour & 7];
+}
+
+ColourDepth colourDepthFor(int terminfoColours) {
+  if (terminfoColours >= 16)
+    return ColourDepth::COLOURS_16;
+  if (terminfoColours >= 8)
+    return ColourDepth::COLOURS_8;
+  return ColourDepth::MONO;
+}
+
+Pen penFor(std::uint8_t attr, ColourDepth depth) {
+  int fg = attr & 0x0F;
+  int bg = (attr >> 4) & 0x07;
+  Pen pen;
+  pen.blink = (attr & BLINK_BIT) != 0;
+  bool bright = (attr & BRIGHT_BIT) != 0;
+  switch (depth) {
+  case ColourDepth::COLOURS_16:
+    pen.fg = ansiColour(fg);
+    pen.brightFg = bright;
+    pen.bg = ansiColour(bg);
+    break;
+  case ColourDepth::COLOURS_8:
+    // Eight colours: the bright half is the bold half, as on the Linux console.
+    pen.fg = ansiColour(fg);
+    pen.bold = bright;
+    pen.bg = ansiColour(bg);
+    break;
+  case ColourDepth::MONO:
+    pen.reverse = lightBackground(bg);
+    pen.bold = bright;
+    pen.underline = !pen.reverse && (fg & 7) == PC_BLUE;
+    break;
+  }
+  return pen;
+}
+
+std::string penChange(const std::optional<Pen> &from, const Pen &to) {
+  if (from && *from == to)
+    return {};
+  bool reset = !from || (from->bold && !to.bold) || (from->underline && !to.underline) ||
+               (from->reverse && !to.reverse) || (from->blink && !to.blink);
+  std::vector<int> params;
+  if (reset) {
+    params.push_back(0);
+    if (to.bold)
+      params.push_back(1);
+    if (to.underline)
+      params.push_back(4);
+    if (to.blink)
+      params.push_back(5);
+    if (to.reverse)
+      params.push_back(7);
+    addColours(params, std::nullopt, to);
+  } else {
+    if (to.bold && !from->bold)
+      params.push_back(1);
+    if (to.underline && !from->underline)
+      params.push_back(4);
+    if (to.blink && !from->blink)
+      params.push_back(5);
+    if (to.reverse && !from->reverse)
+      params.push_back(7);
+    addColours(params, from, to);
+  }
+  return sgr(params);
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// How the files of the terminal backend reach each other. Each file keeps
+// its own state; nothing here is for code outside platform/.
+#include "platform/key_decoder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <termios.h>
+
+namespace platform::tty {
+
+// tty_io.cpp: whole writes to the terminal.
+enum class WriteResult { DONE, ABANDONED, HANGUP };
+// Writes all of `bytes`, retrying interrupted and short writes. Gives up
+// (ABANDONED) when the program was stopped meanwhile, since the terminal has
+// been given back and a full redraw follows.
+WriteResult writeAll(int fd, std::string_view bytes, unsigned stopGenerationAtStart);
+
+// tty_clock.cpp
+std::int64_t monotonicNs();
+std::int64_t tickStartNs(std::uint64_t tick); // since the monotonic epoch
+std::uint64_t ticksNow();
+// When the 32-bit tick count reaches `target` (now if it already has).
+std::int64_t deadlineForTick(std::uint32_t target);
+// Runs the tick hook once for each tick edge since it last ran.
+void runTickHook();
+// When the tick hook next wants to run, if one is set.
+std::optional<std::int64_t> nextTickHookNs();
+
+// tty_signals.cpp
+struct SignalEvents {
+  bool resized = false;
+  bool resumed = false;   // after our own stop: the terminal was given back
+  bool continued = false; // SIGCONT
+};
+void installSignalHandlers();
+void removeSignalHandlers();
+int signalPipeFd(); // -1 without handlers
+SignalEvents takeSignalEvents();
+// What a fatal signal or a stop writes to the terminal and the modes it
+// puts back; prepared here so the handlers only copy bytes.
+void armRestore(int inFd, int outFd, const termios &saved, std::string_view restoreBytes);
+void disarmRestore();
+unsigned stopGeneration();
+
+// tty_input.cpp
+void resetInput(KeyDecoder decoder);
+void clearInput();
+// Reads the bytes that have arrived, without waiting.
+void readArrivedInput();
+struct TerminalReplies {
+  std::optional<int> cursorRow, cursorColumn;
+  std::optional<int> kittyFlags;
+  bool deviceAttributes = false;
+};
+// Reads until the device-attributes reply or the deadline; keys that arrive
+// meanwhile are kept as typed input.
+TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
+// The waits: sends frames, runs the tick hook, handles signals; returns at
+// the deadline or, with stopOnKey, once a key is pending.
+void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey);
+
+// tty_session.cpp
+bool sessionLive(); // active and the terminal still there
+int inputFd();
+void sendFrame();
+void handleSignalEvents(const SignalEvents &events);
+void queueOutput(std::string_view bytes); // goes out with the next frame
+bool onLinuxConsole();
+[[noreturn]] void hangUp();
+
+} // namespace platform::tty

@@ -1,0 +1,116 @@
+// The PC's timer tick on the monotonic clock, counted from program start,
+// and the waits built on it.
+#include "platform/timing.h"
+#include "platform/tty_backend.h"
+
+#include <ctime>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t TIMER_HZ = 1193182;
+constexpr std::int64_t COUNTS_PER_TICK = 65536;
+constexpr std::int64_t NS_PER_SECOND = 1000000000;
+
+std::int64_t readMonotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_SECOND + ts.tv_nsec;
+}
+
+struct ClockState {
+  std::int64_t startNs = readMonotonic();
+  std::function<void()> hook;
+  std::uint64_t hookTick = 0; // last edge the hook has seen
+  bool inHook = false;
+};
+
+ClockState &clockState() {
+  static ClockState state;
+  return state;
+}
+
+// Program start is taken when the program loads, not at the first call.
+[[maybe_unused]] const bool startTaken = (clockState(), true);
+
+} // namespace
+
+namespace tty {
+
+std::int64_t monotonicNs() { return readMonotonic(); }
+
+std::uint64_t ticksNow() {
+  std::int64_t elapsed = readMonotonic() - clockState().startNs;
+  if (elapsed < 0)
+    return 0;
+  return static_cast<std::uint64_t>(static_cast<__int128>(elapsed) * TIMER_HZ /
+                                    (static_cast<__int128>(COUNTS_PER_TICK) * NS_PER_SECOND));
+}
+
+std::int64_t tickStartNs(std::uint64_t tick) {
+  __int128 scaled = static_cast<__int128>(tick) * COUNTS_PER_TICK * NS_PER_SECOND;
+  return clockState().startNs + static_cast<std::int64_t>((scaled + TIMER_HZ - 1) / TIMER_HZ);
+}
+
+std::int64_t deadlineForTick(std::uint32_t target) {
+  // The 32-bit count wraps: a target just behind now has passed.
+  std::uint64_t now = ticksNow();
+  auto ahead = static_cast<std::int32_t>(target - static_cast<std::uint32_t>(now));
+  return tickStartNs(ahead <= 0 ? now : now + static_cast<std::uint64_t>(ahead));
+}
+
+void runTickHook() {
+  ClockState &c = clockState();
+  if (c.inHook)
+    return;
+  std::uint64_t now = ticksNow();
+  if (!c.hook) {
+    c.hookTick = now;
+    return;
+  }
+  c.inHook = true;
+  while (c.hookTick < now && c.hook) {
+    ++c.hookTick;
+    std::function<void()> hook = c.hook; // the hook may replace itself
+    hook();
+  }
+  c.inHook = false;
+}
+
+std::optional<std::int64_t> nextTickHookNs() {
+  const ClockState &c = clockState();
+  if (!c.hook)
+    return std::nullopt;
+  return tickStartNs(c.hookTick + 1);
+}
+
+} // namespace tty
+
+std::uint32_t tickCount() { return static_cast<std::uint32_t>(tty::ticksNow()); }
+
+void waitTicks(std::uint32_t n) {
+  if (n == 0)
+    return;
+  tty::waitLoop(tty::tickStartNs(tty::ticksNow() + n), false);
+}
+
+void sleepMicroseconds(std::uint32_t us) {
+  tty::waitLoop(tty::monotonicNs() + static_cast<std::int64_t>(us) * 1000, false);
+}
+
+void setTickHook(std::function<void()> hook) {
+  ClockState &c = clockState();
+  c.hook = std::move(hook);
+  c.hookTick = tty::ticksNow();
+}
+
+LocalTime localTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                   parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}
+
+} // namespace platform

@@ -1,0 +1,234 @@
+// Keys from the terminal and the waits. Every wait is a ppoll() on the
+// terminal and the signal pipe with a deadline: the next tick edge when a
+// tick hook runs, the escape timeout when a sequence is incomplete, or the
+// caller's own. A frame goes out before each sleep.
+#include "platform/keyboard.h"
+#include "platform/tty_backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
+constexpr std::size_t READ_CHUNK = 4096;
+
+struct InputState {
+  KeyDecoder decoder = makeKeyDecoder(true, {});
+  std::deque<KeyCode> keys;
+  std::int64_t lastByteNs = 0;
+  bool collecting = false;
+  tty::TerminalReplies replies;
+};
+
+InputState &input() {
+  static InputState state;
+  return state;
+}
+
+void dispatch(const std::vector<InputEvent> &events) {
+  InputState &in = input();
+  for (const InputEvent &e : events) {
+    switch (e.kind) {
+    case InputKind::KEY:
+      in.keys.push_back(e.key);
+      break;
+    case InputKind::CURSOR_REPORT:
+      if (in.collecting) {
+        in.replies.cursorRow = e.row;
+        in.replies.cursorColumn = e.column;
+      }
+      break; // a late report is swallowed
+    case InputKind::KITTY_FLAGS:
+      if (in.collecting && !in.replies.deviceAttributes)
+        in.replies.kittyFlags = e.flags;
+      break;
+    case InputKind::DEVICE_ATTRIBUTES:
+      if (in.collecting)
+        in.replies.deviceAttributes = true;
+      break;
+    }
+  }
+}
+
+// One read of what the terminal has sent; a closed or vanished terminal is a
+// hangup.
+void readOnce() {
+  InputState &in = input();
+  char buf[READ_CHUNK];
+  ssize_t n = ::read(tty::inputFd(), buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    return;
+  if (n <= 0)
+    tty::hangUp();
+  std::vector<InputEvent> events;
+  feedBytes(in.decoder, std::string_view(buf, static_cast<std::size_t>(n)), events);
+  in.lastByteNs = tty::monotonicNs();
+  dispatch(events);
+}
+
+void flushIfTimedOut() {
+  InputState &in = input();
+  if (!hasPendingBytes(in.decoder) || tty::monotonicNs() < in.lastByteNs + ESCAPE_TIMEOUT_NS)
+    return;
+  std::vector<InputEvent> events;
+  flushPending(in.decoder, events);
+  dispatch(events);
+}
+
+timespec toTimespec(std::int64_t ns) {
+  ns = std::max<std::int64_t>(ns, 0);
+  return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+struct PollResult {
+  bool terminalReady = false;
+  bool signalReady = false;
+};
+
+// Sleeps until the deadline or until the terminal or the signal pipe has
+// something. Without a session only the pipe and the deadline count.
+PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals) {
+  pollfd fds[2];
+  nfds_t count = 0;
+  int terminalSlot = -1, signalSlot = -1;
+  if (tty::sessionLive()) {
+    terminalSlot = static_cast<int>(count);
+    fds[count++] = pollfd{tty::inputFd(), POLLIN, 0};
+  }
+  if (watchSignals && tty::signalPipeFd() >= 0) {
+    signalSlot = static_cast<int>(count);
+    fds[count++] = pollfd{tty::signalPipeFd(), POLLIN, 0};
+  }
+  timespec timeout{};
+  timespec *timeoutPtr = nullptr;
+  if (deadlineNs) {
+    timeout = toTimespec(*deadlineNs - tty::monotonicNs());
+    timeoutPtr = &timeout;
+  }
+  PollResult result;
+  int n = ::ppoll(fds, count, timeoutPtr, nullptr);
+  if (n <= 0)
+    return result;
+  if (terminalSlot >= 0 && fds[terminalSlot].revents != 0)
+    result.terminalReady = true;
+  if (signalSlot >= 0 && fds[signalSlot].revents != 0)
+    result.signalReady = true;
+  return result;
+}
+
+std::optional<std::int64_t> earliest(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return std::min(*a, *b);
+}
+
+} // namespace
+
+namespace tty {
+
+void resetInput(KeyDecoder decoder) {
+  InputState &in = input();
+  in.decoder = std::move(decoder);
+  in.keys.clear();
+  in.collecting = false;
+}
+
+void clearInput() {
+  InputState &in = input();
+  in.keys.clear();
+  in.decoder.pending.clear();
+  in.decoder.dropPending = false;
+}
+
+void readArrivedInput() {
+  if (!sessionLive())
+    return;
+  for (int rounds = 0; rounds < 64; ++rounds) {
+    pollfd p{inputFd(), POLLIN, 0};
+    int n = ::poll(&p, 1, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    readOnce();
+  }
+  flushIfTimedOut();
+}
+
+TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) {
+  InputState &in = input();
+  in.collecting = true;
+  in.replies = TerminalReplies{};
+  in.decoder.cursorReportExpected = cursorReportAsked;
+  while (!in.replies.deviceAttributes && monotonicNs() < deadlineNs && sessionLive()) {
+    if (sleepUntil(deadlineNs, false).terminalReady)
+      readOnce();
+  }
+  in.collecting = false;
+  // The terminal answers in order: attributes without a position report
+  // means none is coming. Otherwise a late report is still swallowed.
+  if (in.replies.deviceAttributes)
+    in.decoder.cursorReportExpected = false;
+  return in.replies;
+}
+
+void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
+  InputState &in = input();
+  for (;;) {
+    if (signalPipeFd() >= 0)
+      handleSignalEvents(takeSignalEvents());
+    runTickHook();
+    sendFrame();
+    readArrivedInput();
+    if (stopOnKey && !in.keys.empty())
+      return;
+    std::int64_t now = monotonicNs();
+    if (deadlineNs && now >= *deadlineNs)
+      return;
+    std::optional<std::int64_t> wake = earliest(deadlineNs, nextTickHookNs());
+    if (hasPendingBytes(in.decoder))
+      wake = earliest(wake, in.lastByteNs + ESCAPE_TIMEOUT_NS);
+    PollResult r = sleepUntil(wake, true);
+    if (r.terminalReady && sessionLive())
+      readOnce();
+  }
+}
+
+} // namespace tty
+
+void discardPendingKeys() {
+  tty::readArrivedInput();
+  input().keys.clear();
+  discardPending(input().decoder);
+}
+
+bool keyPending() {
+  tty::readArrivedInput();
+  return !input().keys.empty();
+}
+
+std::optional<KeyCode> takeKey() {
+  if (!keyPending())
+    return std::nullopt;
+  KeyCode key = input().keys.front();
+  input().keys.pop_front();
+  return key;
+}
+
+bool waitForKey(std::optional<std::uint32_t> untilTick) {
+  std::optional<std::int64_t> deadline;
+  if (untilTick)
+    deadline = tty::deadlineForTick(*untilTick);
+  tty::waitLoop(deadline, true);
+  return keyPending();
+}
+
+} // namespace platform

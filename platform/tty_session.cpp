@@ -1,0 +1,364 @@
+// Taking over the terminal's last lines for the panel and giving them back.
+#include "platform/frame_writer.h"
+#include "platform/glyphs.h"
+#include "platform/screen.h"
+#include "platform/session.h"
+#include "platform/terminal_caps.h"
+#include "platform/tty_backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int IN_FD = STDIN_FILENO;
+constexpr int OUT_FD = STDOUT_FILENO;
+constexpr std::int64_t REPLY_TIMEOUT_NS = 250 * 1000000LL;
+
+struct SessionState {
+  bool active = false;
+  bool hungUp = false;
+  bool exitHookSet = false;
+  int firstRow = 15;
+  termios saved{};
+  termios raw{};
+  TerminalCaps caps;
+  FrameSettings settings;
+  FrameState frame;
+  TerminalSize size;
+  bool tooSmall = false;
+  // Where the cursor goes back to at exit, counted from the last line so it
+  // follows the user's text when the terminal is resized.
+  int homeFromBottom = 1;
+  int homeColumn = 1;
+  bool kittyPushed = false;
+  bool kittyKnown = false; // asked once; a resume pushes again without asking
+  bool kittySupported = false;
+  std::string pendingOutput;
+};
+
+SessionState &session() {
+  static SessionState state;
+  return state;
+}
+
+struct CapsCache {
+  bool loaded = false;
+  TerminalCaps caps;
+};
+
+const TerminalCaps &terminalCaps() {
+  static CapsCache cache;
+  if (!cache.loaded) {
+    cache.caps = loadTerminalCaps(std::getenv("TERM"), OUT_FD);
+    cache.loaded = true;
+  }
+  return cache.caps;
+}
+
+int panelLines(int firstRow) { return SCREEN_ROWS - firstRow + 1; }
+
+std::string moveTo(int line, int column) {
+  return "\x1b[" + std::to_string(line) + ';' + std::to_string(column) + 'H';
+}
+
+std::optional<TerminalSize> readSize() {
+  winsize ws{};
+  if (::ioctl(OUT_FD, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return TerminalSize{ws.ws_row, ws.ws_col};
+  if (::ioctl(IN_FD, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    return TerminalSize{ws.ws_row, ws.ws_col};
+  return std::nullopt;
+}
+
+bool fits(const TerminalSize &size, int firstRow) {
+  return size.columns >= SCREEN_COLS && size.lines >= panelLines(firstRow);
+}
+
+std::string sizeNeeded(int firstRow) {
+  return std::to_string(SCREEN_COLS) + " columns and " + std::to_string(panelLines(firstRow)) +
+         " lines";
+}
+
+int tcsetattrRetrying(int fd, int when, const termios &t) {
+  for (;;) {
+    int rc = ::tcsetattr(fd, when, &t);
+    if (rc == 0 || errno != EINTR)
+      return rc;
+  }
+}
+
+termios rawFrom(termios t) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+int homeLine(const SessionState &s) { return std::max(1, s.size.lines - s.homeFromBottom); }
+
+// Clears the panel's lines (or, while too small, the notice line), puts the
+// cursor back and every mode we changed.
+std::string restoreBytes(const SessionState &s) {
+  std::string out;
+  if (!s.settings.glyphs.utf8)
+    out += s.caps.exitLineDrawing;
+  out += "\x1b[0m";
+  int clearFrom = s.tooSmall ? s.size.lines : std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
+  out += moveTo(clearFrom, 1) + "\x1b[J";
+  out += moveTo(homeLine(s), s.homeColumn);
+  if (s.caps.cursorShapes)
+    out += "\x1b[0 q";
+  out += "\x1b[?25h";
+  if (s.kittyPushed)
+    out += "\x1b[<u";
+  if (s.caps.linuxConsole)
+    out += "\x1b[10]\x1b[11]"; // bell pitch and length back to the defaults
+  return out;
+}
+
+void rearmSignals(const SessionState &s) {
+  // CAN first: a handler may cut into a sequence of ours.
+  tty::armRestore(IN_FD, OUT_FD, s.saved, "\x18" + restoreBytes(s));
+}
+
+bool writeNow(std::string_view bytes) {
+  tty::WriteResult r = tty::writeAll(OUT_FD, bytes, tty::stopGeneration());
+  if (r == tty::WriteResult::HANGUP)
+    tty::hangUp();
+  return r == tty::WriteResult::DONE;
+}
+
+// Finds the cursor, scrolls the user's text above the panel, clears the
+// panel's lines and sets the key protocol. Raw mode is on.
+void setUpPanel(SessionState &s) {
+  bool askKitty = !s.kittyKnown && !s.caps.linuxConsole && s.caps.name.rfind("vt", 0) != 0;
+  std::string query = "\x1b[6n";
+  if (askKitty)
+    query += "\x1b[?u";
+  query += "\x1b[c";
+  writeNow(query);
+  tty::TerminalReplies replies =
+      tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
+  if (askKitty) {
+    s.kittyKnown = true;
+    s.kittySupported = replies.kittyFlags.has_value();
+  }
+
+  int lines = s.size.lines;
+  int top = lines - panelLines(s.firstRow) + 1;
+  // No report: take the cursor as standing on the last line.
+  int row = std::clamp(replies.cursorRow.value_or(lines), 1, lines);
+  int col = replies.cursorRow ? std::clamp(replies.cursorColumn.value_or(1), 1, s.size.columns) : 1;
+  std::string out = "\x1b[0m";
+  int home = row;
+  if (row >= top) {
+    int scroll = top > 1 ? row - top + 1 : row;
+    out += moveTo(lines, 1) + std::string(static_cast<std::size_t>(scroll), '\n');
+    home = row - scroll;
+    if (home < 1) { // the panel fills the terminal: nothing stays above it
+      home = 1;
+      col = 1;
+    }
+  }
+  s.homeFromBottom = lines - home;
+  s.homeColumn = col;
+  if (!s.settings.glyphs.utf8)
+    out += s.caps.enableLineDrawing;
+  out += moveTo(top, 1) + "\x1b[J";
+  if (s.kittySupported && !s.kittyPushed) {
+    out += "\x1b[>1u";
+    s.kittyPushed = true;
+  }
+  invalidateFrame(s.frame);
+  rearmSignals(s);
+  writeNow(out);
+}
+
+std::string tooSmallNotice(const SessionState &s) {
+  std::string text = "Terminal too small: needs " + sizeNeeded(s.firstRow);
+  if (static_cast<int>(text.size()) >= s.size.columns)
+    text.resize(static_cast<std::size_t>(std::max(0, s.size.columns - 1)));
+  return text;
+}
+
+void applySize(SessionState &s, const TerminalSize &size) {
+  s.size = size;
+  s.tooSmall = !fits(size, s.firstRow);
+  invalidateFrame(s.frame);
+  std::string out;
+  if (!s.settings.glyphs.utf8)
+    out += s.caps.exitLineDrawing;
+  out += "\x1b[0m\x1b[?25l";
+  if (s.tooSmall)
+    out += moveTo(size.lines, 1) + "\x1b[2K" + tooSmallNotice(s);
+  else
+    out += moveTo(size.lines - panelLines(s.firstRow) + 1, 1) + "\x1b[J";
+  s.pendingOutput += out;
+  rearmSignals(s);
+}
+
+void endAtExit() { endSession(); }
+
+} // namespace
+
+bool colorDisplay() {
+  const TerminalCaps &caps = session().active ? session().caps : terminalCaps();
+  return caps.colours >= 8;
+}
+
+SessionResult startSession(int firstRow) {
+  SessionState &s = session();
+  if (s.active)
+    return SessionResult{true, {}};
+  firstRow = std::clamp(firstRow, 1, SCREEN_ROWS);
+  if (!::isatty(IN_FD) || !::isatty(OUT_FD))
+    return SessionResult{false, "standard input and output must be a terminal"};
+  std::optional<TerminalSize> size = readSize();
+  if (!size)
+    return SessionResult{false, "cannot read the terminal's size"};
+  if (!fits(*size, firstRow))
+    return SessionResult{false, "the terminal is too small: it needs " + sizeNeeded(firstRow)};
+  termios saved{};
+  if (::tcgetattr(IN_FD, &saved) != 0)
+    return SessionResult{false, "cannot read the terminal's modes"};
+
+  bool exitHookSet = s.exitHookSet;
+  s = SessionState{};
+  s.exitHookSet = exitHookSet;
+  s.firstRow = firstRow;
+  s.saved = saved;
+  s.raw = rawFrom(saved);
+  s.size = *size;
+  s.caps = terminalCaps();
+  bool utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  s.settings.firstRow = firstRow;
+  s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
+  s.settings.depth = colourDepthFor(s.caps.colours);
+  s.settings.enterLineDrawing = s.caps.enterLineDrawing;
+  s.settings.exitLineDrawing = s.caps.exitLineDrawing;
+  s.settings.cursorShapes = s.caps.cursorShapes;
+  s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
+  tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
+
+  tty::installSignalHandlers();
+  tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only
+  if (tcsetattrRetrying(IN_FD, TCSANOW, s.raw) != 0) {
+    tty::disarmRestore();
+    tty::removeSignalHandlers();
+    return SessionResult{false, "cannot set the terminal's modes"};
+  }
+  s.active = true;
+  if (!s.exitHookSet) {
+    std::atexit(endAtExit);
+    s.exitHookSet = true;
+  }
+  resetScreen();
+  setUpPanel(s);
+  return SessionResult{true, {}};
+}
+
+void endSession() {
+  SessionState &s = session();
+  if (!s.active)
+    return;
+  s.active = false;
+  if (!s.hungUp) {
+    s.pendingOutput.clear();
+    tty::writeAll(OUT_FD, restoreBytes(s), tty::stopGeneration());
+  }
+  tcsetattrRetrying(IN_FD, s.hungUp ? TCSANOW : TCSADRAIN, s.saved);
+  tty::disarmRestore();
+  tty::removeSignalHandlers();
+  tty::clearInput();
+}
+
+bool sessionActive() { return session().active; }
+
+namespace tty {
+
+bool sessionLive() { return session().active && !session().hungUp; }
+
+int inputFd() { return IN_FD; }
+
+bool onLinuxConsole() { return sessionLive() && session().caps.linuxConsole; }
+
+void queueOutput(std::string_view bytes) {
+  if (sessionLive())
+    session().pendingOutput += bytes;
+}
+
+void sendFrame() {
+  SessionState &s = session();
+  if (!sessionLive())
+    return;
+  unsigned generation = stopGeneration();
+  std::string out = std::move(s.pendingOutput);
+  s.pendingOutput.clear();
+  if (!s.tooSmall)
+    out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState());
+  if (out.empty())
+    return;
+  WriteResult r = writeAll(OUT_FD, out, generation);
+  if (r == WriteResult::HANGUP)
+    hangUp();
+  if (r == WriteResult::ABANDONED)
+    invalidateFrame(s.frame);
+}
+
+void handleSignalEvents(const SignalEvents &events) {
+  SessionState &s = session();
+  if (!sessionLive())
+    return;
+  std::optional<TerminalSize> size = readSize();
+  if (events.resumed) {
+    // We gave the terminal back when stopped: the shell may have changed its
+    // modes and written below us. Take it over again from where it is now.
+    termios now{};
+    if (::tcgetattr(IN_FD, &now) == 0) {
+      s.saved = now;
+      s.raw = rawFrom(now);
+    }
+    tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
+    s.kittyPushed = false; // the stop popped it
+    s.size = size.value_or(s.size);
+    s.tooSmall = !fits(s.size, s.firstRow);
+    if (s.tooSmall)
+      applySize(s, s.size);
+    else
+      setUpPanel(s);
+    return;
+  }
+  if (events.continued) {
+    // Stopped without our knowing (SIGSTOP): modes back, panel drawn anew.
+    tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
+    applySize(s, size.value_or(s.size));
+    return;
+  }
+  bool sizeChanged = size && (size->lines != s.size.lines || size->columns != s.size.columns);
+  if (events.resized && sizeChanged)
+    applySize(s, *size);
+}
+
+void hangUp() {
+  SessionState &s = session();
+  s.hungUp = true;
+  endSession();
+  ::signal(SIGHUP, SIG_DFL);
+  ::raise(SIGHUP);
+  ::_exit(128 + SIGHUP);
+}
+
+} // namespace tty
+} // namespace platform

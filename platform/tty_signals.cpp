@@ -1,0 +1,223 @@
+// Signals while the terminal is ours. The fatal ones (SIGTERM, SIGHUP,
+// SIGINT) and the stop put the terminal back from the handler itself, with a
+// restore string prepared beforehand and tcsetattr (both async-signal-safe),
+// then take their default action. Resize and continue only reach the main
+// loop, through a self-pipe.
+#include "platform/tty_backend.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::tty {
+namespace {
+
+constexpr char EVENT_RESIZED = 'W';
+constexpr char EVENT_RESUMED = 'T';
+constexpr char EVENT_CONTINUED = 'C';
+constexpr std::size_t RESTORE_CAPACITY = 1024;
+constexpr int HANDLED[] = {SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+
+struct RestoreBuffer {
+  std::array<char, RESTORE_CAPACITY> bytes{};
+  std::size_t size = 0;
+};
+
+struct SignalState {
+  int pipeRead = -1;
+  int pipeWrite = -1;
+  bool installed = false;
+  std::array<struct sigaction, std::size(HANDLED)> previous{};
+  // Two buffers: the main thread fills the one not in use, then flips.
+  std::array<RestoreBuffer, 2> restore{};
+  std::atomic<int> restoreIndex{0};
+  std::atomic<bool> armed{false};
+  int inFd = 0;
+  int outFd = 1;
+  termios saved{};
+  std::atomic<unsigned> stops{0};
+};
+
+SignalState &signals() {
+  static SignalState state;
+  return state;
+}
+
+void notify(char event) {
+  int fd = signals().pipeWrite;
+  if (fd >= 0) {
+    ssize_t ignored = ::write(fd, &event, 1); // a full pipe already says it
+    (void)ignored;
+  }
+}
+
+// Writes the restore string and puts the modes back; safe in a handler.
+// After a hangup the terminal may be gone: the write must not block.
+void restoreTerminal(bool mayHaveVanished) {
+  SignalState &s = signals();
+  if (!s.armed.load())
+    return;
+  const RestoreBuffer &r = s.restore[static_cast<std::size_t>(s.restoreIndex.load())];
+  int flags = -1;
+  if (mayHaveVanished) {
+    flags = ::fcntl(s.outFd, F_GETFL);
+    if (flags >= 0)
+      ::fcntl(s.outFd, F_SETFL, flags | O_NONBLOCK);
+  }
+  std::size_t done = 0;
+  while (done < r.size) {
+    ssize_t n = ::write(s.outFd, r.bytes.data() + done, r.size - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (!(n < 0 && errno == EINTR))
+      break;
+  }
+  if (flags >= 0)
+    ::fcntl(s.outFd, F_SETFL, flags);
+  ::tcsetattr(s.inFd, TCSANOW, &s.saved);
+}
+
+void takeDefaultAction(int sig) {
+  ::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::raise(sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void onFatal(int sig) {
+  int savedErrno = errno;
+  restoreTerminal(sig == SIGHUP);
+  signals().armed.store(false);
+  takeDefaultAction(sig);
+  errno = savedErrno; // reached only where the default action is ignored
+}
+
+void installOne(std::size_t k, void (*handler)(int)) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(HANDLED[k], &action, nullptr);
+}
+
+std::size_t indexOf(int sig) {
+  for (std::size_t k = 0; k < std::size(HANDLED); ++k)
+    if (HANDLED[k] == sig)
+      return k;
+  return 0;
+}
+
+void onStop(int sig) {
+  int savedErrno = errno;
+  SignalState &s = signals();
+  bool wasArmed = s.armed.load();
+  s.stops.fetch_add(1);
+  restoreTerminal(false);
+  takeDefaultAction(sig); // stops here until SIGCONT
+  installOne(indexOf(SIGTSTP), onStop);
+  if (wasArmed)
+    notify(EVENT_RESUMED);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  int savedErrno = errno;
+  notify(EVENT_CONTINUED);
+  errno = savedErrno;
+}
+
+void onResize(int) {
+  int savedErrno = errno;
+  notify(EVENT_RESIZED);
+  errno = savedErrno;
+}
+
+} // namespace
+
+void installSignalHandlers() {
+  SignalState &s = signals();
+  if (s.installed)
+    return;
+  if (s.pipeRead < 0) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+      s.pipeRead = fds[0];
+      s.pipeWrite = fds[1];
+    }
+  }
+  for (std::size_t k = 0; k < std::size(HANDLED); ++k) {
+    int sig = HANDLED[k];
+    ::sigaction(sig, nullptr, &s.previous[k]);
+    // A fatal signal the caller ignores (nohup) stays ignored.
+    bool fatal = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
+    if (fatal && s.previous[k].sa_handler == SIG_IGN)
+      continue;
+    void (*handler)(int) = fatal              ? onFatal
+                           : sig == SIGTSTP   ? onStop
+                           : sig == SIGCONT   ? onContinue
+                                              : onResize;
+    installOne(k, handler);
+  }
+  s.installed = true;
+}
+
+void removeSignalHandlers() {
+  SignalState &s = signals();
+  if (!s.installed)
+    return;
+  for (std::size_t k = 0; k < std::size(HANDLED); ++k)
+    ::sigaction(HANDLED[k], &s.previous[k], nullptr);
+  s.installed = false;
+  takeSignalEvents();
+}
+
+int signalPipeFd() { return signals().installed ? signals().pipeRead : -1; }
+
+SignalEvents takeSignalEvents() {
+  SignalEvents events;
+  int fd = signals().pipeRead;
+  if (fd < 0)
+    return events;
+  char buf[64];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    for (ssize_t k = 0; k < n; ++k) {
+      events.resized |= buf[k] == EVENT_RESIZED;
+      events.resumed |= buf[k] == EVENT_RESUMED;
+      events.continued |= buf[k] == EVENT_CONTINUED;
+    }
+  }
+  return events;
+}
+
+void armRestore(int inFd, int outFd, const termios &saved, std::string_view restoreBytes) {
+  SignalState &s = signals();
+  // Only the main thread calls this; the handlers read the buffer in use.
+  int next = 1 - s.restoreIndex.load();
+  RestoreBuffer &r = s.restore[static_cast<std::size_t>(next)];
+  r.size = std::min(restoreBytes.size(), r.bytes.size());
+  std::memcpy(r.bytes.data(), restoreBytes.data(), r.size);
+  bool wasArmed = s.armed.exchange(false);
+  (void)wasArmed;
+  s.inFd = inFd;
+  s.outFd = outFd;
+  s.saved = saved;
+  s.restoreIndex.store(next);
+  s.armed.store(true);
+}
+
+void disarmRestore() { signals().armed.store(false); }
+
+unsigned stopGeneration() { return signals().stops.load(); }
+
+} // namespace platform::tty

@@ -1,0 +1,30 @@
+// The PC speaker as the terminal bell. The Linux console lets the bell take
+// the tone's pitch and length (reset at exit); elsewhere it is a plain BEL.
+// Either way the call lasts its duration.
+#include "platform/sound.h"
+#include "platform/timing.h"
+#include "platform/tty_backend.h"
+
+#include <string>
+
+namespace platform {
+namespace {
+constexpr int LOWEST_TONE_HZ = 37;
+} // namespace
+
+void tone(int hertz, std::uint32_t ticks) {
+  if (hertz < LOWEST_TONE_HZ)
+    return;
+  if (tty::onLinuxConsole()) {
+    auto ms = static_cast<long long>(ticks * TICK_SECONDS * 1000.0 + 0.5);
+    tty::queueOutput("\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(ms) +
+                     "]\a");
+  } else {
+    tty::queueOutput("\a");
+  }
+  if (ticks == 0)
+    tty::sendFrame(); // no wait follows to carry it
+  waitTicks(ticks);
+}
+
+} // namespace platform
