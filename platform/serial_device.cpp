@@ -211,7 +211,9 @@ bool openSerialDevice(int portNumber, std::uint16_t baud, std::uint8_t lineForma
     return abandonOpen(fd, errno);
   if (int err = serial_lines::applySettings(fd, rawLineSettings(*speed, lineFormat)); err != 0)
     return abandonOpen(fd, err);
-  serial_lines::discardInputAndOutput(fd);
+  // Whatever arrived before we were listening is stale. The output side is
+  // left alone: a pseudo-terminal's peer may not have read the last session.
+  serial_lines::discardInput(fd);
   int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd < 0)
     return abandonOpen(fd, errno);

@@ -33,7 +33,7 @@ struct SerialDeviceHandler {
 enum class SerialModemLine { Dsr, Cts };
 
 // Opens, checks and locks the device and sets it up: raw at the nearest
-// standard speed, the line format's frame, input and output discarded. False
+// standard speed, the line format's frame, stale input discarded. False
 // when the device is absent, is not a terminal, is held by another program
 // (flock), or baud is 0. Nothing runs until startSerialHandler.
 bool openSerialDevice(int portNumber, std::uint16_t baud, std::uint8_t lineFormat);

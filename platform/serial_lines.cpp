@@ -81,8 +81,8 @@ int lineErrorTotal(int fd, std::uint64_t &total) {
   return 0;
 }
 
-int discardInputAndOutput(int fd) {
-  return ::tcflush(fd, TCIOFLUSH) == 0 ? 0 : errno;
+int discardInput(int fd) {
+  return ::tcflush(fd, TCIFLUSH) == 0 ? 0 : errno;
 }
 
 int discardOutput(int fd) {

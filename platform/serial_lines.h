@@ -31,7 +31,10 @@ int outputQueueLength(int fd, int &bytes);
 // (TIOCGICOUNT); ENOTTY or EINVAL where the device keeps no such counts.
 int lineErrorTotal(int fd, std::uint64_t &total);
 
-int discardInputAndOutput(int fd);
+// Received bytes nobody has read yet.
+int discardInput(int fd);
+// Bytes written but not yet sent. On a pseudo-terminal these are the bytes
+// the far end has not read, so it is used only for what could not drain.
 int discardOutput(int fd);
 
 // True for the errors that mean the device has gone (unplugged, hung up).

@@ -1,0 +1,81 @@
+// The line settings a serial device gets, as functions of speed and format.
+#include "platform/serial_termios.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::frameFlagsFor;
+using platform::frameOf;
+using platform::lineSpeedFor;
+using platform::rawLineSettings;
+
+TEST(LineSettings, EachFormatGivesItsFrame) {
+  struct Case {
+    std::uint8_t format;
+    tcflag_t flags;
+    int dataBits;
+    char parity;
+  };
+  const Case cases[] = {
+      {0, CS8, 8, 'N'},          {1, CS7 | PARENB | PARODD, 7, 'O'},
+      {2, CS7 | PARENB, 7, 'E'}, {3, CS7 | PARENB | PARODD | CMSPAR, 7, 'M'},
+      {4, CS8, 8, 'N'},          {255, CS8, 8, 'N'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << int(c.format));
+    EXPECT_EQ(frameFlagsFor(c.format), c.flags);
+    termios t = rawLineSettings(*lineSpeedFor(1200), c.format);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR), c.flags);
+    platform::LineFrame f = frameOf(t);
+    EXPECT_EQ(f.dataBits, c.dataBits);
+    EXPECT_EQ(f.parity, c.parity);
+    EXPECT_EQ(f.stopBits, 1);
+    EXPECT_EQ(platform::bitsPerCharacter(t), 10u); // 7 data bits bring a parity bit
+  }
+}
+
+TEST(LineSettings, RawWithModemControlAndNoFlowControlOfTheKernels) {
+  termios t = rawLineSettings(*lineSpeedFor(2400), 0);
+  EXPECT_EQ(t.c_cflag & (CLOCAL | HUPCL | CREAD), CLOCAL | HUPCL | CREAD);
+  EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+  EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+  EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ISTRIP | ICRNL | INLCR | IGNCR), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(t.c_cc[VMIN], 1);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
+  EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B2400));
+}
+
+TEST(LineSettings, SpeedsMapToTheirConstantOrTheNearestStandardRate) {
+  struct Case {
+    unsigned baud;
+    unsigned rate;
+    speed_t code;
+  };
+  const Case cases[] = {
+      {300, 300, B300},       {1200, 1200, B1200},    {2400, 2400, B2400}, {9600, 9600, B9600},
+      {19200, 19200, B19200}, {57600, 57600, B57600}, {1000, 1200, B1200}, {14400, 19200, B19200},
+      {28800, 38400, B38400}, {65535, 57600, B57600}, {1, 50, B50},        {100, 110, B110},
+  };
+  for (const Case &c : cases) {
+    auto speed = lineSpeedFor(c.baud);
+    ASSERT_TRUE(speed.has_value()) << c.baud;
+    EXPECT_EQ(speed->rate, c.rate) << c.baud;
+    EXPECT_EQ(speed->code, c.code) << c.baud;
+    EXPECT_EQ(platform::rateOfSpeedCode(c.code), c.rate);
+  }
+  EXPECT_FALSE(lineSpeedFor(0).has_value()) << "0 names no speed";
+}
+
+TEST(LineSettings, FrameOfReadsSpaceParityAndTwoStopBits) {
+  termios t{};
+  t.c_cflag = CS7 | PARENB | CMSPAR | CSTOPB;
+  platform::LineFrame f = frameOf(t);
+  EXPECT_EQ(f.parity, 'S');
+  EXPECT_EQ(f.stopBits, 2);
+  EXPECT_EQ(platform::bitsPerCharacter(t), 11u);
+}
+
+} // namespace
