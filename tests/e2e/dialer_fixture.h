@@ -1,0 +1,95 @@
+#pragma once
+// Runs the real zamn from a directory of its own (its files live beside the
+// executable), in a pseudo-terminal read back through libvterm.
+#include "config_record/config_record.h"
+#include "tests/e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#ifndef ZAMN_PATH
+#error "ZAMN_PATH must name the built dialer"
+#endif
+
+struct DialerInstall {
+  std::filesystem::path dir;
+  DialerInstall() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zame2e.XXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    std::filesystem::copy_file(ZAMN_PATH, dir / "zamn");
+  }
+  ~DialerInstall() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string exe() const { return (dir / "zamn").string(); }
+  std::string file(const std::string &name) const { return (dir / name).string(); }
+  void writeConfig(const ConfigRecord &r) const { ASSERT_TRUE(writeConfigFile(file("ZAM.CNF"), r)); }
+  void writeFile(const std::string &name, const std::string &bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << bytes;
+  }
+  std::string readFile(const std::string &name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+// A record: initials, name at column 7, number right-aligned to column 74.
+inline std::string record(const std::string &initials, const std::string &name,
+                          const std::string &number) {
+  std::string e = initials;
+  e.resize(6, ' ');
+  e += name;
+  e.resize(74 - number.size(), ' ');
+  return e + number;
+}
+
+// The default configuration without the clock, so screens compare exactly.
+inline ConfigRecord quietConfig() {
+  auto r = newConfigRecord(true);
+  r.showTime = 0;
+  return r;
+}
+
+// PC colour number -> the ANSI palette index the terminal shows.
+inline int ansi(int pc) {
+  static const int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return map[pc & 7] + (pc & 8);
+}
+
+struct DialerSession {
+  e2e::PtyProgram program;
+  int rows;
+  // Terminal line (0-based) of screen row 15..25.
+  int line(int screenRow) const { return rows - 11 + (screenRow - 15); }
+  std::string text(int screenRow) const { return e2e::rowText(program, line(screenRow)); }
+  std::string textAt(int screenRow, int col, int count) const {
+    return e2e::textAt(program, line(screenRow), col - 1, count);
+  }
+  e2e::ScreenCell cell(int screenRow, int col) const {
+    return e2e::cellAt(program, line(screenRow), col - 1);
+  }
+  bool waitFor(int screenRow, std::string_view t) {
+    return e2e::waitForText(program, line(screenRow), t);
+  }
+  std::string dump() const { return e2e::screenDump(program); }
+};
+
+inline DialerSession startDialer(const DialerInstall &install, std::vector<std::string> args = {},
+                                 int rows = 25, int cols = 80,
+                                 const std::vector<std::string> &shellLines = {"$ zamn"},
+                                 int cursorRow = 1) {
+  e2e::ProgramOptions options;
+  options.path = install.exe();
+  options.args = std::move(args);
+  options.rows = rows;
+  options.cols = cols;
+  options.preload = e2e::shellScreen(shellLines, cursorRow, 0);
+  return DialerSession{e2e::startProgram(options), rows};
+}
