@@ -109,7 +109,7 @@ bool openPty(StandIn &s) {
 // Points the link at the pty, replacing an older link but never a file.
 bool makeLink(StandIn &s, const Options &o) {
   s.linkPath = o.dir + o.port;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(s.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
     std::fprintf(stderr, "zam-modem: %s exists and is not a link; left alone\n",
                  s.linkPath.c_str());
@@ -203,7 +203,7 @@ void listen(StandIn &s) {
 bool catchSignals() {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
     return false;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, nullptr);
