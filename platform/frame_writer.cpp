@@ -21,6 +21,10 @@ struct FrameBuilder {
   void setLineDrawing(bool on) {
     if (state.lineDrawing && *state.lineDrawing == on)
       return;
+    if (settings.glyphs.utf8 && !on) { // UTF-8 never leaves the normal set
+      state.lineDrawing = false;
+      return;
+    }
     out += on ? settings.enterLineDrawing : settings.exitLineDrawing;
     state.lineDrawing = on;
   }
@@ -123,14 +127,18 @@ struct FrameBuilder {
 
 } // namespace
 
-void invalidateFrame(FrameState &state) { state = FrameState{}; }
+void invalidateFrame(FrameState &state) {
+  state = FrameState{};
+}
 
-int terminalLine(int row, const TerminalSize &size) { return size.lines - SCREEN_ROWS + row; }
+int terminalLine(int row, const TerminalSize &size) {
+  return size.lines - SCREEN_ROWS + row;
+}
 
 std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to) {
-  std::string best = to.column == 1 ? "\x1b[" + std::to_string(to.line) + "H"
-                                    : "\x1b[" + std::to_string(to.line) + ';' +
-                                          std::to_string(to.column) + 'H';
+  std::string best =
+      to.column == 1 ? "\x1b[" + std::to_string(to.line) + "H"
+                     : "\x1b[" + std::to_string(to.line) + ';' + std::to_string(to.column) + 'H';
   if (!from)
     return best;
   if (*from == to)
@@ -153,8 +161,7 @@ std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos
   return best;
 }
 
-std::string renderFrame(FrameState &state, const FrameSettings &settings,
-                        const TerminalSize &size,
+std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
                         const CursorState &cursor) {
   int panelRows = SCREEN_ROWS - settings.firstRow + 1;

@@ -51,8 +51,7 @@ void invalidateFrame(FrameState &state);
 // Terminal line of a screen row for this panel on this terminal.
 int terminalLine(int row, const TerminalSize &size);
 
-std::string renderFrame(FrameState &state, const FrameSettings &settings,
-                        const TerminalSize &size,
+std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
                         const CursorState &cursor);
 

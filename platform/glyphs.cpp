@@ -100,7 +100,9 @@ constexpr Alias INPUT_ALIASES[] = {
 
 } // namespace
 
-char32_t cp437ToUnicode(std::uint8_t ch) { return entry(ch).unicode; }
+char32_t cp437ToUnicode(std::uint8_t ch) {
+  return entry(ch).unicode;
+}
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t cp) {
   if (cp >= 0x20 && cp < 0x7F)

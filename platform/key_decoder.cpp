@@ -19,8 +19,30 @@ struct PcKey {
 };
 
 enum Special {
-  HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN, INS, DEL, BEGIN,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, SPECIAL_COUNT
+  HOME,
+  UP,
+  PGUP,
+  LEFT,
+  RIGHT,
+  END,
+  DOWN,
+  PGDN,
+  INS,
+  DEL,
+  BEGIN,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  SPECIAL_COUNT
 };
 
 // clang-format off
@@ -45,7 +67,9 @@ Modifiers modifiersFrom(int param) {
   return Modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
-InputEvent keyEvent(int code) { return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)}; }
+InputEvent keyEvent(int code) {
+  return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)};
+}
 
 InputEvent specialKey(Special which, Modifiers mods) {
   const PcKey &k = PC_KEYS[which];
@@ -190,9 +214,15 @@ struct Step {
   std::optional<InputEvent> event;
 };
 
-Step need() { return Step{}; }
-Step swallow(std::size_t n) { return Step{n, std::nullopt}; }
-Step give(std::size_t n, std::optional<InputEvent> e) { return Step{n, e}; }
+Step need() {
+  return Step{};
+}
+Step swallow(std::size_t n) {
+  return Step{n, std::nullopt};
+}
+Step give(std::size_t n, std::optional<InputEvent> e) {
+  return Step{n, e};
+}
 
 // One UTF-8 character at the front: cp, or nullopt with used = 1 for a bad
 // byte; used = 0 when it is incomplete.
@@ -219,7 +249,7 @@ Utf8Char decodeUtf8(std::string_view s) {
 }
 
 struct CsiParams {
-  char marker = 0; // private marker: < = > ?
+  char marker = 0;          // private marker: < = > ?
   std::vector<long> values; // -1: absent
   long at(std::size_t k, long fallback) const {
     return k < values.size() && values[k] >= 0 ? values[k] : fallback;
@@ -237,11 +267,12 @@ CsiParams parseParams(std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     std::size_t end = text.find(';', start);
-    std::string_view field = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    std::string_view field =
+        text.substr(start, end == std::string_view::npos ? text.npos : end - start);
     field = field.substr(0, field.find(':')); // kitty sub-parameters: the first
     long value = -1;
-    if (!field.empty() && std::all_of(field.begin(), field.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; }))
+    if (!field.empty() &&
+        std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
       value = std::min(std::stol(std::string(field)), 1L << 24);
     p.values.push_back(value);
     if (end == std::string_view::npos)
@@ -267,9 +298,17 @@ std::optional<Special> tildeKey(long n) {
     return PGUP;
   case 6:
     return PGDN;
-  case 11: case 12: case 13: case 14: case 15:
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15:
     return static_cast<Special>(F1 + (n - 11));
-  case 17: case 18: case 19: case 20: case 21:
+  case 17:
+  case 18:
+  case 19:
+  case 20:
+  case 21:
     return static_cast<Special>(F6 + (n - 17));
   case 23:
     return F11;
@@ -291,19 +330,31 @@ std::optional<Special> shiftedFunctionKey(long n) {
 
 std::optional<Special> letterKey(char final) {
   switch (final) {
-  case 'A': return UP;
-  case 'B': return DOWN;
-  case 'C': return RIGHT;
-  case 'D': return LEFT;
-  case 'H': return HOME;
-  case 'F': return END;
+  case 'A':
+    return UP;
+  case 'B':
+    return DOWN;
+  case 'C':
+    return RIGHT;
+  case 'D':
+    return LEFT;
+  case 'H':
+    return HOME;
+  case 'F':
+    return END;
   case 'E':
-  case 'G': return BEGIN;
-  case 'P': return F1;
-  case 'Q': return F2;
-  case 'R': return F3;
-  case 'S': return F4;
-  default: return std::nullopt;
+  case 'G':
+    return BEGIN;
+  case 'P':
+    return F1;
+  case 'Q':
+    return F2;
+  case 'R':
+    return F3;
+  case 'S':
+    return F4;
+  default:
+    return std::nullopt;
   }
 }
 
@@ -336,10 +387,14 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   switch (final) {
   case 'Z':
     return keyEvent(-15);
-  case 'a': return specialKey(UP, {});
-  case 'b': return specialKey(DOWN, {});
-  case 'c': return specialKey(RIGHT, {});
-  case 'd': return specialKey(LEFT, {});
+  case 'a':
+    return specialKey(UP, {});
+  case 'b':
+    return specialKey(DOWN, {});
+  case 'c':
+    return specialKey(RIGHT, {});
+  case 'd':
+    return specialKey(LEFT, {});
   case 'u':
     return textKey(p.at(0, 0), modifiersFrom(static_cast<int>(p.at(1, 1))));
   case '~':
@@ -407,13 +462,20 @@ std::optional<InputEvent> ss3Event(char f, Modifiers mods) {
   if (auto which = letterKey(f); which && f != 'G')
     return specialKey(*which, mods);
   switch (f) {
-  case 'a': return specialKey(UP, {false, false, true});
-  case 'b': return specialKey(DOWN, {false, false, true});
-  case 'c': return specialKey(RIGHT, {false, false, true});
-  case 'd': return specialKey(LEFT, {false, false, true});
-  case 'M': return keyEvent(13);
-  case 'X': return keyEvent('=');
-  default: break;
+  case 'a':
+    return specialKey(UP, {false, false, true});
+  case 'b':
+    return specialKey(DOWN, {false, false, true});
+  case 'c':
+    return specialKey(RIGHT, {false, false, true});
+  case 'd':
+    return specialKey(LEFT, {false, false, true});
+  case 'M':
+    return keyEvent(13);
+  case 'X':
+    return keyEvent('=');
+  default:
+    break;
   }
   if (f >= 'j' && f <= 'y') // application keypad
     return keyEvent(std::string_view("*+,-./0123456789")[static_cast<std::size_t>(f - 'j')]);
@@ -535,9 +597,8 @@ void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
 KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys) {
   KeyDecoder d;
   d.utf8 = utf8;
-  std::erase_if(terminfoKeys, [](const auto &entry) {
-    return entry.first.size() < 2 || entry.first[0] != ESC;
-  });
+  std::erase_if(terminfoKeys,
+                [](const auto &entry) { return entry.first.size() < 2 || entry.first[0] != ESC; });
   std::stable_sort(terminfoKeys.begin(), terminfoKeys.end(),
                    [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
   d.terminfoKeys = std::move(terminfoKeys);
@@ -549,7 +610,9 @@ void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEve
   decodeAll(decoder, false, out);
 }
 
-bool hasPendingBytes(const KeyDecoder &decoder) { return !decoder.pending.empty(); }
+bool hasPendingBytes(const KeyDecoder &decoder) {
+  return !decoder.pending.empty();
+}
 
 void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out) {
   decodeAll(decoder, true, out);

@@ -17,8 +17,8 @@ struct TerminalCaps {
   bool autoMargins = true;
   bool eatsNewlineAtMargin = true; // xenl: the last column does not wrap at once
   std::string acsc;
-  std::string enterLineDrawing; // smacs
-  std::string exitLineDrawing;  // rmacs
+  std::string enterLineDrawing;  // smacs
+  std::string exitLineDrawing;   // rmacs
   std::string enableLineDrawing; // enacs, sent once at start
   bool cursorShapes = false;     // DECSCUSR
   bool linuxConsole = false;     // bell pitch and length escapes

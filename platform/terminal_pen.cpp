@@ -10,7 +10,9 @@ constexpr std::uint8_t BRIGHT_BIT = 0x08;
 constexpr int PC_BLUE = 1;
 
 // Backgrounds that read as light on a monochrome screen get reverse video.
-bool lightBackground(int pcBg) { return pcBg == 2 || pcBg == 3 || pcBg == 6 || pcBg == 7; }
+bool lightBackground(int pcBg) {
+  return pcBg == 2 || pcBg == 3 || pcBg == 6 || pcBg == 7;
+}
 
 std::string sgr(const std::vector<int> &params) {
   std::string out = "\x1b[";

@@ -38,7 +38,9 @@ ClockState &clockState() {
 
 namespace tty {
 
-std::int64_t monotonicNs() { return readMonotonic(); }
+std::int64_t monotonicNs() {
+  return readMonotonic();
+}
 
 std::uint64_t ticksNow() {
   std::int64_t elapsed = readMonotonic() - clockState().startNs;
@@ -87,7 +89,9 @@ std::optional<std::int64_t> nextTickHookNs() {
 
 } // namespace tty
 
-std::uint32_t tickCount() { return static_cast<std::uint32_t>(tty::ticksNow()); }
+std::uint32_t tickCount() {
+  return static_cast<std::uint32_t>(tty::ticksNow());
+}
 
 void waitTicks(std::uint32_t n) {
   if (n == 0)

@@ -62,7 +62,9 @@ const TerminalCaps &terminalCaps() {
   return cache.caps;
 }
 
-int panelLines(int firstRow) { return SCREEN_ROWS - firstRow + 1; }
+int panelLines(int firstRow) {
+  return SCREEN_ROWS - firstRow + 1;
+}
 
 std::string moveTo(int line, int column) {
   return "\x1b[" + std::to_string(line) + ';' + std::to_string(column) + 'H';
@@ -106,7 +108,9 @@ termios rawFrom(termios t) {
   return t;
 }
 
-int homeLine(const SessionState &s) { return std::max(1, s.size.lines - s.homeFromBottom); }
+int homeLine(const SessionState &s) {
+  return std::max(1, s.size.lines - s.homeFromBottom);
+}
 
 // Clears the panel's lines (or, while too small, the notice line), puts the
 // cursor back and every mode we changed.
@@ -115,7 +119,8 @@ std::string restoreBytes(const SessionState &s) {
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += "\x1b[0m";
-  int clearFrom = s.tooSmall ? s.size.lines : std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
+  int clearFrom =
+      s.tooSmall ? s.size.lines : std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
   out += moveTo(clearFrom, 1) + "\x1b[J";
   out += moveTo(homeLine(s), s.homeColumn);
   if (s.caps.cursorShapes)
@@ -149,8 +154,7 @@ void setUpPanel(SessionState &s) {
     query += "\x1b[?u";
   query += "\x1b[c";
   writeNow(query);
-  tty::TerminalReplies replies =
-      tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
+  tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
   if (askKitty) {
     s.kittyKnown = true;
     s.kittySupported = replies.kittyFlags.has_value();
@@ -209,7 +213,9 @@ void applySize(SessionState &s, const TerminalSize &size) {
   rearmSignals(s);
 }
 
-void endAtExit() { endSession(); }
+void endAtExit() {
+  endSession();
+}
 
 } // namespace
 
@@ -284,15 +290,23 @@ void endSession() {
   tty::clearInput();
 }
 
-bool sessionActive() { return session().active; }
+bool sessionActive() {
+  return session().active;
+}
 
 namespace tty {
 
-bool sessionLive() { return session().active && !session().hungUp; }
+bool sessionLive() {
+  return session().active && !session().hungUp;
+}
 
-int inputFd() { return IN_FD; }
+int inputFd() {
+  return IN_FD;
+}
 
-bool onLinuxConsole() { return sessionLive() && session().caps.linuxConsole; }
+bool onLinuxConsole() {
+  return sessionLive() && session().caps.linuxConsole;
+}
 
 void queueOutput(std::string_view bytes) {
   if (sessionLive())

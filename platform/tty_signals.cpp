@@ -99,7 +99,7 @@ void onFatal(int sig) {
 }
 
 void installOne(std::size_t k, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
@@ -158,10 +158,10 @@ void installSignalHandlers() {
     bool fatal = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
     if (fatal && s.previous[k].sa_handler == SIG_IGN)
       continue;
-    void (*handler)(int) = fatal              ? onFatal
-                           : sig == SIGTSTP   ? onStop
-                           : sig == SIGCONT   ? onContinue
-                                              : onResize;
+    void (*handler)(int) = fatal            ? onFatal
+                           : sig == SIGTSTP ? onStop
+                           : sig == SIGCONT ? onContinue
+                                            : onResize;
     installOne(k, handler);
   }
   s.installed = true;
@@ -177,7 +177,9 @@ void removeSignalHandlers() {
   takeSignalEvents();
 }
 
-int signalPipeFd() { return signals().installed ? signals().pipeRead : -1; }
+int signalPipeFd() {
+  return signals().installed ? signals().pipeRead : -1;
+}
 
 SignalEvents takeSignalEvents() {
   SignalEvents events;
@@ -216,8 +218,12 @@ void armRestore(int inFd, int outFd, const termios &saved, std::string_view rest
   s.armed.store(true);
 }
 
-void disarmRestore() { signals().armed.store(false); }
+void disarmRestore() {
+  signals().armed.store(false);
+}
 
-unsigned stopGeneration() { return signals().stops.load(); }
+unsigned stopGeneration() {
+  return signals().stops.load();
+}
 
 } // namespace platform::tty

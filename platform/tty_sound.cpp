@@ -17,8 +17,7 @@ void tone(int hertz, std::uint32_t ticks) {
     return;
   if (tty::onLinuxConsole()) {
     auto ms = static_cast<long long>(ticks * TICK_SECONDS * 1000.0 + 0.5);
-    tty::queueOutput("\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(ms) +
-                     "]\a");
+    tty::queueOutput("\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(ms) + "]\a");
   } else {
     tty::queueOutput("\a");
   }

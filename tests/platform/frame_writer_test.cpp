@@ -1,0 +1,171 @@
+#include "platform/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using namespace platform;
+
+constexpr std::uint8_t HIDDEN = 0x20;
+
+// A two-row panel (rows 24-25) on a 30-line terminal: lines 29 and 30.
+class FrameWriterTest : public ::testing::Test {
+protected:
+  std::array<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen{};
+  FrameSettings settings;
+  FrameState state;
+  TerminalSize size{30, 80};
+  CursorState cursor{24, 0, HIDDEN, 7};
+
+  void SetUp() override {
+    screen.fill(makeCell(' ', 7));
+    settings.firstRow = 24;
+    settings.glyphs = glyphSetFor(true, "");
+    settings.depth = ColourDepth::COLOURS_16;
+  }
+  void put(int row, int col, std::uint8_t ch, std::uint8_t attr = 7) {
+    screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)] = makeCell(ch, attr);
+  }
+  std::string frame() { return renderFrame(state, settings, size, screen, cursor); }
+};
+
+std::string blanks(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+TEST_F(FrameWriterTest, FirstFrameDrawsThePanelOnTheLastLines) {
+  EXPECT_EQ(frame(), "\x1b[29H\x1b[0;37;40m" + blanks(80) + "\x1b[30H" + blanks(80) + "\x1b[?25l");
+  EXPECT_EQ(frame(), "") << "nothing changed, nothing sent";
+}
+
+TEST_F(FrameWriterTest, RowsAboveThePanelAreNeverDrawn) {
+  frame();
+  put(23, 1, 'X');
+  put(1, 1, 'Y');
+  EXPECT_EQ(frame(), "");
+}
+
+struct ChangeCase {
+  const char *what;
+  std::vector<std::tuple<int, int, std::uint8_t, std::uint8_t>> cells; // row, col, ch, attr
+  std::string bytes;
+};
+
+class FrameChanges : public FrameWriterTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(FrameChanges, SendsExactlyTheChange) {
+  frame();
+  for (auto [row, col, ch, attr] : GetParam().cells)
+    put(row, col, ch, attr);
+  EXPECT_EQ(frame(), GetParam().bytes) << GetParam().what;
+}
+
+// clang-format off
+const ChangeCase CHANGES[] = {
+    {"one cell in a new colour", {{25, 10, 'A', 0x1E}}, "\x1b[30;10H\x1b[93;44mA"},
+    {"a run keeps one move and one colour", {{25, 10, 'A', 0x1E}, {25, 11, 'B', 0x1E}},
+     "\x1b[30;10H\x1b[93;44mAB"},
+    {"a short gap is rewritten, not moved over", {{25, 10, 'A', 7}, {25, 12, 'B', 7}},
+     "\x1b[30;10HA B"},
+    {"a long gap is moved over", {{25, 10, 'A', 7}, {25, 30, 'B', 7}},
+     "\x1b[30;10HA\x1b[19CB"},
+    {"a gap in another colour is moved over", {{25, 10, 'A', 0x1E}, {25, 12, 'B', 0x1E}},
+     "\x1b[30;10H\x1b[93;44mA\x1b[CB"},
+    {"next line from column 1 is CR LF", {{24, 5, 'A', 7}, {25, 1, 'B', 7}},
+     "\x1b[29;5HA\r\nB"},
+    {"same column one line down", {{24, 5, 'A', 7}, {25, 6, 'B', 7}}, "\x1b[29;5HA\x1b[BB"},
+    {"after the last column the next move is absolute", {{24, 80, 'A', 7}, {25, 1, 'B', 7}},
+     "\x1b[29;80HA\x1b[30HB"},
+    {"bright on red, blinking", {{24, 1, 'x', 0xCF}}, "\x1b[29H\x1b[5;97;41mx"},
+    {"brown background", {{24, 1, 'x', 0x60}}, "\x1b[29H\x1b[30;43mx"},
+    {"box line glyph", {{24, 1, 179, 7}}, "\x1b[29H\xe2\x94\x82"},
+    {"arrows of the key lines", {{24, 1, 24, 7}, {24, 2, 27, 7}},
+     "\x1b[29H\xe2\x86\x91\xe2\x86\x90"},
+    {"NUL and 255 are blanks", {{24, 1, 0, 0x70}, {24, 2, 255, 0x70}}, "\x1b[29H\x1b[30;47m  "},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cells, FrameChanges, ::testing::ValuesIn(CHANGES));
+
+TEST_F(FrameWriterTest, CursorShapeFollowsInsertAndOverwrite) {
+  frame();
+  cursor = CursorState{24, 4, 0, 7}; // block: insert mode
+  EXPECT_EQ(frame(), "\x1b[30;5H\x1b[1 q\x1b[?25h");
+  cursor = CursorState{24, 4, 6, 7}; // underline: overwrite
+  EXPECT_EQ(frame(), "\x1b[3 q");
+  cursor.startLine |= HIDDEN;
+  EXPECT_EQ(frame(), "\x1b[?25l");
+}
+
+TEST_F(FrameWriterTest, CursorComesBackAfterDrawing) {
+  cursor = CursorState{24, 4, 6, 7};
+  frame();
+  put(24, 10, 'Q');
+  EXPECT_EQ(frame(), "\x1b[A\x1b[5CQ\x1b[30;5H"); // up one, right five
+}
+
+TEST_F(FrameWriterTest, CursorAboveThePanelIsHidden) {
+  cursor = CursorState{0, 0, 6, 7};
+  std::string out = frame();
+  EXPECT_TRUE(out.ends_with("\x1b[?25l")) << out;
+}
+
+TEST_F(FrameWriterTest, NoShapesWhereTheTerminalLacksThem) {
+  settings.cursorShapes = false;
+  frame();
+  cursor = CursorState{24, 4, 0, 7};
+  EXPECT_EQ(frame(), "\x1b[30;5H\x1b[?25h");
+}
+
+TEST_F(FrameWriterTest, ResizeRedrawsEverythingAtTheNewBottom) {
+  put(24, 1, 'A', 0x1F);
+  put(25, 80, 'Z', 0x1F);
+  frame();
+  invalidateFrame(state);
+  size = TerminalSize{40, 100};
+  std::string expected = "\x1b[39H\x1b[0;97;44mA\x1b[37;40m" + blanks(79) + "\r\n" + blanks(79) +
+                         "\x1b[97;44mZ\x1b[?25l";
+  EXPECT_EQ(frame(), expected);
+}
+
+TEST_F(FrameWriterTest, LineDrawingSetOutsideUtf8) {
+  settings.glyphs = glyphSetFor(false, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  frame();
+  put(24, 1, 218);
+  put(24, 2, 196);
+  put(24, 3, 'T');
+  put(24, 4, 130); // e acute: a look-alike
+  EXPECT_EQ(frame(), "\x1b[29H\x1b(0lq\x1b(BTe");
+}
+
+TEST_F(FrameWriterTest, LastCellWithoutXenlDoesNotScroll) {
+  settings.lastColumnWraps = true;
+  frame();
+  put(25, 80, 'Z');
+  put(24, 80, 'Y');
+  EXPECT_EQ(frame(), "\x1b[29;80HY\x1b[30;80H\x1b[?7lZ\x1b[?7h");
+}
+
+struct MoveCase {
+  TerminalPos from, to;
+  std::string bytes;
+};
+
+TEST(CursorMove, PicksTheShortestForm) {
+  const MoveCase cases[] = {
+      {{5, 5}, {5, 5}, ""},           {{5, 5}, {5, 6}, "\x1b[C"},
+      {{5, 5}, {5, 4}, "\b"},         {{5, 9}, {5, 1}, "\r"},
+      {{5, 9}, {6, 1}, "\r\n"},       {{5, 9}, {8, 9}, "\x1b[3B"},
+      {{8, 9}, {5, 9}, "\x1b[3A"},    {{5, 9}, {20, 40}, "\x1b[20;40H"},
+      {{5, 30}, {5, 10}, "\x1b[20D"},
+  };
+  for (const MoveCase &c : cases)
+    EXPECT_EQ(cursorMove(c.from, c.to), c.bytes)
+        << c.from.line << "," << c.from.column << " -> " << c.to.line << "," << c.to.column;
+  EXPECT_EQ(cursorMove(std::nullopt, TerminalPos{3, 1}), "\x1b[3H");
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::InputEvent;
+using platform::InputKind;
+using platform::KeyDecoder;
+
+std::vector<KeyCode> keysOf(const std::vector<InputEvent> &events) {
+  std::vector<KeyCode> keys;
+  for (const InputEvent &e : events)
+    if (e.kind == InputKind::KEY)
+      keys.push_back(e.key);
+  return keys;
+}
+
+// Feeds the bytes, then lets the escape timeout pass.
+std::vector<KeyCode> decodeAll(KeyDecoder &d, const std::string &bytes) {
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, bytes, events);
+  platform::flushPending(d, events);
+  return keysOf(events);
+}
+
+struct DecodeCase {
+  const char *what;
+  std::string bytes;
+  std::vector<KeyCode> keys;
+};
+
+class KeyDecoderTable : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderTable, DecodesBytesToKeyCodes) {
+  const DecodeCase &c = GetParam();
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  EXPECT_EQ(decodeAll(d, c.bytes), c.keys) << c.what;
+}
+
+// clang-format off
+const DecodeCase CASES[] = {
+    {"CR is Enter", "\r", {13}},
+    {"LF is Ctrl+Enter", "\n", {10}},
+    {"DEL is Backspace", "\x7f", {8}},
+    {"BS is Backspace", "\b", {8}},
+    {"Tab", "\t", {9}},
+    {"Ctrl+A", "\x01", {1}},
+    {"plain text", "aZ1", {'a', 'Z', '1'}},
+    {"lone ESC after the timeout", "\x1b", {27}},
+    {"xterm Up", "\x1b[A", {key::UP}},
+    {"application Up", "\x1bOA", {key::UP}},
+    {"Down Right Left", "\x1b[B\x1b[C\x1b[D", {key::DOWN, key::RIGHT, key::LEFT}},
+    {"xterm Home End", "\x1b[H\x1b[F", {key::HOME, key::END}},
+    {"application Home End", "\x1bOH\x1bOF", {key::HOME, key::END}},
+    {"VT220 Home Ins Del End PgUp PgDn", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+     {key::HOME, key::INS, key::DEL, key::END, key::PGUP, key::PGDN}},
+    {"rxvt Home End", "\x1b[7~\x1b[8~", {key::HOME, key::END}},
+    {"xterm Ctrl+Home Ctrl+End", "\x1b[1;5H\x1b[1;5F", {key::CTRL_HOME, key::CTRL_END}},
+    {"VT220 Ctrl+Home Ctrl+End", "\x1b[1;5~\x1b[4;5~", {key::CTRL_HOME, key::CTRL_END}},
+    {"rxvt Ctrl+Home Ctrl+End", "\x1b[7^\x1b[8^", {key::CTRL_HOME, key::CTRL_END}},
+    {"Ctrl+Left Ctrl+Right", "\x1b[1;5D\x1b[1;5C", {-115, -116}},
+    {"rxvt Ctrl+Right", "\x1bOc", {-116}},
+    {"Shift+Up is Up", "\x1b[1;2A", {key::UP}},
+    {"rxvt Shift+Up is Up", "\x1b[a", {key::UP}},
+    {"Alt+Up", "\x1b[1;3A", {-152}},
+    {"rxvt Alt+Up", "\x1b\x1b[A", {-152}},
+    {"modifiers with Num Lock (kitty)", "\x1b[1;133H", {key::CTRL_HOME}},
+    {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::F1, key::F2, key::F3, key::F4}},
+    {"VT220 F1-F5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+     {key::F1, key::F2, key::F3, key::F4, key::F5}},
+    {"Linux console F1 F5", "\x1b[[A\x1b[[E", {key::F1, key::F5}},
+    {"F6-F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+     {key::F6, key::F7, key::F8, key::F9, key::F10}},
+    {"F11 F12", "\x1b[23~\x1b[24~", {-133, -134}},
+    {"Shift+F1 Ctrl+F10 Alt+F2", "\x1b[1;2P\x1b[21;5~\x1b[1;3Q", {-84, -103, -105}},
+    {"Shift+F3 (CSI 1;2 R) without a report awaited", "\x1b[1;2R", {-86}},
+    {"VT220 F13 is Shift+F3", "\x1b[25~", {-86}},
+    {"Shift+Tab", "\x1b[Z", {-15}},
+    {"Alt+C and Alt+R", "\x1b" "c\x1br", {key::ALT_C, key::ALT_R}},
+    {"Alt with Shift gives the same key", "\x1b" "C", {key::ALT_C}},
+    {"Alt+letters by scan code", "\x1bq\x1b" "a\x1bz\x1bm", {-16, -30, -44, -50}},
+    {"Alt+digits", "\x1b" "1\x1b" "9\x1b" "0", {-120, -128, -129}},
+    {"Alt+Enter Alt+Backspace", "\x1b\r\x1b\x7f", {-28, -14}},
+    {"ESC [ with nothing following is Alt+[", "\x1b[", {-26}},
+    {"ESC O with nothing following is Alt+O", "\x1bO", {-24}},
+    {"kitty Esc", "\x1b[27u", {27}},
+    {"kitty Ctrl+Enter", "\x1b[13;5u", {10}},
+    {"kitty Enter", "\x1b[13u", {13}},
+    {"kitty Alt+c", "\x1b[99;3u", {key::ALT_C}},
+    {"kitty Ctrl+a", "\x1b[97;5u", {1}},
+    {"kitty Backspace", "\x1b[127u", {8}},
+    {"kitty sub-parameters", "\x1b[99:67;3:1u", {key::ALT_C}},
+    {"modifyOtherKeys Ctrl+Enter", "\x1b[27;5;13~", {10}},
+    {"SS3 keypad Enter", "\x1bOM", {13}},
+    {"unknown CSI swallowed whole", "\x1b[99;99zx", {'x'}},
+    {"bracketed paste marker swallowed", "\x1b[200~", {}},
+    {"focus report swallowed", "\x1b[I", {}},
+    {"stray cursor report swallowed", "\x1b[12;40R", {}},
+    {"device attributes reply never a key", "\x1b[?1;2c", {}},
+    {"kitty flags reply never a key", "\x1b[?1u", {}},
+    {"sequence broken off by another", "\x1b[12\x1b[A", {key::UP}},
+    {"UTF-8 e acute is CP437 130", "\xc3\xa9", {130}},
+    {"UTF-8 box line is CP437 179", "\xe2\x94\x82", {179}},
+    {"UTF-8 sharp s and beta", "\xc3\x9f\xce\xb2", {225, 225}},
+    {"UTF-8 without a CP437 glyph ignored", "\xe2\x82\xac" "a", {'a'}},
+    {"UTF-8 smiley would be Ctrl+A: ignored", "\xe2\x98\xba", {}},
+    {"broken UTF-8 dropped", "\xa9" "b", {'b'}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderTable, ::testing::ValuesIn(CASES));
+
+TEST(KeyDecoder, WaitsForTheRestOfASplitSequence) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  for (const char *part : {"\x1b", "[", "1;", "5", "H", "\xc3", "\xa9"}) {
+    EXPECT_TRUE(keysOf(events).empty() || keysOf(events).size() == 1);
+    platform::feedBytes(d, part, events);
+  }
+  EXPECT_EQ(keysOf(events), (std::vector<KeyCode>{key::CTRL_HOME, 130}));
+  EXPECT_FALSE(platform::hasPendingBytes(d));
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b", events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(platform::hasPendingBytes(d));
+  platform::flushPending(d, events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{27});
+}
+
+TEST(KeyDecoder, TerminfoStringsComeFirst) {
+  // The Linux console sends ESC Tab for Shift+Tab; built in it reads Alt+Tab.
+  KeyDecoder plain = platform::makeKeyDecoder(true, {});
+  EXPECT_EQ(decodeAll(plain, "\x1b\t"), std::vector<KeyCode>{-165});
+  KeyDecoder linux = platform::makeKeyDecoder(true, {{"\x1b\t", -15}, {"\x1b[[A", key::F1}});
+  EXPECT_EQ(decodeAll(linux, "\x1b\t\x1b[[A"), (std::vector<KeyCode>{-15, key::F1}));
+}
+
+TEST(KeyDecoder, TerminfoPrefixWaitsInsteadOfAlt) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {{"\x1bxy", key::F9}});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1bx", events);
+  EXPECT_TRUE(events.empty());
+  platform::feedBytes(d, "y", events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{key::F9});
+}
+
+TEST(KeyDecoder, AwaitedCursorReportIsAReportNotF3) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  d.cursorReportExpected = true;
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "a\x1b[1;2Rb", events);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], (InputEvent{InputKind::KEY, 'a'}));
+  EXPECT_EQ(events[1], (InputEvent{InputKind::CURSOR_REPORT, 0, 1, 2}));
+  EXPECT_EQ(events[2], (InputEvent{InputKind::KEY, 'b'}));
+  // Only one report was asked for: the next one is Shift+F3 again.
+  events.clear();
+  platform::feedBytes(d, "\x1b[1;2R", events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{-86});
+}
+
+TEST(KeyDecoder, RepliesAreEventsOfTheirOwn) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[?1u\x1b[?62;22c", events);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, InputKind::KITTY_FLAGS);
+  EXPECT_EQ(events[0].flags, 1);
+  EXPECT_EQ(events[1].kind, InputKind::DEVICE_ATTRIBUTES);
+}
+
+TEST(KeyDecoder, DiscardDropsASequenceStillArriving) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[", events);
+  platform::discardPending(d);
+  platform::feedBytes(d, "Ab", events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{'b'});
+}
+
+TEST(KeyDecoder, Latin1InputOutsideUtf8) {
+  KeyDecoder d = platform::makeKeyDecoder(false, {});
+  EXPECT_EQ(decodeAll(d, "\xe9\xfc"), (std::vector<KeyCode>{130, 129}));
+}
+
+TEST(KeyDecoder, OverlongGarbageIsDropped) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[" + std::string(100, '1'), events);
+  platform::feedBytes(d, "x", events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{'x'});
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The terminal backend in a real pseudo-terminal. A child process runs the
+// session on the pty's slave side; the test reads the screen back through
+// libvterm, which also answers the backend's queries as a terminal would.
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/session.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous bound for the child to react: only there so a broken backend
+// fails the test instead of hanging it.
+constexpr auto PATIENCE = 10s;
+
+void writeText(int row, int col, const std::string &text, std::uint8_t attr = 0x1F) {
+  for (char c : text)
+    platform::writeCell(row, col++, platform::makeCell(static_cast<std::uint8_t>(c), attr));
+}
+
+void writeOut(const std::string &text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0)
+      _exit(9);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The panel a child draws: "P" top left, "Z" bottom right, the last key's
+// code on row 20; 'q' ends the session, after which "END" is printed where
+// the cursor was given back and the child waits for a line.
+void panelChild() {
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  platform::SessionResult r = platform::startSession(15);
+  if (!r.ok)
+    _exit(2);
+  writeText(14, 1, "never shown");
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  for (;;) {
+    platform::waitForKey();
+    std::optional<KeyCode> key = platform::takeKey();
+    if (!key)
+      continue;
+    if (*key == 'q')
+      break;
+    writeText(20, 1, "key " + std::to_string(*key) + "     ");
+  }
+  platform::endSession();
+  platform::endSession(); // a second end changes nothing
+  writeOut("END");
+  char c;
+  while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+  }
+  _exit(0);
+}
+
+class PtyTerminal {
+public:
+  PtyTerminal(int lines, int cols) : lines_(lines), cols_(cols) {
+    winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+      throw std::runtime_error("openpty");
+    ::tcgetattr(slave_, &original_);
+    vt_ = vterm_new(lines, cols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~PtyTerminal() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0)
+      ::close(master_);
+    ::close(slave_);
+    vterm_free(vt_);
+  }
+
+  // Runs `body` in a child whose terminal is the pty's slave.
+  void start(const std::function<void()> &body, bool stdinIsTerminal = true) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(master_);
+      ::login_tty(slave_);
+      if (!stdinIsTerminal)
+        ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LC_CTYPE");
+      body();
+      _exit(0);
+    }
+  }
+
+  // Feeds what the child wrote to libvterm and libvterm's answers back.
+  void pump(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0)
+      return;
+    char buf[4096];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0)
+      return;
+    bytesSeen_ += static_cast<std::size_t>(n);
+    vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    char answer[256];
+    std::size_t len;
+    while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0)
+      if (::write(master_, answer, len) < 0)
+        return;
+  }
+
+  bool pumpUntil(const std::function<bool()> &done) {
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      pump(20);
+    }
+    return true;
+  }
+
+  std::string line(int n) const {
+    std::string text;
+    for (int col = 0; col < cols_; ++col) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen_, VTermPos{n - 1, col}, &cell);
+      char32_t cp = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      text += cp < 0x80 ? static_cast<char>(cp) : '?';
+    }
+    while (!text.empty() && text.back() == ' ')
+      text.pop_back();
+    return text;
+  }
+
+  std::pair<int, int> cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.row + 1, pos.col + 1};
+  }
+
+  bool panelClear(int top) const {
+    for (int n = top; n <= lines_; ++n)
+      if (!line(n).empty())
+        return false;
+    return true;
+  }
+
+  void type(const std::string &bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  void resize(int lines, int cols) {
+    lines_ = lines;
+    cols_ = cols;
+    vterm_set_size(vt_, lines, cols);
+    winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  void hangUp() {
+    ::close(master_);
+    master_ = -1;
+  }
+
+  // The child's exit status (as from waitpid), pumping its output meanwhile.
+  std::optional<int> waitExit() {
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        if (master_ >= 0)
+          pump(50);
+        return status;
+      }
+      if (master_ >= 0)
+        pump(20);
+      else
+        ::usleep(20000);
+    }
+    return std::nullopt;
+  }
+
+  termios modes() const {
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+  }
+  const termios &original() const { return original_; }
+  std::size_t bytesSeen() const { return bytesSeen_; }
+  pid_t pid() const { return pid_; }
+
+private:
+  int master_ = -1, slave_ = -1;
+  int lines_, cols_;
+  termios original_{};
+  VTerm *vt_ = nullptr;
+  VTermScreen *screen_ = nullptr;
+  pid_t pid_ = -1;
+  std::size_t bytesSeen_ = 0;
+};
+
+void expectSameModes(const termios &a, const termios &b) {
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+  for (int k = 0; k < NCCS; ++k)
+    EXPECT_EQ(a.c_cc[k], b.c_cc[k]) << "c_cc[" << k << "]";
+}
+
+bool isRaw(const termios &t) {
+  return (t.c_lflag & (ECHO | ICANON | ISIG)) == 0;
+}
+
+class TtySession : public ::testing::Test {
+protected:
+  PtyTerminal term{25, 80};
+
+  void waitForPanel(int top = 15, int bottom = 25) {
+    ASSERT_TRUE(term.pumpUntil([&] {
+      return term.line(top).starts_with("P") && term.line(bottom).ends_with("Z");
+    })) << "panel not drawn; line "
+        << top << ": '" << term.line(top) << "'";
+  }
+};
+
+TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
+  term.start(panelChild);
+  waitForPanel();
+  // The shell's text scrolled up just above the panel; rows above the panel
+  // were never drawn.
+  EXPECT_EQ(term.line(13), "text 20");
+  EXPECT_EQ(term.line(1), "text 8");
+  EXPECT_EQ(term.line(14), "");
+  EXPECT_TRUE(isRaw(term.modes()));
+
+  term.type("\x1b[1;5F");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key -117"); }))
+      << term.line(20);
+  term.type("\xc3\xa9");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 130"); }))
+      << term.line(20);
+
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  EXPECT_TRUE(term.panelClear(15));
+  EXPECT_EQ(term.line(13), "text 20");
+  expectSameModes(term.modes(), term.original());
+
+  term.type("\n");
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+TEST_F(TtySession, SigtermRestoresTheTerminal) {
+  term.start(panelChild);
+  waitForPanel();
+  ASSERT_TRUE(isRaw(term.modes()));
+  ::kill(term.pid(), SIGTERM);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
+  EXPECT_EQ(term.line(13), "text 20");
+}
+
+TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
+  term.start(panelChild);
+  waitForPanel();
+  term.resize(30, 80);
+  waitForPanel(20, 30);
+  term.resize(8, 80);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }))
+      << term.line(8);
+  term.resize(25, 100);
+  waitForPanel(15, 25);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).empty() && term.line(15).empty(); }));
+  expectSameModes(term.modes(), term.original());
+}
+
+TEST_F(TtySession, HangupEndsTheProgramWithoutWaiting) {
+  term.start(panelChild);
+  waitForPanel();
+  term.hangUp();
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status) << "the child waited on a terminal that went away";
+  EXPECT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+struct RefusalCase {
+  const char *what;
+  int lines, cols;
+  bool stdinIsTerminal;
+};
+
+class SessionRefused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SessionRefused, FailsAndLeavesTheTerminalUntouched) {
+  const RefusalCase &c = GetParam();
+  PtyTerminal term(c.lines, c.cols);
+  term.start(
+      [] {
+        platform::SessionResult r = platform::startSession(15);
+        _exit(!r.ok && !r.error.empty() && r.error.find('\n') == std::string::npos ? 3 : 4);
+      },
+      c.stdinIsTerminal);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << c.what;
+  EXPECT_EQ(term.bytesSeen(), 0u) << c.what;
+  expectSameModes(term.modes(), term.original());
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SessionRefused,
+                         ::testing::Values(RefusalCase{"too few lines for the panel", 10, 80, true},
+                                           RefusalCase{"too narrow", 25, 79, true},
+                                           RefusalCase{"standard input not a terminal", 25, 80,
+                                                       false}));
+
+} // namespace
