@@ -214,6 +214,7 @@ public:
   const termios &original() const { return original_; }
   std::size_t bytesSeen() const { return bytesSeen_; }
   pid_t pid() const { return pid_; }
+  int masterFd() const { return master_; }
 
 private:
   int master_ = -1, slave_ = -1;
@@ -317,6 +318,82 @@ TEST_F(TtySession, HangupEndsTheProgramWithoutWaiting) {
   ASSERT_TRUE(status) << "the child waited on a terminal that went away";
   EXPECT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+// A job-control shell in miniature: the panel runs in its own foreground
+// process group, so a stop really stops it; the shell reports the stop on
+// `report` and continues the job when `resume` brings a byte.
+void shellWithJob(int report, int resume) {
+  ::signal(SIGTTOU, SIG_IGN);
+  pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_DFL);
+    ::close(report);
+    ::close(resume);
+    panelChild();
+  }
+  ::setpgid(job, job);
+  ::tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) != job)
+      _exit(7);
+    if (!WIFSTOPPED(status))
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 8);
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    char c = 'S';
+    if (::write(report, &c, 1) != 1 || ::read(resume, &c, 1) != 1)
+      _exit(9);
+    ::tcsetpgrp(STDIN_FILENO, job);
+    ::kill(-job, SIGCONT);
+  }
+}
+
+TEST_F(TtySession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  int report[2], resume[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(resume), 0);
+  term.start([&] {
+    ::close(report[0]);
+    ::close(resume[1]);
+    shellWithJob(report[1], resume[0]);
+  });
+  ::close(report[1]);
+  ::close(resume[0]);
+  waitForPanel();
+  ASSERT_TRUE(isRaw(term.modes()));
+
+  term.type("\x1a"); // Ctrl+Z is a key in raw mode: the stop comes from outside
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 26"); }));
+  pid_t job = 0;
+  // The job's group is the one in the foreground of the pty.
+  ASSERT_TRUE(term.pumpUntil([&] {
+    job = ::tcgetpgrp(term.masterFd());
+    return job > 0 && job != term.pid();
+  }));
+  ::kill(-job, SIGTSTP);
+  char c = 0;
+  ASSERT_EQ(::read(report[0], &c, 1), 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
+
+  ASSERT_EQ(::write(resume[1], "c", 1), 1);
+  waitForPanel();
+  EXPECT_TRUE(isRaw(term.modes()));
+  EXPECT_TRUE(term.line(20).starts_with("key 26")) << "the whole panel is drawn anew";
+  EXPECT_EQ(term.line(13), "text 20");
+
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  expectSameModes(term.modes(), term.original());
+  term.type("\n");
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  ::close(report[0]);
+  ::close(resume[1]);
 }
 
 struct RefusalCase {
