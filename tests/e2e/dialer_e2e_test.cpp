@@ -36,7 +36,8 @@ struct DialerE2E : ::testing::Test {
 
   void key(DialerSession &s, std::string_view bytes, int row, std::string_view expect) {
     sendKeys(s.program, bytes);
-    EXPECT_TRUE(s.waitFor(row, expect)) << s.dump();
+    EXPECT_TRUE(s.waitFor(row, expect)) << "expected " << expect << "\n" << s.dump();
+    settle(s.program);
   }
 };
 

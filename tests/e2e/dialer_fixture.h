@@ -81,6 +81,15 @@ struct DialerSession {
   std::string dump() const { return e2e::screenDump(program); }
 };
 
+// Keys typed ahead of the program's next look are dropped, so a test gives it
+// time to take one key before the next (the screen may not change at all).
+inline void settle(e2e::PtyProgram &p, e2e::Milliseconds span = e2e::Milliseconds(80)) {
+  auto until = std::chrono::steady_clock::now() + span;
+  for (auto now = std::chrono::steady_clock::now(); now < until;
+       now = std::chrono::steady_clock::now())
+    e2e::pump(p, std::chrono::duration_cast<e2e::Milliseconds>(until - now));
+}
+
 inline DialerSession startDialer(const DialerInstall &install, std::vector<std::string> args = {},
                                  int rows = 25, int cols = 80,
                                  const std::vector<std::string> &shellLines = {"$ zamn"},
