@@ -1,8 +1,52 @@
 #include "dialer/modem.h"
 
-// Filled in once the serial driver lands.
-void sendModemString(std::string_view) {}
-void openModemPort(const Dialer &) {}
-void closeModemPort() {}
-void initialiseModem(const Dialer &) {}
-void resetModem(const Dialer &) {}
+#include "console/text.h"
+#include "console/timing.h"
+#include "serial/serial_driver.h"
+
+namespace {
+
+constexpr std::int32_t CHARACTER_PAUSE_US = 20000;
+
+std::int16_t operand(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+} // namespace
+
+void sendModemString(std::string_view text) {
+  for (char c : text) {
+    serial::serialRequest(serial::SerialCommand::PutChar,
+                          static_cast<std::int16_t>(static_cast<unsigned char>(c)));
+    console::delayMicroseconds(CHARACTER_PAUSE_US);
+  }
+}
+
+void openModemPort(const Dialer &d) {
+  serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort, operand(d.baud),
+                        static_cast<std::int16_t>(serial::LineFormat::EightNone));
+}
+
+void closeModemPort() { serial::serialRequest(serial::SerialCommand::Close); }
+
+void initialiseModem(const Dialer &d) {
+  if (d.config.comPort <= 0)
+    return;
+  openModemPort(d);
+  sendModemString(RESET_COMMAND);
+  console::pauseTicks(4);
+  sendModemString(SETUP_COMMAND);
+  if (!console::isBlank(d.config.initString)) {
+    console::pauseTicks(4);
+    sendModemString(console::trimBoth(d.config.initString) + "\r");
+  }
+  closeModemPort();
+}
+
+void resetModem(const Dialer &d) {
+  if (d.config.comPort <= 0)
+    return;
+  openModemPort(d);
+  sendModemString(RESET_COMMAND);
+  closeModemPort();
+}
