@@ -1,0 +1,184 @@
+#include "tests/e2e/dialer_fixture.h"
+#include "tests/e2e/modem_standin.h"
+
+#include <regex>
+
+using namespace e2e;
+
+namespace {
+
+const std::string INIT = "ATZ\rATE0S0=0S11=65Q1\rATM1\r";
+
+ConfigRecord modemConfig() {
+  auto r = quietConfig();
+  r.comPort = 1;
+  r.logCalls = -1;
+  r.accessCode = "9,";
+  r.longDistanceCode = "1-212-";
+  r.initString = " ATM1";
+  return r;
+}
+
+struct DialE2E : ::testing::Test {
+  DialerInstall install;
+  std::unique_ptr<ModemStandIn> modem;
+
+  void SetUp() override {
+    install.writeFile("ZAM.DIR", record("JD", "John Doe", "1-212-555-0147") + "\r\n" +
+                                     record("AL", "Alice Local", "555-0199") + "\r\n");
+  }
+  void startModem(const std::string &port = "COM1") {
+    modem = std::make_unique<ModemStandIn>(install.dir.string(), port);
+  }
+
+  // Keeps the terminal moving while the stand-in catches up.
+  bool modemEndsWith(DialerSession &s, const std::string &tail) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < until) {
+      if (modem->waitForTail(tail, std::chrono::milliseconds(0)))
+        return true;
+      pump(s.program, Milliseconds(10));
+    }
+    return false;
+  }
+
+  DialerSession browse() {
+    auto s = startDialer(install);
+    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+    sendKeys(s.program, " ");
+    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+    settle(s.program);
+    return s;
+  }
+};
+
+} // namespace
+
+TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
+  install.writeConfig(modemConfig());
+  startModem();
+  auto s = browse();
+  ASSERT_TRUE(modemEndsWith(s, INIT)) << ::testing::PrintToString(modem->text());
+  std::string before = s.text(20);
+
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147   \u25A0   Press Spacebar to Disconnect")) << s.dump();
+  EXPECT_EQ(s.textAt(15, 74, 4), "Dial");
+  EXPECT_EQ(s.textAt(19, 3, 2), "\u2500\u2500");
+  EXPECT_EQ(s.cell(25, 3).fg, s.cell(25, 5).fg); // no key name highlighted
+  ASSERT_TRUE(modemEndsWith(s, "ATDT9,555-0147\r")) << modem->text();
+
+  sendKeys(s.program, keys::escape); // only Space hangs up
+  settle(s.program, Milliseconds(150));
+  EXPECT_TRUE(s.waitFor(20, "Dialing")) << s.dump();
+
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, "ATH0\r")) << modem->text();
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  EXPECT_EQ(s.text(20), before);
+  settle(s.program);
+
+  sendKeys(s.program, keys::ctrlJ); // Ctrl+Enter: no access code
+  ASSERT_TRUE(s.waitFor(20, "Dialing  555-0147   ")) << s.dump();
+  ASSERT_TRUE(modemEndsWith(s, "ATDT555-0147\r")) << modem->text();
+  settle(s.program);
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, "ATH0\r"));
+  EXPECT_TRUE(s.waitFor(15, "View"));
+  settle(s.program);
+
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  ASSERT_TRUE(modemEndsWith(s, "ATZ\r"));
+  EXPECT_EQ(modem->text(), INIT + "ATDT9,555-0147\rATH0\rATDT555-0147\rATH0\rATZ\r");
+  for (const auto &r : modem->received())
+    EXPECT_EQ(r.settings, "1200 8N1");
+
+  // The log: its header, then one line per call, the same for both keys.
+  std::string log = install.readFile("ZAM.LOG");
+  std::string call = "   John Doe" + std::string(14, ' ') + "   " + "      555-0147" +
+                     "   \\d\\d-\\d\\d-\\d{4}   \\d\\d:\\d\\d:\\d\\d   zam\r\n";
+  std::regex expected(
+      "            Name                Number          Date        Time       Dir\\.\r\n"
+      "  ------------------------ ---------------- ------------ ---------- ----------\r\n"
+      "(" + call + "){2}");
+  EXPECT_TRUE(std::regex_match(log, expected)) << log;
+}
+
+TEST_F(DialE2E, F6SwitchesLoggingAndItsLetter) {
+  auto r = modemConfig();
+  r.logCalls = 0;
+  install.writeConfig(r);
+  startModem();
+  auto s = browse();
+  EXPECT_EQ(s.textAt(15, 70, 1), "\u00B7");
+  EXPECT_FALSE(std::filesystem::exists(install.file("ZAM.LOG")));
+  sendKeys(s.program, keys::xterm(keys::Key::F6));
+  ASSERT_TRUE(s.waitFor(15, "\u00B7l")) << s.dump();
+  EXPECT_TRUE(std::filesystem::exists(install.file("ZAM.LOG")));
+  settle(s.program);
+  sendKeys(s.program, keys::xterm(keys::Key::F6));
+  ASSERT_TRUE(s.waitFor(15, "\u00B7\u00B7")) << s.dump();
+  settle(s.program);
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(modemEndsWith(s, "ATDT9,555-0147\r"));
+  settle(s.program);
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, "ATH0\r"));
+  EXPECT_EQ(install.readFile("ZAM.LOG").find("John Doe"), std::string::npos);
+}
+
+TEST_F(DialE2E, NoPortConfiguredSendsNothingAndEnterBeeps) {
+  auto r = modemConfig();
+  r.comPort = 0;
+  install.writeConfig(r);
+  startModem();
+  auto s = browse();
+  std::string before = s.text(20);
+  sendKeys(s.program, keys::enter);
+  EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return bellCount(p) == 1; }));
+  EXPECT_EQ(s.text(20), before);
+  settle(s.program, Milliseconds(300)); // keys typed during the beep are dropped
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_EQ(modem->text(), "");
+  // The start-up log header is written all the same; no call line.
+  EXPECT_EQ(install.readFile("ZAM.LOG").find("John"), std::string::npos);
+}
+
+TEST_F(DialE2E, AnAbsentPortStillShowsTheDialAndSpaceReturns) {
+  install.writeConfig(modemConfig());
+  install.writeFile("not-a-tty", "");
+  std::filesystem::create_symlink(install.file("not-a-tty"), install.file("COM1"));
+  auto s = browse();
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
+  // A Space typed while the dial command is still going out is dropped.
+  settle(s.program, Milliseconds(600));
+  sendKeys(s.program, " ");
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  EXPECT_EQ(install.readFile("not-a-tty"), "");
+  settle(s.program);
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  auto status = waitForExit(s.program);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+}
+
+TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
+  install.writeConfig(modemConfig());
+  startModem();
+  auto s = browse();
+  ASSERT_TRUE(modemEndsWith(s, INIT));
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing")) << s.dump();
+  modem.reset(); // the stand-in ends: its pty and link vanish
+  settle(s.program, Milliseconds(700)); // past the end of the dial command
+  sendKeys(s.program, " ");
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  auto status = waitForExit(s.program, Milliseconds(10000));
+  ASSERT_TRUE(status.has_value()) << s.dump();
+  EXPECT_EQ(status->code, 0);
+}

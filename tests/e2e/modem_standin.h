@@ -1,0 +1,105 @@
+#pragma once
+// Runs the zam-modem stand-in on COM1 (or COM2) of a directory and reads back
+// what it received.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifndef ZAM_MODEM_PATH
+#error "ZAM_MODEM_PATH must name the built stand-in"
+#endif
+
+struct ReceivedByte {
+  double ms = 0;         // arrival, since the stand-in started
+  std::string settings;  // speed and frame, e.g. "1200 8N1"
+  unsigned char byte = 0;
+};
+
+struct ModemStandIn {
+  pid_t pid = -1;
+  std::string logPath;
+
+  ModemStandIn(const std::string &dir, const std::string &port = "COM1") {
+    logPath = dir + "/modem.log";
+    pid = ::fork();
+    if (pid == 0) {
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::execl(ZAM_MODEM_PATH, "zam-modem", "--port", port.c_str(), "--dir", dir.c_str(), "--log",
+              logPath.c_str(), static_cast<char *>(nullptr));
+      ::_exit(127);
+    }
+    // Ready once the link stands.
+    auto link = std::filesystem::path(dir) / port;
+    for (int i = 0; i < 500 && !std::filesystem::is_symlink(link); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~ModemStandIn() {
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      int status;
+      ::waitpid(pid, &status, 0);
+    }
+  }
+
+  std::vector<ReceivedByte> received() const {
+    std::vector<ReceivedByte> bytes;
+    std::ifstream in(logPath);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#')
+        continue;
+      // "<ms> ms <speed> <frame> <byte>"
+      std::istringstream fields(line);
+      ReceivedByte r;
+      std::string unit, speed, frame;
+      fields >> r.ms >> unit >> speed >> frame;
+      r.settings = speed + " " + frame;
+      std::string text;
+      std::getline(fields, text);
+      text.erase(0, 1);
+      if (text == "CR")
+        r.byte = '\r';
+      else if (text == "LF")
+        r.byte = '\n';
+      else if (text.size() == 3 && text[0] == '\'')
+        r.byte = static_cast<unsigned char>(text[1]);
+      else if (text.rfind("0x", 0) == 0)
+        r.byte = static_cast<unsigned char>(std::stoi(text.substr(2), nullptr, 16));
+      else
+        continue;
+      bytes.push_back(r);
+    }
+    return bytes;
+  }
+
+  std::string text() const {
+    std::string s;
+    for (const auto &r : received())
+      s += static_cast<char>(r.byte);
+    return s;
+  }
+
+  // Waits until the received text ends with `tail` (or the timeout).
+  bool waitForTail(const std::string &tail,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      std::string t = text();
+      if (t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0)
+        return true;
+      if (std::chrono::steady_clock::now() >= until)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+};
