@@ -1,0 +1,95 @@
+#pragma once
+// Shared by the session benchmarks: a private install of the dialer (its files
+// live beside it), the modem stand-in, and CPU time read from /proc.
+#include "config_record/config_record.h"
+#include "tests/e2e/harness.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+struct Install {
+  std::filesystem::path dir;
+  Install() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zambench.XXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    std::filesystem::copy_file(ZAMN_PATH, dir / "zamn");
+  }
+  ~Install() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string file(const std::string &name) const { return (dir / name).string(); }
+  void write(const std::string &name, const std::string &bytes) const {
+    std::ofstream(file(name), std::ios::binary) << bytes;
+  }
+};
+
+inline std::string record(const std::string &initials, const std::string &name,
+                          const std::string &number) {
+  std::string e = initials;
+  e.resize(6, ' ');
+  e += name;
+  e.resize(74 - number.size(), ' ');
+  return e + number;
+}
+
+// A directory of `count` records with names A.. Z spread over them.
+inline std::string sampleDirectory(int count) {
+  std::string file;
+  for (int i = 0; i < count; ++i) {
+    std::string name(1, static_cast<char>('A' + (i * 26) / count));
+    name += "person " + std::to_string(i);
+    file += record("P" + std::to_string(i), name, "555-" + std::to_string(1000 + i)) + "\r\n";
+  }
+  return file;
+}
+
+// User plus system CPU time of a process, in seconds.
+inline double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  auto close = stat.rfind(')');
+  if (close == std::string::npos)
+    return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14)
+      utime = std::stoull(field);
+    if (i == 15)
+      stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Pumps the terminal for the whole span (keys typed ahead are dropped, so a
+// session gives the program time to take each one).
+inline void settle(e2e::PtyProgram &p, std::chrono::milliseconds span) {
+  auto until = std::chrono::steady_clock::now() + span;
+  for (auto now = std::chrono::steady_clock::now(); now < until;
+       now = std::chrono::steady_clock::now())
+    e2e::pump(p, std::chrono::duration_cast<std::chrono::milliseconds>(until - now));
+}
+
+inline e2e::PtyProgram start(const Install &install, int rows = 25) {
+  e2e::ProgramOptions options;
+  options.path = install.file("zamn");
+  options.rows = rows;
+  options.preload = e2e::shellScreen({"$ zamn"}, 1, 0);
+  return e2e::startProgram(options);
+}
+
+} // namespace bench

@@ -1,0 +1,70 @@
+// Loading directory files: the usual size, the largest that loads whole, and a
+// 200 MB file of which only the first 800 lines are read.
+#include "dialer/directory_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string makeFile(const std::string &name, std::size_t lines, std::size_t lineLength) {
+  auto path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream out(path, std::ios::binary);
+  std::string line(lineLength, 'x');
+  line += "\r\n";
+  for (std::size_t i = 0; i < lines; ++i)
+    out << line;
+  return path;
+}
+
+void loadFile(benchmark::State &state, const std::string &path) {
+  DirectoryBuffer dir;
+  for (auto _ : state) {
+    loadDirectory(dir, path);
+    benchmark::DoNotOptimize(dir.endSlot);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_Load300Records(benchmark::State &state) {
+  static std::string path = makeFile("zam-bench-300.dir", 300, 74);
+  loadFile(state, path);
+}
+BENCHMARK(BM_Load300Records);
+
+void BM_Load800Records(benchmark::State &state) {
+  static std::string path = makeFile("zam-bench-800.dir", 800, 74);
+  loadFile(state, path);
+}
+BENCHMARK(BM_Load800Records);
+
+void BM_Load200MegabyteFile(benchmark::State &state) {
+  static std::string path = makeFile("zam-bench-200mb.dir", 200u * 1024 * 1024 / 1002, 1000);
+  loadFile(state, path);
+}
+BENCHMARK(BM_Load200MegabyteFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveText800Records(benchmark::State &state) {
+  static std::string path = makeFile("zam-bench-800s.dir", 800, 74);
+  DirectoryBuffer dir;
+  loadDirectory(dir, path);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(directoryFileText(dir));
+}
+BENCHMARK(BM_SaveText800Records);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  for (const char *name : {"zam-bench-300.dir", "zam-bench-800.dir", "zam-bench-200mb.dir",
+                           "zam-bench-800s.dir"})
+    std::filesystem::remove(std::filesystem::temp_directory_path() / name);
+  return 0;
+}

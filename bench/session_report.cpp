@@ -1,0 +1,76 @@
+// Reports, for a scripted browse session of the real dialer in a pseudo-
+// terminal: the time to the first frame, the bytes of the full first frame and
+// of each browse key, and the CPU time while it idles with the clock running.
+#include "bench_support.h"
+
+#include <cstdio>
+
+using namespace std::chrono;
+
+namespace {
+
+struct KeyCost {
+  const char *name;
+  std::string bytes;
+};
+
+} // namespace
+
+int main() {
+  bench::Install install;
+  auto config = newConfigRecord(true);
+  config.showTime = -1;
+  writeConfigFile(install.file("ZAM.CNF"), config);
+  install.write("ZAM.DIR", bench::sampleDirectory(400));
+
+  auto started = steady_clock::now();
+  auto p = bench::start(install);
+  if (!e2e::waitForText(p, 24, "Press Any Key ...")) {
+    std::fprintf(stderr, "no start-up panel\n%s", e2e::screenDump(p).c_str());
+    return 1;
+  }
+  double firstFrameMs = duration<double, std::milli>(steady_clock::now() - started).count();
+  bench::settle(p, milliseconds(200));
+  std::size_t panelBytes = e2e::output(p).size();
+
+  e2e::sendKeys(p, " ");
+  e2e::waitForText(p, 14, "View");
+  bench::settle(p, milliseconds(200));
+  std::size_t browseBytes = e2e::output(p).size() - panelBytes;
+
+  std::printf("start to first frame        %8.1f ms\n", firstFrameMs);
+  std::printf("first frame (start-up panel) %7zu bytes (with the terminal set-up)\n", panelBytes);
+  std::printf("browse screen after the key %8zu bytes\n", browseBytes);
+
+  const KeyCost keys[] = {
+      {"Down", e2e::keys::xterm(e2e::keys::Key::Down)},
+      {"PgDn", e2e::keys::xterm(e2e::keys::Key::PageDown)},
+      {"letter jump (M)", "m"},
+      {"Up", e2e::keys::xterm(e2e::keys::Key::Up)},
+      {"Home", e2e::keys::xterm(e2e::keys::Key::Home)},
+  };
+  for (const auto &k : keys) {
+    std::size_t total = 0;
+    const int repeats = 5;
+    for (int i = 0; i < repeats; ++i) {
+      std::size_t before = e2e::output(p).size();
+      e2e::sendKeys(p, k.bytes);
+      bench::settle(p, milliseconds(120));
+      total += e2e::output(p).size() - before;
+    }
+    std::printf("bytes per key %-16s %6.0f (mean of %d)\n", k.name,
+                static_cast<double>(total) / repeats, repeats);
+  }
+
+  pid_t pid = e2e::childPid(p);
+  double cpuBefore = bench::cpuSeconds(pid);
+  std::size_t idleBefore = e2e::output(p).size();
+  bench::settle(p, seconds(10));
+  double cpuIdle = bench::cpuSeconds(pid) - cpuBefore;
+  std::printf("idle 10 s with the clock on %8.3f s CPU, %zu bytes written\n", cpuIdle,
+              e2e::output(p).size() - idleBefore);
+
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForExit(p);
+  return 0;
+}
