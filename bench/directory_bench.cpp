@@ -63,8 +63,8 @@ BENCHMARK(BM_SaveText800Records);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const char *name : {"zam-bench-300.dir", "zam-bench-800.dir", "zam-bench-200mb.dir",
-                           "zam-bench-800s.dir"})
+  for (const char *name :
+       {"zam-bench-300.dir", "zam-bench-800.dir", "zam-bench-200mb.dir", "zam-bench-800s.dir"})
     std::filesystem::remove(std::filesystem::temp_directory_path() / name);
   return 0;
 }

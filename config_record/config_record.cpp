@@ -22,9 +22,9 @@ constexpr std::int16_t ConfigRecord::*INT_FIELDS[] = {
 };
 
 const TextField TEXT_FIELDS[] = {
-    {28, 12, &ConfigRecord::directoryFile},    {40, 25, &ConfigRecord::initString},
-    {65, 6, &ConfigRecord::accessCode},        {71, 6, &ConfigRecord::longDistanceCode},
-    {77, 4, &ConfigRecord::dialCommand},       {81, 4, &ConfigRecord::baudRate},
+    {28, 12, &ConfigRecord::directoryFile}, {40, 25, &ConfigRecord::initString},
+    {65, 6, &ConfigRecord::accessCode},     {71, 6, &ConfigRecord::longDistanceCode},
+    {77, 4, &ConfigRecord::dialCommand},    {81, 4, &ConfigRecord::baudRate},
     {85, 4, &ConfigRecord::logType},
 };
 
@@ -92,7 +92,9 @@ ConfigRecord decodeConfigRecord(std::span<const std::uint8_t> bytes,
   return record;
 }
 
-std::string configPath(const std::string &programDir) { return programDir + CONFIG_FILE_NAME; }
+std::string configPath(const std::string &programDir) {
+  return programDir + CONFIG_FILE_NAME;
+}
 
 std::optional<ConfigRecord> readConfigFile(const std::string &path) {
   if (!platform::regularFileExists(path))

@@ -2,16 +2,20 @@
 
 #include "console/keyboard.h"
 #include "console/screen_save.h"
-#include "dialer/dialing.h"
 #include "dialer/call_log.h"
+#include "dialer/dialing.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
 
 namespace {
 
-bool isLetter(KeyCode key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
+bool isLetter(KeyCode key) {
+  return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+}
 
-bool isYes(KeyCode key) { return key == 'Y' || key == 'y'; }
+bool isYes(KeyCode key) {
+  return key == 'Y' || key == 'y';
+}
 
 void saveScreen(std::vector<std::uint16_t> &buffer) {
   console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, buffer);

@@ -36,7 +36,9 @@ void useSampleEntry(DirectoryBuffer &dir) {
   storeRecord(dir, FIRST_RECORD_SLOT, SAMPLE_ENTRY);
 }
 
-int recordCount(const DirectoryBuffer &dir) { return dir.endSlot - 6; }
+int recordCount(const DirectoryBuffer &dir) {
+  return dir.endSlot - 6;
+}
 
 std::string_view recordText(const DirectoryBuffer &dir, int slot) {
   if (slot < 0 || slot >= SLOT_COUNT)

@@ -27,7 +27,9 @@ void openModemPort(const Dialer &d) {
                         static_cast<std::int16_t>(serial::LineFormat::EightNone));
 }
 
-void closeModemPort() { serial::serialRequest(serial::SerialCommand::Close); }
+void closeModemPort() {
+  serial::serialRequest(serial::SerialCommand::Close);
+}
 
 void initialiseModem(const Dialer &d) {
   if (d.config.comPort <= 0)

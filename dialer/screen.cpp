@@ -46,7 +46,9 @@ void clearPromptArea(Dialer &d) {
   showMessage(d, " ");
 }
 
-void showMode(Dialer &d) { console::printAt(d.modeWord, PANEL_TOP, 74, d.config.headerColor); }
+void showMode(Dialer &d) {
+  console::printAt(d.modeWord, PANEL_TOP, 74, d.config.headerColor);
+}
 
 void setMode(Dialer &d, std::string_view word) {
   d.modeWord = word;
@@ -81,7 +83,9 @@ void highlightKey(Dialer &d, int fromColumn, int toColumn) {
   console::paintAttr(PANEL_BOTTOM, fromColumn, PANEL_BOTTOM, toColumn, d.config.keysColor);
 }
 
-void errorBeep(Dialer &d) { console::tone(d.config.toneFrequency, 2); }
+void errorBeep(Dialer &d) {
+  console::tone(d.config.toneFrequency, 2);
+}
 
 void returnToView(Dialer &d) {
   setMode(d, "View");

@@ -59,7 +59,7 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 // A rewrite goes to the file a symbolic link points at, not over the link.
 std::string rewriteTarget(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char buf[PATH_MAX];
     if (::realpath(path.c_str(), buf) != nullptr)
@@ -70,8 +70,12 @@ std::string rewriteTarget(const std::string &path) {
 
 } // namespace
 
-int lastError() { return state().lastError; }
-void setLastError(int err) { state().lastError = err; }
+int lastError() {
+  return state().lastError;
+}
+void setLastError(int err) {
+  state().lastError = err;
+}
 
 std::string programDir() {
   char buf[PATH_MAX];
@@ -86,7 +90,7 @@ std::string programDir() {
 }
 
 std::string resolvePath(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   if (path.empty() || ::lstat(path.c_str(), &st) == 0)
     return path;
   std::string dir = dirPart(path);
@@ -110,7 +114,7 @@ std::string resolvePath(const std::string &path) {
 }
 
 bool regularFileExists(const std::string &path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -129,7 +133,7 @@ std::vector<std::string> listMatching(const std::string &dir, const std::string 
     std::string name = e->d_name;
     if (name.size() > maxNameLength || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
       continue;
-    struct stat st{};
+    struct stat st {};
     if (::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       names.push_back(name);
   }
@@ -146,7 +150,7 @@ InputFile::InputFile(const std::string &path) {
     fail();
     return;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (errno == 0 || S_ISDIR(st.st_mode))
       errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -156,7 +160,9 @@ InputFile::InputFile(const std::string &path) {
   }
 }
 
-InputFile::InputFile(InputFile &&other) noexcept : fd(other.fd) { other.fd = -1; }
+InputFile::InputFile(InputFile &&other) noexcept : fd(other.fd) {
+  other.fd = -1;
+}
 
 InputFile &InputFile::operator=(InputFile &&other) noexcept {
   if (this != &other) {
@@ -195,8 +201,8 @@ long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
   }
   std::size_t done = 0;
   while (done < buffer.size()) {
-    ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done,
-                        static_cast<off_t>(offset + done));
+    ssize_t n =
+        ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -235,7 +241,7 @@ bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> byte
   if (fd < 0)
     return fail() == 0;
 
-  struct stat old{};
+  struct stat old {};
   mode_t mode;
   if (::stat(target.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
@@ -271,7 +277,7 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) 
                   0666);
   if (fd < 0)
     return fail() == 0;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     errno = EINVAL;
     fail();

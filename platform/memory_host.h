@@ -26,7 +26,7 @@ std::size_t keysLeft();
 // A key that arrives only once the clock has reached `tick`.
 void pushKeyAt(std::uint32_t tick, KeyCode key);
 
-void advanceTicks(std::uint32_t n); // runs the tick hook per edge
+void advanceTicks(std::uint32_t n);  // runs the tick hook per edge
 std::uint64_t elapsedMicroseconds(); // total simulated time
 
 struct Tone {

@@ -21,8 +21,12 @@ void writeCell(int row, int col, std::uint16_t word);
 inline constexpr std::uint16_t makeCell(std::uint8_t ch, std::uint8_t attr) {
   return static_cast<std::uint16_t>(ch | (attr << 8));
 }
-inline constexpr std::uint8_t cellChar(std::uint16_t w) { return static_cast<std::uint8_t>(w & 0xFF); }
-inline constexpr std::uint8_t cellAttr(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
+inline constexpr std::uint8_t cellChar(std::uint16_t w) {
+  return static_cast<std::uint8_t>(w & 0xFF);
+}
+inline constexpr std::uint8_t cellAttr(std::uint16_t w) {
+  return static_cast<std::uint8_t>(w >> 8);
+}
 
 // True on a terminal with 8 or more colours.
 bool colorDisplay();

@@ -22,7 +22,9 @@ bool onScreen(int row, int col) {
 
 } // namespace
 
-std::span<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screenWords() { return memory().words; }
+std::span<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screenWords() {
+  return memory().words;
+}
 
 std::uint16_t readCell(int row, int col) {
   if (!onScreen(row, col))
@@ -36,8 +38,12 @@ void writeCell(int row, int col, std::uint16_t word) {
   memory().words[static_cast<std::size_t>((row - 1) * SCREEN_COLS + (col - 1))] = word;
 }
 
-CursorState cursorState() { return memory().cursor; }
-void setCursorState(const CursorState &state) { memory().cursor = state; }
+CursorState cursorState() {
+  return memory().cursor;
+}
+void setCursorState(const CursorState &state) {
+  memory().cursor = state;
+}
 
 void resetScreen() {
   memory().words.fill(makeCell(' ', 7));

@@ -34,15 +34,16 @@ std::vector<std::uint8_t> fileBytes(const std::string &path) {
 
 void writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
 
 TEST(ConfigRecordLayout, NewRecordEncodesToTheDocumentedBytes) {
   auto bytes = encodeConfigRecord(newConfigRecord(true));
-  const std::uint8_t ints[] = {23, 0, 27, 0, 112, 0, 48, 0, 30, 0, 127, 0, 0, 0, 0, 0,
-                               0, 0, 0, 0, 0xC8, 0x00, 0, 0, 0xFF, 0xFF, 0x39, 0x08};
+  const std::uint8_t ints[] = {23, 0, 27, 0, 112, 0, 48,   0,    30, 0, 127,  0,    0,    0,
+                               0,  0, 0,  0, 0,   0, 0xC8, 0x00, 0,  0, 0xFF, 0xFF, 0x39, 0x08};
   for (std::size_t i = 0; i < sizeof ints; ++i)
     EXPECT_EQ(bytes[i], ints[i]) << "offset " << i;
   EXPECT_EQ(bytesText(bytes, 28, 12), "ZAM.DIR     ");

@@ -108,14 +108,14 @@ TEST_F(BrowseTest, LetterJumpFindsTheFirstUpperCaseInitialOrBeeps) {
 TEST_F(BrowseTest, EscAsksAndAnythingButYesPutsTheScreenBack) {
   fill(3);
   showKeyLine(d);
-  auto before = std::vector<std::uint16_t>(platform::screenWords().begin(),
-                                           platform::screenWords().end());
+  auto before =
+      std::vector<std::uint16_t>(platform::screenWords().begin(), platform::screenWords().end());
   memhost::pushKeys({key::ESC, 'n', key::ESC, 'y'});
   browseLoop(d); // returns only on the second Esc
   EXPECT_EQ(memhost::keysLeft(), 0u);
-  EXPECT_EQ(std::vector<std::uint16_t>(platform::screenWords().begin(),
-                                       platform::screenWords().end()),
-            before);
+  EXPECT_EQ(
+      std::vector<std::uint16_t>(platform::screenWords().begin(), platform::screenWords().end()),
+      before);
 }
 
 TEST_F(BrowseTest, ExitPromptShowsBetweenTwoRules) {
@@ -141,13 +141,13 @@ TEST_F(BrowseTest, F5FlipsTheCaseLetter) {
 
 TEST_F(BrowseTest, EnterWithoutAModemOnlyBeeps) {
   fill(1);
-  auto before = std::vector<std::uint16_t>(platform::screenWords().begin(),
-                                           platform::screenWords().end());
+  auto before =
+      std::vector<std::uint16_t>(platform::screenWords().begin(), platform::screenWords().end());
   run({key::ENTER, key::CTRL_ENTER});
   EXPECT_EQ(memhost::tones().size(), 2u);
-  EXPECT_EQ(std::vector<std::uint16_t>(platform::screenWords().begin(),
-                                       platform::screenWords().end()),
-            before);
+  EXPECT_EQ(
+      std::vector<std::uint16_t>(platform::screenWords().begin(), platform::screenWords().end()),
+      before);
   EXPECT_FALSE(std::filesystem::exists(d.logPath));
 }
 
@@ -163,7 +163,8 @@ TEST_F(BrowseTest, KeyLineAndItsHighlights) {
 TEST_F(BrowseTest, FileNameFieldShowsTheLastCharactersInLowerCase) {
   d.directoryPath = "/home/someone/with/a/long/path/PHONE.DIR";
   showFileName(d);
-  EXPECT_EQ(screenText(15, 19, 34), std::string("/home/someone/with/a/long/path/phone.dir").substr(6));
+  EXPECT_EQ(screenText(15, 19, 34),
+            std::string("/home/someone/with/a/long/path/phone.dir").substr(6));
   d.directoryPath = "/x/A.DIR";
   showFileName(d);
   EXPECT_EQ(screenText(15, 19, 34), "/x/a.dir" + std::string(26, ' '));

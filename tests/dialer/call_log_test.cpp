@@ -35,7 +35,7 @@ TEST(CallLog, CallLineHasFixedColumns) {
 
 TEST(CallLog, NumberAndDirectoryNameColumns) {
   std::string e = entry("", "N");
-  EXPECT_EQ(callRecordLine(e, "123456789012345678", WHEN, "PHONES").substr(28), 
+  EXPECT_EQ(callRecordLine(e, "123456789012345678", WHEN, "PHONES").substr(28),
             "12345678901234   03-07-1994   14:05:09   phones");
   EXPECT_EQ(callRecordLine(e, "", WHEN, "A.DIR").substr(28, 14), std::string(14, ' '));
 }
@@ -46,9 +46,9 @@ TEST(CallLog, LogTypeFilter) {
     const char *number;
     bool taken;
   } cases[] = {
-      {"Loc.", "555-0147", true},   {"Loc.", "1-212-555-0147", false}, {"Loc.", "5550147", false},
-      {"LDst", "555-0147", false},  {"LDst", "1-555-0147", true},      {"Both", "", true},
-      {"Both", "1", true},          {"both", "555-0147", false},       {"", "555-0147", false},
+      {"Loc.", "555-0147", true},  {"Loc.", "1-212-555-0147", false}, {"Loc.", "5550147", false},
+      {"LDst", "555-0147", false}, {"LDst", "1-555-0147", true},      {"Both", "", true},
+      {"Both", "1", true},         {"both", "555-0147", false},       {"", "555-0147", false},
   };
   for (const auto &c : cases)
     EXPECT_EQ(logTypeTakes(c.type, c.number), c.taken) << c.type << " " << c.number;
@@ -68,7 +68,8 @@ TEST_F(CallLogFileTest, HeaderOnlyForANewFileAndLinesAppended) {
   writeLogHeader(d);
   appendCallRecord(d, "555-0199");
   writeLogHeader(d); // exists now: nothing added
-  std::string header = std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
+  std::string header =
+      std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
   EXPECT_EQ(readBack(d.logPath),
             header + callRecordLine(SAMPLE_ENTRY, "555-0199", WHEN, "ZAM.DIR") + "\r\n");
 }
@@ -94,7 +95,8 @@ TEST_F(CallLogFileTest, F6TwiceWritesTheHeaderOnlyWhenSwitchedOnWithoutAFile) {
   toggleLogging(d);
   EXPECT_EQ(d.config.logCalls, 0);
   EXPECT_EQ(screenText(15, 70, 1), "\xFA");
-  std::string header = std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
+  std::string header =
+      std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
   EXPECT_EQ(readBack(d.logPath), header);
 }
 
@@ -110,10 +112,14 @@ TEST(DialNumber, LongDistanceStripping) {
   } cases[] = {
       {"1-212-555-0147", "1-212-", "555-0147"},
       {"1-212-555-0147", "212-", "1-555-0147"},
-      {"1-212-555-0147", "1-?" "?" "?-", "555-0147"},
-      {"555-0147", "5", "555-0147"},           // 8 characters: never stripped
-      {"555-01479", "555", "55-01479"},        // found at 1: only the last 8 stay
-      {"123456789012345", "345", "1289012345"}, // the last occurrence at or before 9 (pos 3)
+      {"1-212-555-0147",
+       "1-?"
+       "?"
+       "?-",
+       "555-0147"},
+      {"555-0147", "5", "555-0147"},                 // 8 characters: never stripped
+      {"555-01479", "555", "55-01479"},              // found at 1: only the last 8 stay
+      {"123456789012345", "345", "1289012345"},      // the last occurrence at or before 9 (pos 3)
       {"123456789ABCDEF", "ABC", "123456789ABCDEF"}, // only from position 10 on
       {"1-212-555-0147", "", "1-212-555-0147"},
       {"1-212-555-0147", "9", "1-212-555-0147"},

@@ -7,9 +7,8 @@ TEST(CommandLine, OptionsAnywhereInAnyCase) {
     const char *tail;
     bool mono, clock, syntax;
   } cases[] = {
-      {"", false, false, false},         {"/b/t", true, true, false},
-      {"phone /B", true, false, false},  {"x /h", false, false, true},
-      {"/?", false, false, true},        {"  PHONE/t/H", false, true, true},
+      {"", false, false, false},    {"/b/t", true, true, false}, {"phone /B", true, false, false},
+      {"x /h", false, false, true}, {"/?", false, false, true},  {"  PHONE/t/H", false, true, true},
       {"bt", false, false, false},
   };
   for (const auto &c : cases) {
@@ -25,17 +24,17 @@ TEST(CommandLine, DirectoryNameIsSettledToAnEightThreeNameInTheProgramDirectory)
     const char *tail;
     const char *name;
   } cases[] = {
-      {"", "my.dir"},                      // none given: the configured name, unchecked
-      {"/b/t", "my.dir"},                  // options only
-      {"   ", "my.dir"},                   // blank
-      {"phone", "PHONE.DIR"},              // extension added
-      {"phone /b/t", "PHONE.DIR"},         // trailing blank trimmed
+      {"", "my.dir"},                       // none given: the configured name, unchecked
+      {"/b/t", "my.dir"},                   // options only
+      {"   ", "my.dir"},                    // blank
+      {"phone", "PHONE.DIR"},               // extension added
+      {"phone /b/t", "PHONE.DIR"},          // trailing blank trimmed
       {"c:\\work\\phone.lst", "PHONE.LST"}, // path dropped
-      {"verylongname", "NEW.DIR"},         // dot at 13
-      {"a.dirx", "NEW.DIR"},               // extension of 4
-      {"a.d", "NEW.DIR"},                  // extension of 1
-      {"abcdefgh.txt", "ABCDEFGH.TXT"},    // dot at 9
-      {"abcdefghi.txt", "NEW.DIR"},        // dot at 10
+      {"verylongname", "NEW.DIR"},          // dot at 13
+      {"a.dirx", "NEW.DIR"},                // extension of 4
+      {"a.d", "NEW.DIR"},                   // extension of 1
+      {"abcdefgh.txt", "ABCDEFGH.TXT"},     // dot at 9
+      {"abcdefghi.txt", "NEW.DIR"},         // dot at 10
       {"..", "NEW.DIR"},
       {"..\\..\\secret", "NEW.DIR"},
   };

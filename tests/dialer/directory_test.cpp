@@ -109,8 +109,8 @@ TEST(DirectoryBuffer, InsertAndDeleteMoveTheRecordsAround) {
   dir.currentSlot = 5;
   insertBlankRecord(dir);
   EXPECT_EQ(dir.endSlot, 10);
-  EXPECT_EQ(records(dir), (std::vector<std::string>{padded("a"), padded(""), padded("b"),
-                                                    padded("c")}));
+  EXPECT_EQ(records(dir),
+            (std::vector<std::string>{padded("a"), padded(""), padded("b"), padded("c")}));
 
   deleteCurrentRecord(dir); // not the last: the highlight shows the next one
   EXPECT_EQ(dir.currentSlot, 5);

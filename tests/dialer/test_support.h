@@ -51,4 +51,6 @@ inline std::string screenText(int row, int col, int width) {
   return text;
 }
 
-inline int screenAttr(int row, int col) { return platform::cellAttr(platform::readCell(row, col)); }
+inline int screenAttr(int row, int col) {
+  return platform::cellAttr(platform::readCell(row, col));
+}

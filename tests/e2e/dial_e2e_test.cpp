@@ -62,7 +62,8 @@ TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
   std::string before = s.text(20);
 
   sendKeys(s.program, keys::enter);
-  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147   \u25A0   Press Spacebar to Disconnect")) << s.dump();
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147   \u25A0   Press Spacebar to Disconnect"))
+      << s.dump();
   EXPECT_EQ(s.textAt(15, 74, 4), "Dial");
   EXPECT_EQ(s.textAt(19, 3, 2), "\u2500\u2500");
   EXPECT_EQ(s.cell(25, 3).fg, s.cell(25, 5).fg); // no key name highlighted
@@ -101,7 +102,8 @@ TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
   std::regex expected(
       "            Name                Number          Date        Time       Dir\\.\r\n"
       "  ------------------------ ---------------- ------------ ---------- ----------\r\n"
-      "(" + call + "){2}");
+      "(" +
+      call + "){2}");
   EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
 
@@ -172,7 +174,7 @@ TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
   ASSERT_TRUE(modemEndsWith(s, INIT));
   sendKeys(s.program, keys::enter);
   ASSERT_TRUE(s.waitFor(20, "Dialing")) << s.dump();
-  modem.reset(); // the stand-in ends: its pty and link vanish
+  modem.reset();                        // the stand-in ends: its pty and link vanish
   settle(s.program, Milliseconds(700)); // past the end of the dial command
   sendKeys(s.program, " ");
   EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();

@@ -13,8 +13,8 @@ const std::string KEY_LINE =
 
 std::string tenRecords() {
   std::string file;
-  const char *names[] = {"Adams", "Baker", "Clark", "Davis", "Evans",
-                         "Baxter", "Green", "Hall", "Irwin", "Jones"};
+  const char *names[] = {"Adams",  "Baker", "Clark", "Davis", "Evans",
+                         "Baxter", "Green", "Hall",  "Irwin", "Jones"};
   for (int i = 0; i < 10; ++i)
     file += record("R" + std::to_string(i), names[i], "555-010" + std::to_string(i)) + "\r\n";
   return file;
@@ -77,20 +77,22 @@ TEST_F(DialerE2E, BrowseScreenShowsTheSampleRecordWhenThereIsNoFile) {
   EXPECT_EQ(s.textAt(15, 19, 34), path);
   EXPECT_EQ(s.textAt(15, 69, 2), "\u00B7\u00B7");
   EXPECT_EQ(s.textAt(15, 74, 4), "View");
-  EXPECT_EQ(s.textAt(20, 2, 78),
-            "\u00BB VX    Veltrix Corporation        Tech Support               1-555-555-0199 \u00AB");
+  EXPECT_EQ(
+      s.textAt(20, 2, 78),
+      "\u00BB VX    Veltrix Corporation        Tech Support               1-555-555-0199 \u00AB");
   EXPECT_EQ(s.text(25), KEY_LINE);
   EXPECT_EQ(s.cell(20, 10).bg, ansi(7)); // bar colour 127
   EXPECT_EQ(s.cell(20, 10).fg, 15);
   EXPECT_EQ(s.cell(20, 2).fg, ansi(11)); // markers in the highlight colour
   EXPECT_EQ(s.cell(25, 3).fg, ansi(14)); // key names: yellow on blue
   EXPECT_EQ(s.cell(25, 5).fg, ansi(7));
-  EXPECT_EQ(s.text(16), "\u250C" + [] {
-    std::string r;
-    for (int i = 0; i < 78; ++i)
-      r += "\u2500";
-    return r;
-  }() + "\u2510");
+  EXPECT_EQ(
+      s.text(16), "\u250C" + [] {
+        std::string r;
+        for (int i = 0; i < 78; ++i)
+          r += "\u2500";
+        return r;
+      }() + "\u2510");
 }
 
 TEST_F(DialerE2E, MovementKeysMoveTheHighlightAndStopAtTheEnds) {
@@ -117,10 +119,10 @@ TEST_F(DialerE2E, MovementKeysMoveTheHighlightAndStopAtTheEnds) {
 TEST_F(DialerE2E, OtherCursorKeyEncodingsWork) {
   install.writeFile("ZAM.DIR", tenRecords());
   auto s = browse();
-  key(s, "\x1bOB", 20, "Baker");   // application-mode Down
-  key(s, "\x1b[6~", 20, "Irwin");  // VT220 PgDn
-  key(s, "\x1b[1~", 20, "Adams");  // VT220 Home
-  key(s, "\x1b[4~", 20, "Jones");  // VT220 End
+  key(s, "\x1bOB", 20, "Baker");  // application-mode Down
+  key(s, "\x1b[6~", 20, "Irwin"); // VT220 PgDn
+  key(s, "\x1b[1~", 20, "Adams"); // VT220 Home
+  key(s, "\x1b[4~", 20, "Jones"); // VT220 End
 }
 
 TEST_F(DialerE2E, F5FlipsTheCaseLetter) {
@@ -184,7 +186,7 @@ TEST_F(DialerE2E, NameAndOptionsFromTheCommandLine) {
   auto s = browse({"phone", "/b/t"});
   EXPECT_EQ(s.textAt(20, 10, 16), "Phone Book Entry");
   EXPECT_NE(s.text(15).find("phone.dir"), std::string::npos) << s.dump();
-  EXPECT_EQ(s.textAt(15, 56, 2), "  "); // clock off for this run
+  EXPECT_EQ(s.textAt(15, 56, 2), "  ");  // clock off for this run
   EXPECT_EQ(s.cell(20, 10).bg, ansi(7)); // /B bar 112: black on light grey
   EXPECT_EQ(s.cell(20, 10).fg, ansi(0));
   EXPECT_EQ(s.cell(17, 10).fg, ansi(7)); // general 7

@@ -29,7 +29,9 @@ struct DialerInstall {
   }
   std::string exe() const { return (dir / "zamn").string(); }
   std::string file(const std::string &name) const { return (dir / name).string(); }
-  void writeConfig(const ConfigRecord &r) const { ASSERT_TRUE(writeConfigFile(file("ZAM.CNF"), r)); }
+  void writeConfig(const ConfigRecord &r) const {
+    ASSERT_TRUE(writeConfigFile(file("ZAM.CNF"), r));
+  }
   void writeFile(const std::string &name, const std::string &bytes) const {
     std::ofstream out(file(name), std::ios::binary);
     out << bytes;

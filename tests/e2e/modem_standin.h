@@ -18,8 +18,8 @@
 #endif
 
 struct ReceivedByte {
-  double ms = 0;         // arrival, since the stand-in started
-  std::string settings;  // speed and frame, e.g. "1200 8N1"
+  double ms = 0;        // arrival, since the stand-in started
+  std::string settings; // speed and frame, e.g. "1200 8N1"
   unsigned char byte = 0;
 };
 
