@@ -2,6 +2,7 @@
 // Shared by the session benchmarks: a private install of the dialer (its files
 // live beside it), the modem stand-in, and CPU time read from /proc.
 #include "config_record/config_record.h"
+#include "tests/e2e/dialer_install.h"
 #include "tests/e2e/harness.h"
 
 #include <chrono>
@@ -18,32 +19,6 @@
 #include <vector>
 
 namespace bench {
-
-struct Install {
-  std::filesystem::path dir;
-  Install() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zambench.XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    std::filesystem::copy_file(ZAMN_PATH, dir / "zamn");
-  }
-  ~Install() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string file(const std::string &name) const { return (dir / name).string(); }
-  void write(const std::string &name, const std::string &bytes) const {
-    std::ofstream(file(name), std::ios::binary) << bytes;
-  }
-};
-
-inline std::string record(const std::string &initials, const std::string &name,
-                          const std::string &number) {
-  std::string e = initials;
-  e.resize(6, ' ');
-  e += name;
-  e.resize(74 - number.size(), ' ');
-  return e + number;
-}
 
 // A directory of `count` records with names A.. Z spread over them.
 inline std::string sampleDirectory(int count) {
@@ -84,9 +59,9 @@ inline void settle(e2e::PtyProgram &p, std::chrono::milliseconds span) {
     e2e::pump(p, std::chrono::duration_cast<std::chrono::milliseconds>(until - now));
 }
 
-inline e2e::PtyProgram start(const Install &install, int rows = 25) {
+inline e2e::PtyProgram start(const DialerInstall &install, int rows = 25) {
   e2e::ProgramOptions options;
-  options.path = install.file("zamn");
+  options.path = install.exe();
   options.rows = rows;
   options.preload = e2e::shellScreen({"$ zamn"}, 1, 0);
   return e2e::startProgram(options);

@@ -11,13 +11,13 @@
 using namespace std::chrono;
 
 int main() {
-  bench::Install install;
+  DialerInstall install;
   auto config = newConfigRecord(true);
   config.showTime = 0;
   config.comPort = 1;
   config.baudRate = "9600";
   writeConfigFile(install.file("ZAM.CNF"), config);
-  install.write("ZAM.DIR", bench::record("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
+  install.writeFile("ZAM.DIR", record("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
   ModemStandIn modem(install.dir.string());
 
   auto p = bench::start(install);

@@ -17,11 +17,11 @@ struct KeyCost {
 } // namespace
 
 int main() {
-  bench::Install install;
+  DialerInstall install;
   auto config = newConfigRecord(true);
   config.showTime = -1;
   writeConfigFile(install.file("ZAM.CNF"), config);
-  install.write("ZAM.DIR", bench::sampleDirectory(400));
+  install.writeFile("ZAM.DIR", bench::sampleDirectory(400));
 
   auto started = steady_clock::now();
   auto p = bench::start(install);

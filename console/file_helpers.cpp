@@ -191,19 +191,37 @@ bool fileClose(int handle) {
   return platform::closeReadWrite(*fd);
 }
 
-bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t recordNumber) {
-  beginOperation();
+namespace {
+
+struct RecordPlace {
+  int fd;
+  std::uint64_t offset;
+};
+
+// The descriptor and byte offset of record n of the given length, or nothing
+// (with lastError set) for a bad handle, an empty record or a number below 1.
+std::optional<RecordPlace> recordPlace(int handle, std::size_t length, std::int32_t recordNumber) {
   std::optional<int> fd = descriptorOf(handle);
   if (!fd) {
     failWith(EBADF);
-    return false;
+    return std::nullopt;
   }
-  std::optional<std::uint64_t> offset = recordOffset(recordNumber, record.size());
-  if (record.empty() || !offset) {
+  std::optional<std::uint64_t> offset = recordOffset(recordNumber, length);
+  if (length == 0 || !offset) {
     failWith(EINVAL);
-    return false;
+    return std::nullopt;
   }
-  long n = platform::readAtOffset(*fd, *offset, record);
+  return RecordPlace{*fd, *offset};
+}
+
+} // namespace
+
+bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t recordNumber) {
+  beginOperation();
+  auto place = recordPlace(handle, record.size(), recordNumber);
+  if (!place)
+    return false;
+  long n = platform::readAtOffset(place->fd, place->offset, record);
   if (n < 0)
     return false;
   if (static_cast<std::size_t>(n) < record.size()) {
@@ -215,17 +233,10 @@ bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t reco
 
 bool filePutRecord(int handle, std::span<const std::uint8_t> record, std::int32_t recordNumber) {
   beginOperation();
-  std::optional<int> fd = descriptorOf(handle);
-  if (!fd) {
-    failWith(EBADF);
+  auto place = recordPlace(handle, record.size(), recordNumber);
+  if (!place)
     return false;
-  }
-  std::optional<std::uint64_t> offset = recordOffset(recordNumber, record.size());
-  if (record.empty() || !offset) {
-    failWith(EINVAL);
-    return false;
-  }
-  long n = platform::writeAtOffset(*fd, *offset, record);
+  long n = platform::writeAtOffset(place->fd, place->offset, record);
   return n >= 0 && static_cast<std::size_t>(n) == record.size();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/record_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -78,13 +80,7 @@ void setLastError(int err) {
 }
 
 std::string programDir() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) {
-    fail();
-    return {};
-  }
-  std::string path(buf, static_cast<std::size_t>(n));
+  std::string path = executablePath();
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -199,20 +195,7 @@ long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
     state().lastError = EBADF;
     return -1;
   }
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t n =
-        ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return fail();
-    }
-    if (n == 0)
-      break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(done);
+  return readAtOffset(fd, offset, buffer);
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t maxBytes) {

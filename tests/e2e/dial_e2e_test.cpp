@@ -55,7 +55,7 @@ struct DialE2E : ::testing::Test {
 } // namespace
 
 TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
-  install.writeConfig(modemConfig());
+  writeConfig(install, modemConfig());
   startModem();
   auto s = browse();
   ASSERT_TRUE(modemEndsWith(s, INIT)) << ::testing::PrintToString(modem->text());
@@ -110,7 +110,7 @@ TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
 TEST_F(DialE2E, F6SwitchesLoggingAndItsLetter) {
   auto r = modemConfig();
   r.logCalls = 0;
-  install.writeConfig(r);
+  writeConfig(install, r);
   startModem();
   auto s = browse();
   EXPECT_EQ(s.textAt(15, 70, 1), "\u00B7");
@@ -133,7 +133,7 @@ TEST_F(DialE2E, F6SwitchesLoggingAndItsLetter) {
 TEST_F(DialE2E, NoPortConfiguredSendsNothingAndEnterBeeps) {
   auto r = modemConfig();
   r.comPort = 0;
-  install.writeConfig(r);
+  writeConfig(install, r);
   startModem();
   auto s = browse();
   std::string before = s.text(20);
@@ -149,7 +149,7 @@ TEST_F(DialE2E, NoPortConfiguredSendsNothingAndEnterBeeps) {
 }
 
 TEST_F(DialE2E, AnAbsentPortStillShowsTheDialAndSpaceReturns) {
-  install.writeConfig(modemConfig());
+  writeConfig(install, modemConfig());
   install.writeFile("not-a-tty", "");
   std::filesystem::create_symlink(install.file("not-a-tty"), install.file("COM1"));
   auto s = browse();
@@ -168,7 +168,7 @@ TEST_F(DialE2E, AnAbsentPortStillShowsTheDialAndSpaceReturns) {
 }
 
 TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
-  install.writeConfig(modemConfig());
+  writeConfig(install, modemConfig());
   startModem();
   auto s = browse();
   ASSERT_TRUE(modemEndsWith(s, INIT));

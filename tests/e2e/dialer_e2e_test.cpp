@@ -22,7 +22,7 @@ std::string tenRecords() {
 
 struct DialerE2E : ::testing::Test {
   DialerInstall install;
-  void SetUp() override { install.writeConfig(quietConfig()); }
+  void SetUp() override { writeConfig(install, quietConfig()); }
 
   // Starts and dismisses the start-up panel.
   DialerSession browse(std::vector<std::string> args = {}, int rows = 25) {
@@ -182,7 +182,7 @@ TEST_F(DialerE2E, NameAndOptionsFromTheCommandLine) {
   install.writeFile("phone.dir", record("PH", "Phone Book Entry", "555-7777") + "\r\n");
   auto mono = quietConfig();
   mono.showTime = -1; // /t inverts it: no clock
-  install.writeConfig(mono);
+  writeConfig(install, mono);
   auto s = browse({"phone", "/b/t"});
   EXPECT_EQ(s.textAt(20, 10, 16), "Phone Book Entry");
   EXPECT_NE(s.text(15).find("phone.dir"), std::string::npos) << s.dump();
@@ -196,7 +196,7 @@ TEST_F(DialerE2E, NameAndOptionsFromTheCommandLine) {
 TEST_F(DialerE2E, ClockShowsTheTimeOfDay) {
   auto r = quietConfig();
   r.showTime = -1;
-  install.writeConfig(r);
+  writeConfig(install, r);
   auto s = browse();
   std::string clock = s.textAt(15, 56, 11);
   EXPECT_EQ(clock[2], ':') << clock;

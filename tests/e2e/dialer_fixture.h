@@ -2,6 +2,7 @@
 // Runs the real zamn from a directory of its own (its files live beside the
 // executable), in a pseudo-terminal read back through libvterm.
 #include "config_record/config_record.h"
+#include "tests/e2e/dialer_install.h"
 #include "tests/e2e/harness.h"
 
 #include <gtest/gtest.h>
@@ -12,44 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef ZAMN_PATH
-#error "ZAMN_PATH must name the built dialer"
-#endif
-
-struct DialerInstall {
-  std::filesystem::path dir;
-  DialerInstall() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zame2e.XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    std::filesystem::copy_file(ZAMN_PATH, dir / "zamn");
-  }
-  ~DialerInstall() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string exe() const { return (dir / "zamn").string(); }
-  std::string file(const std::string &name) const { return (dir / name).string(); }
-  void writeConfig(const ConfigRecord &r) const {
-    ASSERT_TRUE(writeConfigFile(file("ZAM.CNF"), r));
-  }
-  void writeFile(const std::string &name, const std::string &bytes) const {
-    std::ofstream out(file(name), std::ios::binary);
-    out << bytes;
-  }
-  std::string readFile(const std::string &name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-};
-
-// A record: initials, name at column 7, number right-aligned to column 74.
-inline std::string record(const std::string &initials, const std::string &name,
-                          const std::string &number) {
-  std::string e = initials;
-  e.resize(6, ' ');
-  e += name;
-  e.resize(74 - number.size(), ' ');
-  return e + number;
+// Writes the configuration beside the dialer.
+inline void writeConfig(const DialerInstall &install, const ConfigRecord &r) {
+  ASSERT_TRUE(writeConfigFile(install.file("ZAM.CNF"), r));
 }
 
 // The default configuration without the clock, so screens compare exactly.
