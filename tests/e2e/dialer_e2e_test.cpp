@@ -293,3 +293,24 @@ TEST_F(DialerE2E, NoTerminalIsRefusedWithOneLine) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
+
+TEST_F(DialerE2E, KittyKeyboardTerminalGetsItsFlagPushedAndPopped) {
+  e2e::ProgramOptions options;
+  options.path = install.exe();
+  options.preload = shellScreen({"$ zamn"}, 1, 0);
+  options.answers.kittyKeyboard = true;
+  DialerSession s{startProgram(options), 25};
+  ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+  EXPECT_EQ(kittyFlags(s.program), 1);
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  sendKeys(s.program, keys::kittyCtrlEnter); // Ctrl+Enter without a modem: the beep
+  EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return bellCount(p) == 1; }));
+  settle(s.program, Milliseconds(300));
+  sendKeys(s.program, keys::kittyEscape);
+  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
+  sendKeys(s.program, "y");
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_EQ(kittyStackDepth(s.program), 0);
+}
