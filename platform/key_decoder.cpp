@@ -272,8 +272,12 @@ CsiParams parseParams(std::string_view text) {
     field = field.substr(0, field.find(':')); // kitty sub-parameters: the first
     long value = -1;
     if (!field.empty() &&
-        std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      value = std::min(std::stol(std::string(field)), 1L << 24);
+        std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      // Saturates: a run of digits from a stray sequence must not overflow.
+      value = 0;
+      for (char c : field)
+        value = std::min(value * 10 + (c - '0'), 1L << 24);
+    }
     p.values.push_back(value);
     if (end == std::string_view::npos)
       break;

@@ -103,6 +103,7 @@ const DecodeCase CASES[] = {
     {"device attributes reply never a key", "\x1b[?1;2c", {}},
     {"kitty flags reply never a key", "\x1b[?1u", {}},
     {"sequence broken off by another", "\x1b[12\x1b[A", {key::UP}},
+    {"parameter too large for a number swallowed", "\x1b[99999999999999999999~x", {'x'}},
     {"UTF-8 e acute is CP437 130", "\xc3\xa9", {130}},
     {"UTF-8 box line is CP437 179", "\xe2\x94\x82", {179}},
     {"UTF-8 sharp s and beta", "\xc3\x9f\xce\xb2", {225, 225}},
