@@ -108,6 +108,11 @@ termios rawFrom(termios t) {
   return t;
 }
 
+// The terminal line where the panel starts (1 while the terminal is too short).
+int panelTop(const SessionState &s) {
+  return std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
+}
+
 int homeLine(const SessionState &s) {
   return std::max(1, s.size.lines - s.homeFromBottom);
 }
@@ -119,9 +124,8 @@ std::string restoreBytes(const SessionState &s) {
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += "\x1b[0m";
-  int clearFrom =
-      s.tooSmall ? s.size.lines : std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
-  out += moveTo(clearFrom, 1) + "\x1b[J";
+  // Too small or not, the panel's lines may still show what was drawn there.
+  out += moveTo(panelTop(s), 1) + "\x1b[J";
   out += moveTo(homeLine(s), s.homeColumn);
   if (s.caps.cursorShapes)
     out += "\x1b[0 q";
@@ -205,10 +209,10 @@ void applySize(SessionState &s, const TerminalSize &size) {
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += "\x1b[0m\x1b[?25l";
+  // While too small the notice replaces everything the panel showed.
+  out += moveTo(panelTop(s), 1) + "\x1b[J";
   if (s.tooSmall)
-    out += moveTo(size.lines, 1) + "\x1b[2K" + tooSmallNotice(s);
-  else
-    out += moveTo(size.lines - panelLines(s.firstRow) + 1, 1) + "\x1b[J";
+    out += moveTo(size.lines, 1) + tooSmallNotice(s);
   s.pendingOutput += out;
   rearmSignals(s);
 }
@@ -231,14 +235,18 @@ SessionResult startSession(int firstRow) {
   firstRow = std::clamp(firstRow, 1, SCREEN_ROWS);
   if (!::isatty(IN_FD) || !::isatty(OUT_FD))
     return SessionResult{false, "standard input and output must be a terminal"};
-  std::optional<TerminalSize> size = readSize();
-  if (!size)
-    return SessionResult{false, "cannot read the terminal's size"};
-  if (!fits(*size, firstRow))
-    return SessionResult{false, "the terminal is too small: it needs " + sizeNeeded(firstRow)};
   termios saved{};
   if (::tcgetattr(IN_FD, &saved) != 0)
     return SessionResult{false, "cannot read the terminal's modes"};
+  // The size is read once the resize signal is caught: a resize in between
+  // would otherwise be lost and the panel drawn for the old size.
+  tty::installSignalHandlers();
+  std::optional<TerminalSize> size = readSize();
+  if (!size || !fits(*size, firstRow)) {
+    tty::removeSignalHandlers();
+    return SessionResult{false, size ? "the terminal is too small: it needs " + sizeNeeded(firstRow)
+                                     : "cannot read the terminal's size"};
+  }
 
   bool exitHookSet = s.exitHookSet;
   s = SessionState{};
@@ -258,7 +266,6 @@ SessionResult startSession(int firstRow) {
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
   tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
 
-  tty::installSignalHandlers();
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only
   if (tcsetattrRetrying(IN_FD, TCSANOW, s.raw) != 0) {
     tty::disarmRestore();

@@ -310,6 +310,25 @@ TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   expectSameModes(term.modes(), term.original());
 }
 
+// Narrower than the panel: the panel's lines still show what was drawn there
+// before the resize. The notice replaces all of it, and the exit clears it.
+TEST_F(TtySession, TooSmallShowsOnlyTheNoticeAndExitClearsThePanelLines) {
+  term.start(panelChild);
+  waitForPanel();
+  term.type("x");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 120"); }));
+  term.resize(25, 60);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).starts_with("Terminal too small"); }))
+      << term.line(25);
+  for (int n = 15; n < 25; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  for (int n = 15; n <= 25; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  expectSameModes(term.modes(), term.original());
+}
+
 TEST_F(TtySession, HangupEndsTheProgramWithoutWaiting) {
   term.start(panelChild);
   waitForPanel();
