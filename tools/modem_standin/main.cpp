@@ -173,6 +173,25 @@ void report(const StandIn &s, const std::uint8_t *bytes, std::size_t count) {
   }
 }
 
+// Reports what the dialer has already sent and nobody has read yet.
+void reportPending(StandIn &s) {
+  for (;;) {
+    pollfd ready{s.master, POLLIN, 0};
+    int n = ::poll(&ready, 1, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0 || (ready.revents & POLLIN) == 0)
+      return;
+    std::uint8_t buffer[512];
+    ssize_t got = ::read(s.master, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return;
+    report(s, buffer, static_cast<std::size_t>(got));
+  }
+}
+
 // Reads until a signal asks to stop.
 void listen(StandIn &s) {
   for (;;) {
@@ -183,8 +202,11 @@ void listen(StandIn &s) {
       std::perror("zam-modem: poll");
       return;
     }
-    if (fds[1].revents & POLLIN)
+    if (fds[1].revents & POLLIN) {
+      // Bytes that came with the stop are still the dialer's.
+      reportPending(s);
       return;
+    }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
       continue;
     std::uint8_t buffer[512];
