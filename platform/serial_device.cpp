@@ -272,7 +272,11 @@ void waitSerialDrain(const std::function<std::size_t()> &queuedBytes) {
     int err = serial_lines::outputQueueLength(s.fd, left);
     if (err != 0 && serial_lines::isDeviceGone(err))
       return;
-    if (queuedBytes() == 0 && (err != 0 || left == 0))
+    // The kernel's queue empties into the UART's FIFO: DTR must not fall
+    // while the end of the hang-up command is still in there.
+    bool idle = true;
+    if (queuedBytes() == 0 && (err != 0 || left == 0) &&
+        (serial_lines::transmitterIdle(s.fd, idle) != 0 || idle))
       return;
     Clock::time_point now = Clock::now();
     if (now >= deadline)

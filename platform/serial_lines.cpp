@@ -70,6 +70,16 @@ int outputQueueLength(int fd, int &bytes) {
   return ioctlRetrying(fd, TIOCOUTQ, &bytes);
 }
 
+int transmitterIdle(int fd, bool &idle) {
+  idle = true;
+  int lineStatus = 0;
+  int err = ioctlRetrying(fd, TIOCSERGETLSR, &lineStatus);
+  if (err != 0)
+    return hasNoModemLines(err) ? 0 : err;
+  idle = (lineStatus & TIOCSER_TEMT) != 0;
+  return 0;
+}
+
 int lineErrorTotal(int fd, std::uint64_t &total) {
   serial_icounter_struct counts{};
   int err = ioctlRetrying(fd, TIOCGICOUNT, &counts);

@@ -27,6 +27,11 @@ int readModemStatus(int fd, ModemStatus &status);
 // Bytes written but not yet sent by the device (TIOCOUTQ).
 int outputQueueLength(int fd, int &bytes);
 
+// The transmitter has sent its last bit (TIOCSERGETLSR): what TIOCOUTQ does
+// not count, a UART's FIFO and shift register. Where the device cannot tell
+// (a pseudo-terminal, most USB adapters) it counts as idle.
+int transmitterIdle(int fd, bool &idle);
+
 // Overrun, parity, framing and break conditions counted by the driver so far
 // (TIOCGICOUNT); ENOTTY or EINVAL where the device keeps no such counts.
 int lineErrorTotal(int fd, std::uint64_t &total);
