@@ -152,11 +152,16 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
   default:
     break;
   }
-  // kitty's keypad keys.
-  static constexpr std::string_view KEYPAD = "0123456789./*-+\r=";
+  // kitty's keypad keys: the characters, then (Num Lock off) the moves.
+  static constexpr std::string_view KEYPAD = "0123456789./*-+\r=,";
   if (code >= 57399 && code < 57399 + static_cast<long>(KEYPAD.size()))
     return textKey(static_cast<unsigned char>(KEYPAD[static_cast<std::size_t>(code - 57399)]),
                    mods);
+  static constexpr Special KEYPAD_MOVES[] = {LEFT, RIGHT, UP,  DOWN, PGUP, PGDN,
+                                             HOME, END,   INS, DEL,  BEGIN};
+  constexpr long KP_LEFT = 57417;
+  if (code >= KP_LEFT && code < KP_LEFT + static_cast<long>(std::size(KEYPAD_MOVES)))
+    return specialKey(KEYPAD_MOVES[code - KP_LEFT], mods);
   if (code > 32 && code < 127) {
     auto c = static_cast<unsigned char>(code);
     if (mods.alt)
