@@ -25,6 +25,9 @@ constexpr int HANDLED[] = {SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 struct RestoreBuffer {
   std::array<char, RESTORE_CAPACITY> bytes{};
   std::size_t size = 0;
+  int inFd = 0;
+  int outFd = 1;
+  termios saved{};
 };
 
 struct SignalState {
@@ -36,9 +39,6 @@ struct SignalState {
   std::array<RestoreBuffer, 2> restore{};
   std::atomic<int> restoreIndex{0};
   std::atomic<bool> armed{false};
-  int inFd = 0;
-  int outFd = 1;
-  termios saved{};
   std::atomic<unsigned> stops{0};
 };
 
@@ -64,21 +64,21 @@ void restoreTerminal(bool mayHaveVanished) {
   const RestoreBuffer &r = s.restore[static_cast<std::size_t>(s.restoreIndex.load())];
   int flags = -1;
   if (mayHaveVanished) {
-    flags = ::fcntl(s.outFd, F_GETFL);
+    flags = ::fcntl(r.outFd, F_GETFL);
     if (flags >= 0)
-      ::fcntl(s.outFd, F_SETFL, flags | O_NONBLOCK);
+      ::fcntl(r.outFd, F_SETFL, flags | O_NONBLOCK);
   }
   std::size_t done = 0;
   while (done < r.size) {
-    ssize_t n = ::write(s.outFd, r.bytes.data() + done, r.size - done);
+    ssize_t n = ::write(r.outFd, r.bytes.data() + done, r.size - done);
     if (n > 0)
       done += static_cast<std::size_t>(n);
     else if (!(n < 0 && errno == EINTR))
       break;
   }
   if (flags >= 0)
-    ::fcntl(s.outFd, F_SETFL, flags);
-  ::tcsetattr(s.inFd, TCSANOW, &s.saved);
+    ::fcntl(r.outFd, F_SETFL, flags);
+  ::tcsetattr(r.inFd, TCSANOW, &r.saved);
 }
 
 void takeDefaultAction(int sig) {
@@ -204,16 +204,15 @@ SignalEvents takeSignalEvents() {
 
 void armRestore(int inFd, int outFd, const termios &saved, std::string_view restoreBytes) {
   SignalState &s = signals();
-  // Only the main thread calls this; the handlers read the buffer in use.
+  // Only the main thread calls this; the handlers read the buffer in use,
+  // which stays whole until the flip, so a signal meanwhile still restores.
   int next = 1 - s.restoreIndex.load();
   RestoreBuffer &r = s.restore[static_cast<std::size_t>(next)];
   r.size = std::min(restoreBytes.size(), r.bytes.size());
   std::memcpy(r.bytes.data(), restoreBytes.data(), r.size);
-  bool wasArmed = s.armed.exchange(false);
-  (void)wasArmed;
-  s.inFd = inFd;
-  s.outFd = outFd;
-  s.saved = saved;
+  r.inFd = inFd;
+  r.outFd = outFd;
+  r.saved = saved;
   s.restoreIndex.store(next);
   s.armed.store(true);
 }
