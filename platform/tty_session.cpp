@@ -367,9 +367,10 @@ void handleSignalEvents(const SignalEvents &events) {
     applySize(s, size.value_or(s.size));
     return;
   }
-  bool sizeChanged = size && (size->lines != s.size.lines || size->columns != s.size.columns);
-  if (events.resized && sizeChanged)
-    applySize(s, *size);
+  // Redrawn even when the size ends as it was: a size in between may have cut
+  // or moved what the terminal showed.
+  if (events.resized)
+    applySize(s, size.value_or(s.size));
 }
 
 void hangUp() {

@@ -310,6 +310,18 @@ TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   expectSameModes(term.modes(), term.original());
 }
 
+// Two resizes the program takes as one: the size ends as it began, but the
+// narrower terminal in between cut the panel's right part off.
+TEST_F(TtySession, ResizeBackToTheSameSizeRedraws) {
+  term.start(panelChild);
+  waitForPanel();
+  term.resize(25, 60);
+  term.resize(25, 80);
+  waitForPanel();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
 // Narrower than the panel: the panel's lines still show what was drawn there
 // before the resize. The notice replaces all of it, and the exit clears it.
 TEST_F(TtySession, TooSmallShowsOnlyTheNoticeAndExitClearsThePanelLines) {
