@@ -314,8 +314,11 @@ TEST_F(SerialOnPty, ADeviceThatVanishesWhileSendingLeavesThePortAbsentUntilReope
   EXPECT_EQ(request(SerialCommand::Close).status, SerialStatus::NotOpen);
   EXPECT_EQ(request(SerialCommand::QueueCounts).status, SerialStatus::Ok);
 
-  // The dangling link: still absent.
-  EXPECT_EQ(openPort(1, 9600), SerialStatus::NotOpen);
+  // The dangling link: still absent. A test running beside this one may have
+  // been given the same pty number by now; its device is left alone.
+  if (!fs::exists(fs::read_symlink(dir / "COM1"))) {
+    EXPECT_EQ(openPort(1, 9600), SerialStatus::NotOpen);
+  }
   newPty();
   ASSERT_EQ(openPort(1, 9600), SerialStatus::Ok);
   putAll(bytesOf("AT\r"));
