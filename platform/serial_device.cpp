@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -237,13 +239,20 @@ bool startSerialHandler(SerialDeviceHandler handler) {
     return false;
   s.handler = std::move(handler);
   s.stopRequested.store(false);
+  // The thread starts with every signal blocked, so the terminal's signals
+  // always reach the main thread.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  bool started = true;
   try {
     s.handlerThread = std::thread(handlerLoop, std::ref(s));
   } catch (const std::system_error &e) {
     setLastError(e.code().value());
-    return false;
+    started = false;
   }
-  return true;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return started;
 }
 
 void stopSerialHandler() {
