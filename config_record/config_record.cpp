@@ -1,6 +1,6 @@
 #include "config_record/config_record.h"
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <algorithm>
 #include <vector>

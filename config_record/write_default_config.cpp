@@ -1,7 +1,7 @@
 // Build step: puts a default configuration beside the programs unless one is
 // already there, which is never overwritten.
 #include "config_record/config_record.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <cstdio>
 

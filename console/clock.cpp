@@ -1,7 +1,6 @@
 #include "console/clock.h"
 
-#include "platform/screen.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 namespace console {
 namespace {

@@ -1,7 +1,7 @@
 #include "console/file_helpers.h"
 
-#include "platform/files.h"
-#include "platform/record_file.h"
+#include "platform/files/files.h"
+#include "platform/files/record_file.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,6 @@
 #include "console/keyboard.h"
 
-#include "platform/keyboard.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 #include <optional>
 

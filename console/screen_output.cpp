@@ -1,6 +1,6 @@
 #include "console/screen_output.h"
 
-#include "platform/screen.h"
+#include "platform/host.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "console/screen_save.h"
 
 #include "console/screen_output.h"
-#include "platform/screen.h"
+#include "platform/host.h"
 
 namespace console {
 namespace {

@@ -1,7 +1,6 @@
 #include "console/timing.h"
 
-#include "platform/sound.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 namespace console {
 

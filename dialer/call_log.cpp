@@ -1,7 +1,7 @@
 #include "dialer/call_log.h"
 
 #include "dialer/screen.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <cstdio>
 #include <span>

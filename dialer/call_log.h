@@ -1,6 +1,6 @@
 #pragma once
 #include "dialer/dialer_state.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 #include <string>
 #include <string_view>

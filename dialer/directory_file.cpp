@@ -2,7 +2,7 @@
 
 #include "console/file_helpers.h"
 #include "console/text.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "console/keyboard.h"
 #include "dialer/directory_file.h"
 #include "dialer/screen.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <span>
 

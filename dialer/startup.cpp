@@ -13,8 +13,8 @@
 #include "dialer/modem.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
-#include "platform/files.h"
-#include "platform/session.h"
+#include "platform/files/files.h"
+#include "platform/host.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "serial/host_uart.h"
 
-#include "platform/serial_device.h"
+#include "platform/serial_device/serial_device.h"
 
 namespace serial {
 namespace {

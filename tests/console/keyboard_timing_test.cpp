@@ -1,8 +1,7 @@
 #include "console/keyboard.h"
 #include "console/timing.h"
 #include "memory_fixture.h"
-#include "platform/keyboard.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "console/clock.h"
-#include "platform/memory_host.h"
-#include "platform/screen.h"
+#include "platform/memory/memory_host.h"
+#include "platform/host.h"
 
 #include <gtest/gtest.h>
 

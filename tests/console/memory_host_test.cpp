@@ -1,7 +1,5 @@
 #include "memory_fixture.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "console/screen_output.h"
-#include "platform/memory_host.h"
+#include "platform/memory/memory_host.h"
 
 #include <gtest/gtest.h>
 

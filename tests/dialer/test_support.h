@@ -1,8 +1,8 @@
 #pragma once
 #include "config_record/config_record.h"
 #include "dialer/dialer_state.h"
-#include "platform/memory_host.h"
-#include "platform/screen.h"
+#include "platform/memory/memory_host.h"
+#include "platform/host.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/glyphs.h"
+#include "platform/terminal/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
 // The terminal backend in a real pseudo-terminal. A child process runs the
 // session on the pty's slave side; the test reads the screen back through
 // libvterm, which also answers the backend's queries as a terminal would.
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/session.h"
+#include "platform/host.h"
 
 #include <gtest/gtest.h>
 

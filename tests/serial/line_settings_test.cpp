@@ -1,5 +1,5 @@
 // The line settings a serial device gets, as functions of speed and format.
-#include "platform/serial_termios.h"
+#include "platform/serial_device/serial_termios.h"
 
 #include <gtest/gtest.h>
 

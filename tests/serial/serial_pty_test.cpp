@@ -1,7 +1,7 @@
 // The driver over the host's serial device, on real pseudo-terminals. A pty
 // has no modem lines (they count as raised) and keeps 8 data bits whatever is
 // asked; its speed is stored as set.
-#include "platform/serial_device.h"
+#include "platform/serial_device/serial_device.h"
 #include "serial/serial_driver.h"
 #include "serial/serial_port.h"
 

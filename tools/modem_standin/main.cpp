@@ -2,8 +2,8 @@
 // pseudo-terminal, points the COM1 (or COM2) link at it, and prints every byte
 // the dialer sends, one line each, with its arrival time and the line
 // settings the dialer made.
-#include "platform/files.h"
-#include "platform/serial_termios.h"
+#include "platform/files/files.h"
+#include "platform/serial_device/serial_termios.h"
 
 #include <cctype>
 #include <cerrno>

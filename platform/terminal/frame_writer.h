@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/glyphs.h"
-#include "platform/screen.h"
-#include "platform/terminal_pen.h"
+#include "platform/terminal/glyphs.h"
+#include "platform/host.h"
+#include "platform/terminal/terminal_pen.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/terminal_caps.h"
+#include "platform/terminal/terminal_caps.h"
 
 // terminfo's header defines macros with common names; it comes last.
 #include <curses.h>

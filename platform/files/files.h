@@ -6,20 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/paths.h"
+
 // Files as the programs see them: names are looked up in their directory
 // without regard to case, as on DOS; rewrites are atomic. Every failure sets
 // lastError() to the errno it came from.
 namespace platform {
-
-int lastError();
-void setLastError(int err);
-
-// Directory of the running executable, with a trailing "/"; empty if unknown.
-std::string programDir();
-
-// The path of an existing entry whose last component matches `path`'s without
-// regard to case (an exact match wins); `path` itself when nothing matches.
-std::string resolvePath(const std::string &path);
 
 // A regular file (after case-insensitive lookup) exists.
 bool regularFileExists(const std::string &path);

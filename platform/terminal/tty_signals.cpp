@@ -3,7 +3,7 @@
 // restore string prepared beforehand and tcsetattr (both async-signal-safe),
 // then take their default action. Resize and continue only reach the main
 // loop, through a self-pipe.
-#include "platform/tty_backend.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,27 +17,9 @@
 namespace platform {
 namespace {
 
-struct FileState {
-  int lastError = 0;
-};
-FileState &state() {
-  static FileState s;
-  return s;
-}
-
 int fail() {
-  state().lastError = errno;
+  setLastError(errno);
   return -1;
-}
-
-std::string dirPart(const std::string &path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-std::string namePart(const std::string &path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Writes everything, retrying after signals and short writes.
@@ -71,43 +53,6 @@ std::string rewriteTarget(const std::string &path) {
 }
 
 } // namespace
-
-int lastError() {
-  return state().lastError;
-}
-void setLastError(int err) {
-  state().lastError = err;
-}
-
-std::string programDir() {
-  std::string path = executablePath();
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string resolvePath(const std::string &path) {
-  struct stat st {};
-  if (path.empty() || ::lstat(path.c_str(), &st) == 0)
-    return path;
-  std::string dir = dirPart(path);
-  std::string name = namePart(path);
-  if (name.empty())
-    return path;
-  DIR *d = ::opendir(dir.c_str());
-  if (d == nullptr)
-    return path;
-  std::string found;
-  while (dirent *e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  if (found.empty())
-    return path;
-  return (path.find('/') == std::string::npos ? std::string() : dir) + found;
-}
 
 bool regularFileExists(const std::string &path) {
   struct stat st {};
@@ -177,7 +122,7 @@ InputFile::~InputFile() {
 
 long InputFile::read(std::span<std::uint8_t> buffer) {
   if (fd < 0) {
-    state().lastError = EBADF;
+    setLastError(EBADF);
     return -1;
   }
   for (;;) {
@@ -192,7 +137,7 @@ long InputFile::read(std::span<std::uint8_t> buffer) {
 
 long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
   if (fd < 0) {
-    state().lastError = EBADF;
+    setLastError(EBADF);
     return -1;
   }
   return readAtOffset(fd, offset, buffer);

@@ -1,7 +1,7 @@
 #pragma once
 // How the files of the terminal backend reach each other. Each file keeps
 // its own state; nothing here is for code outside platform/.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // Writing to the terminal: retried on interruption and short writes; a
 // terminal that went away (EIO and friends) is a hangup.
-#include "platform/tty_backend.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/serial_lines.h"
+#include "platform/serial_device/serial_lines.h"
 
 #include <cerrno>
 #include <linux/serial.h>

@@ -3,8 +3,10 @@
 #include <span>
 #include <string>
 
+#include "platform/files/paths.h"
+
 // Files read and written in place by record position, and the program's own
-// path. Names are resolved without regard to case, as in platform/files.h;
+// path. Names are resolved without regard to case, as in platform/files/paths.h;
 // every failure sets lastError() to the errno it came from.
 namespace platform {
 
@@ -23,8 +25,5 @@ bool closeReadWrite(int fd);
 // short transfers; the count done (short only at end of file for reads), or -1.
 long readAtOffset(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer);
 long writeAtOffset(int fd, std::uint64_t offset, std::span<const std::uint8_t> bytes);
-
-// Full path of the running executable; empty when the host cannot tell.
-std::string executablePath();
 
 } // namespace platform

@@ -1,9 +1,8 @@
 // The PC speaker as the terminal bell. The Linux console lets the bell take
 // the tone's pitch and length (reset at exit); elsewhere it is a plain BEL.
 // Either way the call lasts its duration.
-#include "platform/sound.h"
-#include "platform/timing.h"
-#include "platform/tty_backend.h"
+#include "platform/host.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <string>
 

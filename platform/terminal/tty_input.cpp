@@ -2,8 +2,8 @@
 // terminal and the signal pipe with a deadline: the next tick edge when a
 // tick hook runs, the escape timeout when a sequence is incomplete, or the
 // caller's own. A frame goes out before each sleep.
-#include "platform/keyboard.h"
-#include "platform/tty_backend.h"
+#include "platform/host.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,9 @@
 // Taking over the terminal's last lines for the panel and giving them back.
-#include "platform/frame_writer.h"
-#include "platform/glyphs.h"
-#include "platform/screen.h"
-#include "platform/session.h"
-#include "platform/terminal_caps.h"
-#include "platform/tty_backend.h"
+#include "platform/terminal/frame_writer.h"
+#include "platform/terminal/glyphs.h"
+#include "platform/host.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <algorithm>
 #include <cerrno>

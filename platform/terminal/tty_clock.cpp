@@ -1,7 +1,7 @@
 // The PC's timer tick on the monotonic clock, counted from program start,
 // and the waits built on it.
-#include "platform/timing.h"
-#include "platform/tty_backend.h"
+#include "platform/host.h"
+#include "platform/terminal/tty_backend.h"
 
 #include <ctime>
 #include <utility>

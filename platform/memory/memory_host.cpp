@@ -1,12 +1,8 @@
 // The in-memory platform for unit tests. Time is simulated: it moves only when
 // the program waits (or a test advances it), so tests see exact tick counts.
-#include "platform/memory_host.h"
+#include "platform/memory/memory_host.h"
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/session.h"
-#include "platform/sound.h"
-#include "platform/timing.h"
+#include "platform/host.h"
 
 #include <algorithm>
 #include <deque>

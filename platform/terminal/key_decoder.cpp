@@ -1,6 +1,6 @@
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
-#include "platform/glyphs.h"
+#include "platform/terminal/glyphs.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/serial_termios.h"
+#include "platform/serial_device/serial_termios.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,4 @@
-#include "platform/record_file.h"
-
-#include "platform/files.h"
+#include "platform/files/record_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -112,16 +110,6 @@ long writeAtOffset(int fd, std::uint64_t offset, std::span<const std::uint8_t> b
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long>(done);
-}
-
-std::string executablePath() {
-  char buf[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) {
-    fail();
-    return {};
-  }
-  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 } // namespace platform

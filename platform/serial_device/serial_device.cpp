@@ -1,8 +1,8 @@
-#include "platform/serial_device.h"
+#include "platform/serial_device/serial_device.h"
 
-#include "platform/files.h"
-#include "platform/serial_lines.h"
-#include "platform/serial_termios.h"
+#include "platform/files/files.h"
+#include "platform/serial_device/serial_lines.h"
+#include "platform/serial_device/serial_termios.h"
 
 #include <algorithm>
 #include <atomic>

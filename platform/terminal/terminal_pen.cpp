@@ -1,4 +1,4 @@
-#include "platform/terminal_pen.h"
+#include "platform/terminal/terminal_pen.h"
 
 #include <vector>
 

@@ -1,0 +1,132 @@
+#pragma once
+#include "platform/keys.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+// The host contract: every operation a host gives the console toolkit in place
+// of the PC's screen memory, BIOS keyboard, timer tick, speaker and the start
+// and end of a run. Exactly one backend implements it in a program:
+//   platform_tty    (platform/terminal/) the real terminal, for zamn and zamc;
+//   platform_memory (platform/memory/)   the in-memory host of the unit tests.
+// The screen memory itself (screen_memory.cpp, in platform_screen) is shared by
+// both. Files and serial devices are services of their own beside this one:
+// platform/files/ and platform/serial_device/.
+namespace platform {
+
+// ---- Screen ----
+
+// Screen memory: 80 x 25 cells, each a word with the CP437 character in the
+// low byte and the attribute in the high byte, as on the PC. Rows and columns
+// are 1-based. Writes here are only memory; the terminal backend sends the
+// changed cells of the panel rows as one frame whenever the program waits.
+
+inline constexpr int SCREEN_ROWS = 25;
+inline constexpr int SCREEN_COLS = 80;
+
+// Raw access to all 2000 words, row by row.
+std::span<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screenWords();
+
+// Out-of-range coordinates read as 0 and write nothing.
+std::uint16_t readCell(int row, int col);
+void writeCell(int row, int col, std::uint16_t word);
+
+inline constexpr std::uint16_t makeCell(std::uint8_t ch, std::uint8_t attr) {
+  return static_cast<std::uint16_t>(ch | (attr << 8));
+}
+inline constexpr std::uint8_t cellChar(std::uint16_t w) {
+  return static_cast<std::uint8_t>(w & 0xFF);
+}
+inline constexpr std::uint8_t cellAttr(std::uint16_t w) {
+  return static_cast<std::uint8_t>(w >> 8);
+}
+
+// True on a terminal with 8 or more colours.
+bool colorDisplay();
+
+// The PC cursor: 0-based position and the start/end scan lines of its shape.
+// Bit 5 of the start line hides it. Start line 0 is a block (insert mode);
+// anything else is an underline.
+struct CursorState {
+  std::uint8_t row = 24;
+  std::uint8_t col = 0;
+  std::uint8_t startLine = 6;
+  std::uint8_t endLine = 7;
+};
+CursorState cursorState();
+void setCursorState(const CursorState &state);
+
+// Fills every cell with blank on attribute 7 and resets the cursor; used by the
+// session start and by tests.
+void resetScreen();
+
+// ---- Keyboard ----
+
+// Drops every key that has already arrived (including bytes not yet decoded).
+void discardPendingKeys();
+
+// Reads what has arrived without waiting; true when a whole key is waiting.
+bool keyPending();
+
+// Takes the next waiting key, if any, without waiting.
+std::optional<KeyCode> takeKey();
+
+// Waits until a key is pending or, when untilTick is given, the tick count
+// reaches it. Sends a frame before waiting and runs the tick hook on every
+// tick edge. The key stays pending. Returns keyPending().
+bool waitForKey(std::optional<std::uint32_t> untilTick = std::nullopt);
+
+// ---- Timing ----
+
+// Ticks of 65536/1193182 s on the monotonic clock, counted from program start.
+
+inline constexpr double TICK_SECONDS = 65536.0 / 1193182.0;
+
+std::uint32_t tickCount();
+
+// Waits for n tick edges (0 returns at once). Sends a frame first; runs the
+// tick hook on each edge.
+void waitTicks(std::uint32_t n);
+
+// Sleeps until now + us without spinning. Sends a frame first; runs the tick
+// hook on the edges that pass meanwhile.
+void sleepMicroseconds(std::uint32_t us);
+
+// Called on the main thread, inside the waits above and waitForKey, once per
+// tick edge. An empty function removes it.
+void setTickHook(std::function<void()> hook);
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+};
+LocalTime localTime();
+
+// ---- Sound ----
+
+// Sounds the terminal bell at the pitch where the terminal lets us set it and
+// lasts `ticks` ticks. Below 37 Hz: no sound and no pause.
+void tone(int hertz, std::uint32_t ticks);
+
+// ---- Session ----
+
+// Taking over the terminal. The program owns rows firstRow..25 of the screen;
+// they are shown on the terminal's last lines. endSession clears them, puts the
+// cursor back where it was and restores every terminal mode. It is also done
+// on the fatal signals and at normal exit.
+
+struct SessionResult {
+  bool ok = false;
+  std::string error; // one line for standard error when !ok
+};
+
+SessionResult startSession(int firstRow);
+void endSession();
+
+// True while a session runs.
+bool sessionActive();
+
+} // namespace platform
