@@ -4,6 +4,10 @@
 
 namespace console {
 
+// The programs name keys through the toolkit, not the host.
+using platform::KeyCode;
+namespace key = platform::key;
+
 // Discards every key already typed, then waits for a new one.
 KeyCode readKey();
 
@@ -12,3 +16,7 @@ KeyCode readKey();
 void waitKeyOrTimeout(std::int32_t seconds);
 
 } // namespace console
+
+// Until the dialer has a namespace of its own.
+using console::KeyCode;
+namespace key = console::key;

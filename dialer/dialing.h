@@ -1,6 +1,6 @@
 #pragma once
 #include "dialer/dialer_state.h"
-#include "platform/keys.h"
+#include "console/keyboard.h"
 
 #include <string>
 #include <string_view>

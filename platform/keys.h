@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace platform {
+
 // A key as the programs see it: the character code 1-255, or the negated PC
 // scan code for keys that give no character.
 using KeyCode = std::int16_t;
@@ -37,3 +39,5 @@ inline constexpr KeyCode DEL = -83;
 inline constexpr KeyCode CTRL_END = -117;
 inline constexpr KeyCode CTRL_HOME = -119;
 } // namespace key
+
+} // namespace platform

@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 
+using platform::KeyCode;
+
 namespace {
 
 // One tick is 65536 timer counts of 1/1193182 s.

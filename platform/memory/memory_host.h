@@ -10,6 +10,8 @@
 // the program waits, and tones are recorded.
 namespace memhost {
 
+using platform::KeyCode;
+
 // Thrown when the program waits for a key and the script is used up.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}

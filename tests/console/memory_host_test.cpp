@@ -14,7 +14,7 @@ TEST_F(MemoryHost, ScriptedKeysSurviveADiscardTypeAheadDoesNot) {
   // Scripted keys arrive one at a time, each when the program looks.
   EXPECT_TRUE(platform::keyPending());
   platform::discardPendingKeys();
-  EXPECT_EQ(platform::takeKey(), std::optional<KeyCode>('b'));
+  EXPECT_EQ(platform::takeKey(), std::optional<platform::KeyCode>('b'));
   EXPECT_EQ(platform::takeKey(), std::nullopt);
 }
 
@@ -28,7 +28,7 @@ TEST_F(MemoryHost, WaitForKeyRunsTheClockToTheDeadlineOrTheNextTimedKey) {
   EXPECT_EQ(platform::tickCount(), 100u);
   EXPECT_TRUE(platform::waitForKey(10)); // already pending: no time passes
   EXPECT_EQ(platform::tickCount(), 100u);
-  EXPECT_EQ(platform::takeKey(), std::optional<KeyCode>('k'));
+  EXPECT_EQ(platform::takeKey(), std::optional<platform::KeyCode>('k'));
   EXPECT_THROW(platform::waitForKey(), memhost::ScriptExhausted);
 }
 

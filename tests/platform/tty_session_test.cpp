@@ -58,7 +58,7 @@ void panelChild() {
   writeText(25, 80, "Z");
   for (;;) {
     platform::waitForKey();
-    std::optional<KeyCode> key = platform::takeKey();
+    std::optional<platform::KeyCode> key = platform::takeKey();
     if (!key)
       continue;
     if (*key == 'q')
