@@ -2,8 +2,9 @@
 // Shared by the session benchmarks: a private install of the dialer (its files
 // live beside it), the modem stand-in, and CPU time read from /proc.
 #include "config_record/config_record.h"
-#include "tests/e2e/dialer_install.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty_harness/dialer_install.h"
+#include "tests/pty_harness/harness.h"
+#include "tests/support/directory_record.h"
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+using test_support::directoryRecord;
+
 namespace bench {
 
 // A directory of `count` records with names A.. Z spread over them.
@@ -26,7 +29,8 @@ inline std::string sampleDirectory(int count) {
   for (int i = 0; i < count; ++i) {
     std::string name(1, static_cast<char>('A' + (i * 26) / count));
     name += "person " + std::to_string(i);
-    file += record("P" + std::to_string(i), name, "555-" + std::to_string(1000 + i)) + "\r\n";
+    file +=
+        directoryRecord("P" + std::to_string(i), name, "555-" + std::to_string(1000 + i)) + "\r\n";
   }
   return file;
 }
@@ -48,15 +52,6 @@ inline double cpuSeconds(pid_t pid) {
       stime = std::stoull(field);
   }
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// Pumps the terminal for the whole span (keys typed ahead are dropped, so a
-// session gives the program time to take each one).
-inline void settle(e2e::PtyProgram &p, std::chrono::milliseconds span) {
-  auto until = std::chrono::steady_clock::now() + span;
-  for (auto now = std::chrono::steady_clock::now(); now < until;
-       now = std::chrono::steady_clock::now())
-    e2e::pump(p, std::chrono::duration_cast<std::chrono::milliseconds>(until - now));
 }
 
 inline e2e::PtyProgram start(const DialerInstall &install, int rows = 25) {

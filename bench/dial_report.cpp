@@ -2,7 +2,7 @@
 // between bytes against the 20 ms the dialer aims for) and the CPU time the
 // dialer uses while dialling and while it waits for Space.
 #include "bench_support.h"
-#include "tests/e2e/modem_standin.h"
+#include "tests/pty_harness/modem_standin.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,14 +17,15 @@ int main() {
   config.comPort = 1;
   config.baudRate = "9600";
   writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", record("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
-  ModemStandIn modem(install.dir.string());
+  install.writeFile("ZAM.DIR",
+                    directoryRecord("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
+  ModemStandIn modem(install.path.string());
 
   auto p = bench::start(install);
   e2e::waitForText(p, 24, "Press Any Key ...");
   e2e::sendKeys(p, " ");
   e2e::waitForText(p, 14, "View");
-  bench::settle(p, milliseconds(1500)); // the modem set-up goes out first
+  e2e::pumpFor(p, milliseconds(1500)); // the modem set-up goes out first
   std::size_t setupBytes = modem.received().size();
 
   pid_t pid = e2e::childPid(p);
@@ -33,14 +34,14 @@ int main() {
   std::string command = "ATDT1-212-555-0147-0000\r";
   auto until = steady_clock::now() + seconds(5);
   while (modem.received().size() < setupBytes + command.size() && steady_clock::now() < until)
-    bench::settle(p, milliseconds(20));
+    e2e::pumpFor(p, milliseconds(20));
   double cpuDial = bench::cpuSeconds(pid) - cpu0;
 
   double cpu1 = bench::cpuSeconds(pid);
-  bench::settle(p, seconds(5));
+  e2e::pumpFor(p, seconds(5));
   double cpuWait = bench::cpuSeconds(pid) - cpu1;
   e2e::sendKeys(p, " ");
-  bench::settle(p, milliseconds(500));
+  e2e::pumpFor(p, milliseconds(500));
 
   auto bytes = modem.received();
   std::vector<double> gaps;

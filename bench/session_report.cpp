@@ -30,12 +30,12 @@ int main() {
     return 1;
   }
   double firstFrameMs = duration<double, std::milli>(steady_clock::now() - started).count();
-  bench::settle(p, milliseconds(200));
+  e2e::pumpFor(p, milliseconds(200));
   std::size_t panelBytes = e2e::output(p).size();
 
   e2e::sendKeys(p, " ");
   e2e::waitForText(p, 14, "View");
-  bench::settle(p, milliseconds(200));
+  e2e::pumpFor(p, milliseconds(200));
   std::size_t browseBytes = e2e::output(p).size() - panelBytes;
 
   std::printf("start to first frame        %8.1f ms\n", firstFrameMs);
@@ -55,7 +55,7 @@ int main() {
     for (int i = 0; i < repeats; ++i) {
       std::size_t before = e2e::output(p).size();
       e2e::sendKeys(p, k.bytes);
-      bench::settle(p, milliseconds(120));
+      e2e::pumpFor(p, milliseconds(120));
       total += e2e::output(p).size() - before;
     }
     std::printf("bytes per key %-16s %6.0f (mean of %d)\n", k.name,
@@ -65,7 +65,7 @@ int main() {
   pid_t pid = e2e::childPid(p);
   double cpuBefore = bench::cpuSeconds(pid);
   std::size_t idleBefore = e2e::output(p).size();
-  bench::settle(p, seconds(10));
+  e2e::pumpFor(p, seconds(10));
   double cpuIdle = bench::cpuSeconds(pid) - cpuBefore;
   std::printf("idle 10 s with the clock on %8.3f s CPU, %zu bytes written\n", cpuIdle,
               e2e::output(p).size() - idleBefore);

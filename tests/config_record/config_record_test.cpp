@@ -1,11 +1,11 @@
 #include "config_record/config_record.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -17,15 +17,7 @@ std::string bytesText(const std::array<std::uint8_t, CONFIG_RECORD_SIZE> &bytes,
   return std::string(reinterpret_cast<const char *>(bytes.data() + from), width);
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "zamcfg.XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string file(const std::string &name) const { return (path / name).string(); }
-};
+using test_support::TempDir;
 
 std::vector<std::uint8_t> fileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,9 +1,9 @@
 #include "console/file_helpers.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,24 +16,14 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed afterwards.
 class FileHelpersTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "console_files_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir = templ + "/";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string path(const std::string &name) const { return dir + name; }
   void write(const std::string &name, const std::string &bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out << bytes;
+    tmp.writeFile(name, bytes);
   }
-  std::string read(const std::string &name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read(const std::string &name) const { return tmp.readFile(name); }
 
-  std::string dir;
+  test_support::TempDir tmp{"console_files"};
+  std::string dir = tmp.dir();
 };
 
 TEST_F(FileHelpersTest, FileExistsMatchesRegularFilesOnly) {

@@ -2,6 +2,7 @@
 #include "console/clock.h"
 #include "platform/memory/memory_host.h"
 #include "platform/host.h"
+#include "tests/support/screen_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,9 @@ protected:
   void TearDown() override { console::setClock(1, 1, 7, console::CLOCK_OFF); }
 
   static std::string textAt(int row, int col, int length) {
-    std::string out;
-    for (int k = 0; k < length; ++k)
-      out += static_cast<char>(platform::cellChar(platform::readCell(row, col + k)));
-    return out;
+    return test_support::screenText(row, col, length);
   }
-  static std::uint8_t attrAt(int row, int col) {
-    return platform::cellAttr(platform::readCell(row, col));
-  }
+  static std::uint8_t attrAt(int row, int col) { return test_support::screenAttr(row, col); }
   static std::array<std::uint16_t, platform::SCREEN_ROWS * platform::SCREEN_COLS> snapshot() {
     std::array<std::uint16_t, platform::SCREEN_ROWS * platform::SCREEN_COLS> words{};
     auto screen = platform::screenWords();

@@ -3,24 +3,15 @@
 #include "dialer/dialer_state.h"
 #include "platform/memory/memory_host.h"
 #include "platform/host.h"
+#include "tests/support/directory_record.h"
+#include "tests/support/screen_cells.h"
+#include "tests/support/temp_dir.h"
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zamdial.XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string dir() const { return path.string() + "/"; }
-  std::string file(const std::string &name) const { return (path / name).string(); }
-};
+using test_support::screenAttr;
+using test_support::screenText;
+using test_support::TempDir;
 
 // A dialer on the default colours with files in `dir`.
 inline Dialer makeDialer(const std::string &dir) {
@@ -33,24 +24,7 @@ inline Dialer makeDialer(const std::string &dir) {
   return d;
 }
 
-// A record with a name at column 7 and a number ending in column 74.
-inline std::string entry(const std::string &initials, const std::string &name,
-                         const std::string &number = "555-0100") {
-  std::string e = initials;
-  e.resize(6, ' ');
-  e += name;
-  e.resize(74 - number.size(), ' ');
-  e += number;
-  return e;
-}
-
-inline std::string screenText(int row, int col, int width) {
-  std::string text;
-  for (int c = col; c < col + width; ++c)
-    text += static_cast<char>(platform::cellChar(platform::readCell(row, c)));
-  return text;
-}
-
-inline int screenAttr(int row, int col) {
-  return platform::cellAttr(platform::readCell(row, col));
-}
+// The dialer tests' name for a directory record.
+inline constexpr auto entry = [](const auto &...fields) {
+  return test_support::directoryRecord(fields...);
+};

@@ -1,5 +1,5 @@
 #include "tests/e2e/dialer_fixture.h"
-#include "tests/e2e/modem_standin.h"
+#include "tests/pty_harness/modem_standin.h"
 
 #include <regex>
 
@@ -24,11 +24,11 @@ struct DialE2E : ::testing::Test {
   std::unique_ptr<ModemStandIn> modem;
 
   void SetUp() override {
-    install.writeFile("ZAM.DIR", record("JD", "John Doe", "1-212-555-0147") + "\r\n" +
-                                     record("AL", "Alice Local", "555-0199") + "\r\n");
+    install.writeFile("ZAM.DIR", directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n" +
+                                     directoryRecord("AL", "Alice Local", "555-0199") + "\r\n");
   }
   void startModem(const std::string &port = "COM1") {
-    modem = std::make_unique<ModemStandIn>(install.dir.string(), port);
+    modem = std::make_unique<ModemStandIn>(install.path.string(), port);
   }
 
   // Keeps the terminal moving while the stand-in catches up.

@@ -16,7 +16,8 @@ std::string tenRecords() {
   const char *names[] = {"Adams",  "Baker", "Clark", "Davis", "Evans",
                          "Baxter", "Green", "Hall",  "Irwin", "Jones"};
   for (int i = 0; i < 10; ++i)
-    file += record("R" + std::to_string(i), names[i], "555-010" + std::to_string(i)) + "\r\n";
+    file +=
+        directoryRecord("R" + std::to_string(i), names[i], "555-010" + std::to_string(i)) + "\r\n";
   return file;
 }
 
@@ -179,7 +180,7 @@ TEST_F(DialerE2E, TheStartUpKeyIsNotActedOn) {
 }
 
 TEST_F(DialerE2E, NameAndOptionsFromTheCommandLine) {
-  install.writeFile("phone.dir", record("PH", "Phone Book Entry", "555-7777") + "\r\n");
+  install.writeFile("phone.dir", directoryRecord("PH", "Phone Book Entry", "555-7777") + "\r\n");
   auto mono = quietConfig();
   mono.showTime = -1; // /t inverts it: no clock
   writeConfig(install, mono);

@@ -2,8 +2,9 @@
 // Runs the real zamn from a directory of its own (its files live beside the
 // executable), in a pseudo-terminal read back through libvterm.
 #include "config_record/config_record.h"
-#include "tests/e2e/dialer_install.h"
-#include "tests/e2e/harness.h"
+#include "tests/pty_harness/dialer_install.h"
+#include "tests/pty_harness/harness.h"
+#include "tests/support/directory_record.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+using test_support::directoryRecord;
 
 // Writes the configuration beside the dialer.
 inline void writeConfig(const DialerInstall &install, const ConfigRecord &r) {
@@ -52,10 +55,7 @@ struct DialerSession {
 // Keys typed ahead of the program's next look are dropped, so a test gives it
 // time to take one key before the next (the screen may not change at all).
 inline void settle(e2e::PtyProgram &p, e2e::Milliseconds span = e2e::Milliseconds(80)) {
-  auto until = std::chrono::steady_clock::now() + span;
-  for (auto now = std::chrono::steady_clock::now(); now < until;
-       now = std::chrono::steady_clock::now())
-    e2e::pump(p, std::chrono::duration_cast<e2e::Milliseconds>(until - now));
+  e2e::pumpFor(p, span);
 }
 
 inline DialerSession startDialer(const DialerInstall &install, std::vector<std::string> args = {},

@@ -1,5 +1,7 @@
 // The modem stand-in on a real pseudo-terminal: what the dialer sent is all
 // in its log, whenever it is told to stop.
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -25,21 +27,15 @@ std::string readAll(const fs::path &path) {
 }
 
 struct StandInTest : ::testing::Test {
-  fs::path dir;
+  test_support::TempDir tmp{"zam-standin"};
+  fs::path dir = tmp.path;
   pid_t pid = -1;
 
-  void SetUp() override {
-    char pattern[] = "/tmp/zam-standin-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
   void TearDown() override {
     if (pid > 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 
   void start() {

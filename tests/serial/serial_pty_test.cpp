@@ -4,6 +4,7 @@
 #include "platform/serial_device/serial_device.h"
 #include "serial/serial_driver.h"
 #include "serial/serial_port.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,11 @@ bool waitForReceived(std::int16_t count) {
 
 class SerialOnPty : public ::testing::Test {
 protected:
-  fs::path dir;
+  test_support::TempDir tmp{"zam-serial"};
+  fs::path dir = tmp.path;
   std::unique_ptr<Pty> pty;
 
   void SetUp() override {
-    char pattern[] = "/tmp/zam-serial-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     platform::setSerialLinkDirectory(dir.string());
     newPty();
     for (SerialCommand option :
@@ -151,8 +150,6 @@ protected:
     request(SerialCommand::Close);
     platform::setSerialLinkDirectory("");
     pty.reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
 
   void newPty(const std::string &linkName = "COM1") {

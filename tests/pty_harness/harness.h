@@ -124,6 +124,10 @@ void sendKeys(PtyProgram &p, std::string_view bytes);
 // queued input. Returns after the first batch of output or the timeout.
 void pump(PtyProgram &p, Milliseconds timeout);
 
+// Pumps for the whole span, whatever the program writes: keys typed ahead of
+// a program's next look are dropped, so a session gives it time for each.
+void pumpFor(PtyProgram &p, Milliseconds span);
+
 // Pumps until `done` holds (checked at once and after every batch of output).
 bool waitUntil(PtyProgram &p, const std::function<bool(const PtyProgram &)> &done,
                Milliseconds timeout = kDefaultTimeout);

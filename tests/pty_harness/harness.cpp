@@ -1,4 +1,4 @@
-#include "tests/e2e/harness.h"
+#include "tests/pty_harness/harness.h"
 
 #include <vterm.h>
 
@@ -709,6 +709,12 @@ void pump(PtyProgram &p, Milliseconds timeout) {
   while (!pumpOnce(s, deadline) && Clock::now() < deadline) {
   }
   reap(s);
+}
+
+void pumpFor(PtyProgram &p, Milliseconds span) {
+  auto until = Clock::now() + span;
+  for (auto now = Clock::now(); now < until; now = Clock::now())
+    pump(p, std::chrono::duration_cast<Milliseconds>(until - now));
 }
 
 bool waitUntil(PtyProgram &p, const std::function<bool(const PtyProgram &)> &done,

@@ -1,4 +1,4 @@
-#include "tests/e2e/harness.h"
+#include "tests/pty_harness/harness.h"
 
 #include <gtest/gtest.h>
 
