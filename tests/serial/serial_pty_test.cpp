@@ -1,7 +1,7 @@
 // The driver over the host's serial device, on real pseudo-terminals. A pty
 // has no modem lines (they count as raised) and keeps 8 data bits whatever is
 // asked; its speed is stored as set.
-#include "platform/serial_device/serial_device.h"
+#include "serial/host_uart.h"
 #include "serial/serial_driver.h"
 #include "serial/serial_port.h"
 
@@ -107,6 +107,10 @@ serial::SerialReply request(SerialCommand command, std::int16_t data = 0, std::i
   return serial::serialRequest(command, data, port, baud, format);
 }
 
+std::string devicePath(int portNumber) {
+  return serial::hostSerialDevice().path(portNumber);
+}
+
 SerialStatus openPort(std::int16_t port, std::int16_t baud, std::int16_t format = 0) {
   return request(SerialCommand::Open, 0, port, baud, format).status;
 }
@@ -140,7 +144,7 @@ protected:
     char pattern[] = "/tmp/zam-serial-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir = pattern;
-    platform::setSerialLinkDirectory(dir.string());
+    serial::hostSerialDevice().setLinkDirectory(dir.string());
     newPty();
     for (SerialCommand option :
          {SerialCommand::ToggleXonXoff, SerialCommand::ToggleDsrWait, SerialCommand::ToggleCtsWait})
@@ -149,7 +153,7 @@ protected:
 
   void TearDown() override {
     request(SerialCommand::Close);
-    platform::setSerialLinkDirectory("");
+    serial::hostSerialDevice().setLinkDirectory("");
     pty.reset();
     std::error_code ignored;
     fs::remove_all(dir, ignored);
@@ -169,13 +173,13 @@ protected:
 };
 
 TEST_F(SerialOnPty, TheComLinkLeadsToItsDevice) {
-  EXPECT_EQ(platform::serialDevicePath(1), fs::canonical(pty->slavePath).string());
-  EXPECT_EQ(platform::serialDevicePath(3), platform::serialDevicePath(1));
-  EXPECT_EQ(platform::serialDevicePath(2), "/dev/ttyS1");
+  EXPECT_EQ(devicePath(1), fs::canonical(pty->slavePath).string());
+  EXPECT_EQ(devicePath(3), devicePath(1));
+  EXPECT_EQ(devicePath(2), "/dev/ttyS1");
   link("com2", pty->slavePath); // found whatever its case
-  EXPECT_EQ(platform::serialDevicePath(2), fs::canonical(pty->slavePath).string());
+  EXPECT_EQ(devicePath(2), fs::canonical(pty->slavePath).string());
   fs::remove(dir / "COM1");
-  EXPECT_EQ(platform::serialDevicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(devicePath(1), "/dev/ttyS0");
 }
 
 TEST_F(SerialOnPty, TheDeviceRunsAtTheSpeedAskedOrTheNearestStandardOne) {
