@@ -33,6 +33,8 @@ struct LineFrame {
   int dataBits = 8;
   Parity parity = Parity::None;
   int stopBits = 1;
+
+  friend constexpr bool operator==(const LineFrame &, const LineFrame &) = default;
 };
 
 constexpr LineFrame frameOf(LineFormat format) {

@@ -71,6 +71,21 @@ TEST(LineSettings, SpeedsMapToTheirConstantOrTheNearestStandardRate) {
   EXPECT_FALSE(lineSpeedFor(0).has_value()) << "0 names no speed";
 }
 
+TEST(LineSettings, AnyFrameSurvivesTheWayIntoTermiosAndBack) {
+  const platform::LineFrame frames[] = {
+      {5, Parity::None, 1}, {6, Parity::Even, 2}, {7, Parity::Space, 1},
+      {7, Parity::Mark, 2}, {8, Parity::Odd, 1},  {8, Parity::None, 2},
+  };
+  for (const platform::LineFrame &frame : frames) {
+    termios t{};
+    t.c_cflag = frameFlagsFor(frame);
+    platform::LineFrame back = frameOf(t);
+    EXPECT_EQ(back.dataBits, frame.dataBits);
+    EXPECT_EQ(back.parity, frame.parity) << frame.dataBits;
+    EXPECT_EQ(back.stopBits, frame.stopBits) << frame.dataBits;
+  }
+}
+
 TEST(LineSettings, FrameOfReadsSpaceParityAndTwoStopBits) {
   termios t{};
   t.c_cflag = CS7 | PARENB | CMSPAR | CSTOPB;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -328,6 +329,23 @@ TEST_F(SerialOnPty, ADeviceThatVanishesWhileSendingLeavesThePortAbsentUntilReope
   putAll(bytesOf("AT\r"));
   ASSERT_EQ(request(SerialCommand::Close).status, SerialStatus::Ok);
   EXPECT_EQ(pty->receive(3), bytesOf("AT\r"));
+}
+
+TEST_F(SerialOnPty, ADeviceDroppedWhileOpenStopsItsHandlerAndReleasesTheDevice) {
+  {
+    platform::SerialDevice device;
+    device.setLinkDirectory(dir.string());
+    ASSERT_TRUE(device.open(1, 2400, platform::LineFormat::EightNone));
+    std::atomic<int> received{0};
+    ASSERT_TRUE(device.startHandler({[&](std::uint8_t) { ++received; }, {}, {}}));
+    pty->send(bytesOf("AT"));
+    for (Clock::time_point end = Clock::now() + PATIENCE; received < 2 && Clock::now() < end;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(received.load(), 2);
+    EXPECT_NE(::flock(pty->slave, LOCK_EX | LOCK_NB), 0);
+  }
+  EXPECT_EQ(::flock(pty->slave, LOCK_EX | LOCK_NB), 0) << "the lock went with the device";
+  ::flock(pty->slave, LOCK_UN);
 }
 
 TEST_F(SerialOnPty, CloseRightAfterTheDeviceVanishedReturns) {
