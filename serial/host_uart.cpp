@@ -1,48 +1,47 @@
 #include "serial/host_uart.h"
 
-#include "platform/serial_device/serial_device.h"
-
 namespace serial {
 namespace {
 
 struct HostUart final : Uart {
-  bool open(int portNumber, std::uint16_t baud, std::uint8_t lineFormat) override {
-    return platform::openSerialDevice(portNumber, baud, lineFormat);
+  platform::SerialDevice device;
+
+  bool open(int portNumber, std::uint16_t baud, platform::LineFormat format) override {
+    return device.open(portNumber, baud, format);
   }
-  bool start(UartEvents events) override {
-    return platform::startSerialHandler(platform::SerialDeviceHandler{
-        std::move(events.receivedByte),
-        std::move(events.transmitterEmpty),
-        std::move(events.lineStatus),
-    });
+  bool start(platform::SerialEvents events) override {
+    return device.startHandler(std::move(events));
   }
-  void stop() override { platform::stopSerialHandler(); }
-  void close() override { platform::closeSerialDevice(); }
-  bool lost() override { return platform::serialDeviceLost(); }
+  void stop() override { device.stopHandler(); }
+  void close() override { device.close(); }
+  bool lost() override { return device.lost(); }
   void drain(const std::function<std::size_t()> &queuedBytes) override {
-    platform::waitSerialDrain(queuedBytes);
+    device.drain(queuedBytes);
   }
-  void writeByte(std::uint8_t byte) override { platform::serialWriteByte(byte); }
-  void setModemControl(bool dtr, bool rts) override { platform::serialSetModemControl(dtr, rts); }
-  bool waitForModemLine(ModemLine line) override {
-    return platform::serialAwaitModemLine(line == ModemLine::Dsr ? platform::SerialModemLine::Dsr
-                                                                 : platform::SerialModemLine::Cts);
-  }
-  bool transmitterEmpty() override { return platform::serialTransmitterEmpty(); }
-  void setTransmitterEmptyInterrupt(bool on) override {
-    platform::serialEnableTransmitterEmpty(on);
-  }
-  bool transmitterEmptyInterrupt() override { return platform::serialTransmitterEmptyEnabled(); }
+  void writeByte(std::uint8_t byte) override { device.writeByte(byte); }
+  void setModemControl(platform::ModemLines raised) override { device.setModemOutputs(raised); }
+  bool waitForModemLine(platform::ModemLine line) override { return device.awaitModemLine(line); }
+  bool transmitterEmpty() override { return device.transmitterEmpty(); }
+  void setTransmitterEmptyInterrupt(bool on) override { device.enableTransmitterEmpty(on); }
+  bool transmitterEmptyInterrupt() override { return device.transmitterEmptyEnabled(); }
   void withInterruptsDisabled(const std::function<void()> &section) override {
-    platform::serialWithInterruptsDisabled(section);
+    device.withInterruptsDisabled(section);
   }
 };
+
+HostUart &hostUartInstance() {
+  static HostUart uart;
+  return uart;
+}
 
 } // namespace
 
 Uart &hostUart() {
-  static HostUart uart;
-  return uart;
+  return hostUartInstance();
+}
+
+platform::SerialDevice &hostSerialDevice() {
+  return hostUartInstance().device;
 }
 
 } // namespace serial

@@ -38,7 +38,7 @@ SerialStatus closePort(SerialPort &port, Uart &uart) {
   uart.drain([&port] { return static_cast<std::size_t>(port.txCount.load()); });
   uart.setTransmitterEmptyInterrupt(false);
   uart.stop();
-  uart.setModemControl(false, false);
+  uart.setModemControl(platform::ModemLines{});
   uart.close();
   port.isOpen = false;
   return SerialStatus::Ok;
@@ -57,13 +57,13 @@ SerialStatus openPort(SerialPort &port, Uart &uart, std::int16_t portOperand, st
   port.txWaitTimeouts.store(0);
 
   auto speed = static_cast<std::uint16_t>(baud);
-  std::uint8_t lineFormat = lowByte(format);
+  platform::LineFormat lineFormat = platform::lineFormatNumbered(lowByte(format));
   if (!uart.open(port.portNumber, speed, lineFormat))
     return SerialStatus::NotOpen;
   port.baud = speed;
   port.lineFormat = lineFormat;
   resetQueues(port);
-  UartEvents events{
+  platform::SerialEvents events{
       [&port, &uart](std::uint8_t byte) { onReceivedByte(port, uart, byte); },
       [&port, &uart] { onTransmitterEmpty(port, uart); },
       [&port] { onLineStatus(port); },
@@ -73,7 +73,7 @@ SerialStatus openPort(SerialPort &port, Uart &uart, std::int16_t portOperand, st
     return SerialStatus::NotOpen;
   }
   port.isOpen = true;
-  uart.setModemControl(true, true);
+  uart.setModemControl(DTR_AND_RTS);
   return SerialStatus::Ok;
 }
 
@@ -84,8 +84,7 @@ SerialStatus getChar(SerialPort &port, Uart &uart, std::int16_t &data) {
   if (port.rxCount.load() == 0)
     return SerialStatus::NoData;
   std::uint8_t byte = port.rxRing[port.rxRead];
-  bool sevenBit = port.lineFormat >= 1 && port.lineFormat <= 3;
-  if (sevenBit)
+  if (platform::frameOf(port.lineFormat).dataBits == 7)
     byte &= 0x7F; // the parity bit
   data = byte;
   port.rxRead = nextSlot(port.rxRead);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/serial_device/line_format.h"
+
 #include <cstdint>
 
 // The modem port: one serial port at a time, interrupt-driven, with a 128-byte
@@ -26,13 +28,9 @@ enum class SerialStatus : std::int16_t {
   TxFull = 7,     // transmit ring full, byte dropped
 };
 
-// Frame of the line: 8N1, or 7 data bits with odd, even or mark parity.
-enum class LineFormat : std::int16_t {
-  EightNone = 0,
-  SevenOdd = 1,
-  SevenEven = 2,
-  SevenMark = 3,
-};
+// Frame of the line: 8N1, or 7 data bits with odd, even or mark parity,
+// numbered as the low byte of the format operand.
+using LineFormat = platform::LineFormat;
 
 // The low byte of command selects the operation; the status comes back in
 // command. Results, where the command has any, come back in the others:

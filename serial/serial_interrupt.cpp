@@ -19,13 +19,13 @@ void queueJump(SerialPort &port, Uart &uart, std::uint8_t control) {
 }
 
 void waitModemReady(SerialPort &port, Uart &uart) {
-  uart.setModemControl(true, true);
+  uart.setModemControl(DTR_AND_RTS);
   bool dsrReady = true;
-  if (port.dsrWaitEnabled.load() && !uart.waitForModemLine(ModemLine::Dsr)) {
+  if (port.dsrWaitEnabled.load() && !uart.waitForModemLine(platform::ModemLine::Dsr)) {
     port.txWaitTimeouts.fetch_add(1);
     dsrReady = false;
   }
-  if (dsrReady && port.ctsWaitEnabled.load() && !uart.waitForModemLine(ModemLine::Cts))
+  if (dsrReady && port.ctsWaitEnabled.load() && !uart.waitForModemLine(platform::ModemLine::Cts))
     port.txWaitTimeouts.fetch_add(1);
   if (!uart.transmitterEmpty())
     port.txWaitTimeouts.fetch_add(1);

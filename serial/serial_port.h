@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/serial_device/line_format.h"
+#include "platform/serial_device/modem_lines.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -10,6 +13,10 @@
 namespace serial {
 
 inline constexpr std::size_t RING_SIZE = 128;
+
+// Raised while the port is open, dropped at Close.
+inline constexpr platform::ModemLines DTR_AND_RTS{platform::ModemLine::Dtr,
+                                                  platform::ModemLine::Rts};
 
 inline constexpr std::uint8_t XON = 0x11;
 inline constexpr std::uint8_t XOFF = 0x13;
@@ -23,7 +30,7 @@ struct SerialPort {
   bool isOpen = false;
   std::uint8_t portNumber = 1;
   std::uint16_t baud = 1200;
-  std::uint8_t lineFormat = 0; // low byte of the Open operand
+  platform::LineFormat lineFormat = platform::LineFormat::EightNone;
 
   // Options; they keep their values across Open and Close.
   std::atomic<bool> xonXoffEnabled{true};

@@ -40,113 +40,10 @@ constexpr int WRITE_ROOM_WAIT_MS = 100;
 constexpr auto DRAIN_GRACE = std::chrono::seconds(1);
 constexpr auto DRAIN_POLL = std::chrono::milliseconds(2);
 
-struct SerialDeviceState {
-  std::string linkDirectory;
-  int fd = -1;
-  int wakeFd = -1;
-  unsigned rate = 0;
-  unsigned bitsPerChar = 10;
-  std::uint64_t lineErrorsSeen = 0;
-  SerialDeviceHandler handler;
-  std::thread handlerThread;
-  std::atomic<bool> stopRequested{false};
-  std::atomic<bool> lost{false};
-  std::atomic<bool> transmitterEmptyEnabled{false};
-  std::mutex interruptsDisabled;
-};
-
-SerialDeviceState &state() {
-  static SerialDeviceState s;
-  return s;
-}
-
 void closeDescriptor(int fd) {
   // Linux releases the descriptor even when close reports EINTR.
   if (fd >= 0)
     ::close(fd);
-}
-
-void wakeHandler(SerialDeviceState &s) {
-  if (s.wakeFd < 0)
-    return;
-  std::uint64_t one = 1;
-  // A full counter already means "wake up"; nothing else can go wrong here.
-  while (::write(s.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
-  }
-}
-
-void clearWake(SerialDeviceState &s) {
-  std::uint64_t count = 0;
-  while (::read(s.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
-  }
-}
-
-// One read of what has arrived. False when the device has gone.
-bool receiveAvailable(SerialDeviceState &s) {
-  std::uint8_t buffer[256];
-  for (;;) {
-    ssize_t n = ::read(s.fd, buffer, sizeof buffer);
-    if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i)
-        s.handler.receivedByte(buffer[i]);
-      return true;
-    }
-    if (n == 0)
-      return false; // a terminal reads end-of-file only after a hang-up
-    if (errno == EINTR)
-      continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK;
-  }
-}
-
-void reportLineErrors(SerialDeviceState &s) {
-  std::uint64_t total = 0;
-  if (serial_lines::lineErrorTotal(s.fd, total) != 0 || total <= s.lineErrorsSeen)
-    return;
-  std::uint64_t fresh = std::min<std::uint64_t>(total - s.lineErrorsSeen, 65535);
-  s.lineErrorsSeen = total;
-  if (s.handler.lineStatus)
-    for (std::uint64_t i = 0; i < fresh; ++i)
-      s.handler.lineStatus();
-}
-
-void handlerLoop(SerialDeviceState &s) {
-  while (!s.stopRequested.load()) {
-    bool wantRoom = s.transmitterEmptyEnabled.load();
-    pollfd fds[2] = {
-        {s.fd, static_cast<short>(POLLIN | (wantRoom ? POLLOUT : 0)), 0},
-        {s.wakeFd, POLLIN, 0},
-    };
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      s.lost.store(true);
-      return;
-    }
-    if (fds[1].revents & POLLIN)
-      clearWake(s);
-    if (s.stopRequested.load())
-      return;
-    short events = fds[0].revents;
-    if (events & POLLNVAL) {
-      s.lost.store(true);
-      return;
-    }
-    if (events & POLLIN) {
-      if (!receiveAvailable(s)) {
-        s.lost.store(true);
-        return;
-      }
-      reportLineErrors(s);
-    } else if (events & (POLLHUP | POLLERR)) {
-      s.lost.store(true);
-      return;
-    }
-    if ((events & POLLOUT) && s.transmitterEmptyEnabled.load() && s.handler.transmitterEmpty)
-      s.handler.transmitterEmpty();
-    if (s.lost.load())
-      return; // the sending step found the device gone
-  }
 }
 
 bool lockExclusive(int fd) {
@@ -167,14 +64,100 @@ bool abandonOpen(int fd, int err) {
 
 } // namespace
 
-void setSerialLinkDirectory(const std::string &dir) {
-  state().linkDirectory = dir;
+SerialDevice::~SerialDevice() {
+  close();
 }
 
-std::string serialDevicePath(int portNumber) {
+void SerialDevice::wakeHandler() {
+  if (wakeFd < 0)
+    return;
+  std::uint64_t one = 1;
+  // A full counter already means "wake up"; nothing else can go wrong here.
+  while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void SerialDevice::clearWake() {
+  std::uint64_t count = 0;
+  while (::read(wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+// One read of what has arrived. False when the device has gone.
+bool SerialDevice::receiveAvailable() {
+  std::uint8_t buffer[256];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      for (ssize_t i = 0; i < n; ++i)
+        events.receivedByte(buffer[i]);
+      return true;
+    }
+    if (n == 0)
+      return false; // a terminal reads end-of-file only after a hang-up
+    if (errno == EINTR)
+      continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+  }
+}
+
+void SerialDevice::reportLineErrors() {
+  std::uint64_t total = 0;
+  if (serial_lines::lineErrorTotal(fd, total) != 0 || total <= lineErrorsSeen)
+    return;
+  std::uint64_t fresh = std::min<std::uint64_t>(total - lineErrorsSeen, 65535);
+  lineErrorsSeen = total;
+  if (events.lineStatus)
+    for (std::uint64_t i = 0; i < fresh; ++i)
+      events.lineStatus();
+}
+
+void SerialDevice::handlerLoop() {
+  while (!stopRequested.load()) {
+    bool wantRoom = transmitterEmptyOn.load();
+    pollfd fds[2] = {
+        {fd, static_cast<short>(POLLIN | (wantRoom ? POLLOUT : 0)), 0},
+        {wakeFd, POLLIN, 0},
+    };
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      vanished.store(true);
+      return;
+    }
+    if (fds[1].revents & POLLIN)
+      clearWake();
+    if (stopRequested.load())
+      return;
+    short ready = fds[0].revents;
+    if (ready & POLLNVAL) {
+      vanished.store(true);
+      return;
+    }
+    if (ready & POLLIN) {
+      if (!receiveAvailable()) {
+        vanished.store(true);
+        return;
+      }
+      reportLineErrors();
+    } else if (ready & (POLLHUP | POLLERR)) {
+      vanished.store(true);
+      return;
+    }
+    if ((ready & POLLOUT) && transmitterEmptyOn.load() && events.transmitterEmpty)
+      events.transmitterEmpty();
+    if (vanished.load())
+      return; // the sending step found the device gone
+  }
+}
+
+void SerialDevice::setLinkDirectory(const std::string &dir) {
+  linkDirectory = dir;
+}
+
+std::string SerialDevice::path(int portNumber) const {
   bool second = portNumber == 2;
-  const SerialDeviceState &s = state();
-  std::string dir = s.linkDirectory.empty() ? programDir() : s.linkDirectory;
+  std::string dir = linkDirectory.empty() ? programDir() : linkDirectory;
   if (!dir.empty()) {
     if (dir.back() != '/')
       dir += '/';
@@ -189,56 +172,55 @@ std::string serialDevicePath(int portNumber) {
   return second ? "/dev/ttyS1" : "/dev/ttyS0";
 }
 
-bool openSerialDevice(int portNumber, std::uint16_t baud, std::uint8_t lineFormat) {
-  SerialDeviceState &s = state();
-  if (s.fd >= 0)
-    closeSerialDevice();
+bool SerialDevice::open(int portNumber, std::uint16_t baud, LineFormat format) {
+  if (fd >= 0)
+    close();
   std::optional<LineSpeed> speed = lineSpeedFor(baud);
   if (!speed) {
     setLastError(EINVAL);
     return false;
   }
-  std::string path = serialDevicePath(portNumber);
-  int fd = -1;
+  std::string devicePath = path(portNumber);
+  int opened = -1;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+    opened = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (opened < 0 && errno == EINTR);
+  if (opened < 0) {
     setLastError(errno);
     return false;
   }
-  if (!serial_lines::isTerminal(fd))
-    return abandonOpen(fd, ENOTTY);
-  if (!lockExclusive(fd))
-    return abandonOpen(fd, errno);
-  if (int err = serial_lines::applySettings(fd, rawLineSettings(*speed, lineFormat)); err != 0)
-    return abandonOpen(fd, err);
+  if (!serial_lines::isTerminal(opened))
+    return abandonOpen(opened, ENOTTY);
+  if (!lockExclusive(opened))
+    return abandonOpen(opened, errno);
+  if (int err = serial_lines::applySettings(opened, rawLineSettings(*speed, format)); err != 0)
+    return abandonOpen(opened, err);
   // Whatever arrived before we were listening is stale. The output side is
   // left alone: a pseudo-terminal's peer may not have read the last session.
-  serial_lines::discardInput(fd);
-  int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wakeFd < 0)
-    return abandonOpen(fd, errno);
+  serial_lines::discardInput(opened);
+  int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake < 0)
+    return abandonOpen(opened, errno);
 
-  s.fd = fd;
-  s.wakeFd = wakeFd;
-  s.rate = speed->rate;
+  fd = opened;
+  wakeFd = wake;
+  rate = speed->rate;
   termios actual{};
-  s.bitsPerChar = serial_lines::readSettings(fd, actual) == 0 ? bitsPerCharacter(actual) : 10;
-  s.lineErrorsSeen = 0;
-  serial_lines::lineErrorTotal(fd, s.lineErrorsSeen);
-  s.stopRequested.store(false);
-  s.lost.store(false);
-  s.transmitterEmptyEnabled.store(false);
+  bitsPerChar =
+      serial_lines::readSettings(fd, actual) == 0 ? bitsPerCharacter(frameOf(actual)) : 10;
+  lineErrorsSeen = 0;
+  serial_lines::lineErrorTotal(fd, lineErrorsSeen);
+  stopRequested.store(false);
+  vanished.store(false);
+  transmitterEmptyOn.store(false);
   return true;
 }
 
-bool startSerialHandler(SerialDeviceHandler handler) {
-  SerialDeviceState &s = state();
-  if (s.fd < 0 || s.handlerThread.joinable())
+bool SerialDevice::startHandler(SerialEvents handlerEvents) {
+  if (fd < 0 || handlerThread.joinable())
     return false;
-  s.handler = std::move(handler);
-  s.stopRequested.store(false);
+  events = std::move(handlerEvents);
+  stopRequested.store(false);
   // The thread starts with every signal blocked, so the terminal's signals
   // always reach the main thread.
   sigset_t all, previous;
@@ -246,7 +228,7 @@ bool startSerialHandler(SerialDeviceHandler handler) {
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   bool started = true;
   try {
-    s.handlerThread = std::thread(handlerLoop, std::ref(s));
+    handlerThread = std::thread(&SerialDevice::handlerLoop, this);
   } catch (const std::system_error &e) {
     setLastError(e.code().value());
     started = false;
@@ -255,37 +237,35 @@ bool startSerialHandler(SerialDeviceHandler handler) {
   return started;
 }
 
-void stopSerialHandler() {
-  SerialDeviceState &s = state();
-  if (!s.handlerThread.joinable())
+void SerialDevice::stopHandler() {
+  if (!handlerThread.joinable())
     return;
-  s.stopRequested.store(true);
-  wakeHandler(s);
-  s.handlerThread.join();
+  stopRequested.store(true);
+  wakeHandler();
+  handlerThread.join();
 }
 
-void waitSerialDrain(const std::function<std::size_t()> &queuedBytes) {
-  SerialDeviceState &s = state();
-  if (s.fd < 0 || s.rate == 0)
+void SerialDevice::drain(const std::function<std::size_t()> &queuedBytes) {
+  if (fd < 0 || rate == 0)
     return;
   int inDevice = 0;
-  serial_lines::outputQueueLength(s.fd, inDevice);
+  serial_lines::outputQueueLength(fd, inDevice);
   std::uint64_t pending = queuedBytes() + static_cast<std::uint64_t>(std::max(inDevice, 0));
-  auto lineTime = std::chrono::microseconds(pending * s.bitsPerChar * 1'000'000u / s.rate);
+  auto lineTime = std::chrono::microseconds(pending * bitsPerChar * 1'000'000u / rate);
   Clock::time_point deadline = Clock::now() + lineTime + DRAIN_GRACE;
   for (;;) {
     // Without the handler the ring cannot move.
-    if (s.lost.load() || !s.handlerThread.joinable())
+    if (vanished.load() || !handlerThread.joinable())
       return;
     int left = 0;
-    int err = serial_lines::outputQueueLength(s.fd, left);
+    int err = serial_lines::outputQueueLength(fd, left);
     if (err != 0 && serial_lines::isDeviceGone(err))
       return;
     // The kernel's queue empties into the UART's FIFO: DTR must not fall
     // while the end of the hang-up command is still in there.
     bool idle = true;
     if (queuedBytes() == 0 && (err != 0 || left == 0) &&
-        (serial_lines::transmitterIdle(s.fd, idle) != 0 || idle))
+        (serial_lines::transmitterIdle(fd, idle) != 0 || idle))
       return;
     Clock::time_point now = Clock::now();
     if (now >= deadline)
@@ -294,72 +274,68 @@ void waitSerialDrain(const std::function<std::size_t()> &queuedBytes) {
   }
 }
 
-void closeSerialDevice() {
-  SerialDeviceState &s = state();
-  stopSerialHandler();
-  if (s.fd >= 0) {
+void SerialDevice::close() {
+  stopHandler();
+  if (fd >= 0) {
     // What did not leave in time is dropped, so close never waits on it.
     int left = 0;
-    if (serial_lines::outputQueueLength(s.fd, left) == 0 && left > 0)
-      serial_lines::discardOutput(s.fd);
-    ::flock(s.fd, LOCK_UN);
-    closeDescriptor(s.fd);
+    if (serial_lines::outputQueueLength(fd, left) == 0 && left > 0)
+      serial_lines::discardOutput(fd);
+    ::flock(fd, LOCK_UN);
+    closeDescriptor(fd);
   }
-  closeDescriptor(s.wakeFd);
-  s.fd = -1;
-  s.wakeFd = -1;
-  s.rate = 0;
-  s.handler = SerialDeviceHandler{};
-  s.lost.store(false);
-  s.transmitterEmptyEnabled.store(false);
+  closeDescriptor(wakeFd);
+  fd = -1;
+  wakeFd = -1;
+  rate = 0;
+  events = SerialEvents{};
+  vanished.store(false);
+  transmitterEmptyOn.store(false);
 }
 
-bool serialDeviceOpen() {
-  return state().fd >= 0;
+bool SerialDevice::isOpen() const {
+  return fd >= 0;
 }
 
-bool serialDeviceLost() {
-  return state().lost.load();
+bool SerialDevice::lost() const {
+  return vanished.load();
 }
 
-void serialWriteByte(std::uint8_t byte) {
-  SerialDeviceState &s = state();
-  if (s.fd < 0 || s.lost.load())
+void SerialDevice::writeByte(std::uint8_t byte) {
+  if (fd < 0 || vanished.load())
     return;
   bool waited = false;
   for (;;) {
-    ssize_t n = ::write(s.fd, &byte, 1);
+    ssize_t n = ::write(fd, &byte, 1);
     if (n == 1)
       return;
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !waited) {
-      pollfd room{s.fd, POLLOUT, 0};
+      pollfd room{fd, POLLOUT, 0};
       ::poll(&room, 1, WRITE_ROOM_WAIT_MS);
       waited = true;
       continue;
     }
     if (n < 0 && serial_lines::isDeviceGone(errno))
-      s.lost.store(true);
+      vanished.store(true);
     return; // dropped
   }
 }
 
-void serialSetModemControl(bool dtr, bool rts) {
-  SerialDeviceState &s = state();
-  if (s.fd >= 0)
-    serial_lines::setDtrRts(s.fd, dtr, rts);
+void SerialDevice::setModemOutputs(ModemLines raised) {
+  if (fd >= 0)
+    serial_lines::setModemOutputs(fd, raised);
 }
 
-bool serialAwaitModemLine(SerialModemLine line) {
-  SerialDeviceState &s = state();
+bool SerialDevice::awaitModemLine(ModemLine line) {
   Clock::time_point deadline = Clock::now() + MODEM_WAIT_LIMIT;
   for (int poll = 0; poll < MODEM_WAIT_POLLS; ++poll) {
-    serial_lines::ModemStatus status;
+    ModemLines raised;
     // A device that cannot tell (or has gone) counts as ready.
-    if (s.fd < 0 || serial_lines::readModemStatus(s.fd, status) != 0)
+    if (fd < 0 || serial_lines::readModemLines(fd, raised) != 0)
       return true;
-    if (line == SerialModemLine::Dsr ? status.dsr : status.cts)
+    if (raised.has(line))
       return true;
     if (Clock::now() >= deadline)
       return false;
@@ -368,32 +344,30 @@ bool serialAwaitModemLine(SerialModemLine line) {
   return false;
 }
 
-bool serialTransmitterEmpty() {
-  SerialDeviceState &s = state();
+bool SerialDevice::transmitterEmpty() const {
   int left = 0;
-  if (s.fd < 0 || serial_lines::outputQueueLength(s.fd, left) != 0)
+  if (fd < 0 || serial_lines::outputQueueLength(fd, left) != 0)
     return true;
   return left == 0;
 }
 
-void serialEnableTransmitterEmpty(bool on) {
-  SerialDeviceState &s = state();
-  bool was = s.transmitterEmptyEnabled.exchange(on);
+void SerialDevice::enableTransmitterEmpty(bool on) {
+  bool was = transmitterEmptyOn.exchange(on);
   if (on && !was)
-    wakeHandler(s);
+    wakeHandler();
 }
 
-bool serialTransmitterEmptyEnabled() {
-  return state().transmitterEmptyEnabled.load();
+bool SerialDevice::transmitterEmptyEnabled() const {
+  return transmitterEmptyOn.load();
 }
 
-void serialWithInterruptsDisabled(const std::function<void()> &section) {
-  std::lock_guard<std::mutex> hold(state().interruptsDisabled);
+void SerialDevice::withInterruptsDisabled(const std::function<void()> &section) {
+  std::lock_guard<std::mutex> hold(interruptsDisabled);
   section();
 }
 
-unsigned serialLineRate() {
-  return state().rate;
+unsigned SerialDevice::lineRate() const {
+  return rate;
 }
 
 } // namespace platform

@@ -1,8 +1,15 @@
 #pragma once
+#include "platform/serial_device/line_format.h"
+#include "platform/serial_device/modem_lines.h"
+#include "platform/serial_device/serial_events.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // The host's serial device standing in for the PC's UART. One device is open
 // at a time, as the driver serves one port at a time.
@@ -14,68 +21,89 @@
 // While open, a handler thread stands in for the interrupt: it reports every
 // received byte and, while the transmitter-empty interrupt is enabled, each
 // moment the device has room for one more byte. A device that vanishes stops
-// the thread; serialDeviceLost() then says so until the device is closed.
+// the thread; lost() then says so until the device is closed.
 namespace platform {
 
-// Where the COM1/COM2 links are looked for; empty means programDir().
-void setSerialLinkDirectory(const std::string &dir);
+class SerialDevice {
+public:
+  SerialDevice() = default;
+  SerialDevice(const SerialDevice &) = delete;
+  SerialDevice &operator=(const SerialDevice &) = delete;
+  // Closes the device if it is still open, so the handler never outlives it.
+  ~SerialDevice();
 
-// Path to open for port 2 (COM2) or any other number (COM1).
-std::string serialDevicePath(int portNumber);
+  // Where the COM1/COM2 links are looked for; empty means programDir().
+  void setLinkDirectory(const std::string &dir);
 
-// Called on the handler thread.
-struct SerialDeviceHandler {
-  std::function<void(std::uint8_t)> receivedByte;
-  std::function<void()> transmitterEmpty; // room for one byte to send
-  std::function<void()> lineStatus;       // one overrun, parity, framing or break
+  // Path to open for port 2 (COM2) or any other number (COM1).
+  std::string path(int portNumber) const;
+
+  // Opens, checks and locks the device and sets it up: raw at the nearest
+  // standard speed, the format's frame, stale input discarded. False when the
+  // device is absent, is not a terminal, is held by another program (flock),
+  // or baud is 0. Nothing runs until startHandler.
+  bool open(int portNumber, std::uint16_t baud, LineFormat format);
+
+  // Starts the handler thread. False (and nothing runs) when it cannot start.
+  bool startHandler(SerialEvents events);
+
+  // Stops the handler thread; it is not running when this returns.
+  void stopHandler();
+
+  // Waits until queuedBytes() is 0 and the device has sent everything, at
+  // most the time those bytes need at the line speed plus one second.
+  void drain(const std::function<std::size_t()> &queuedBytes);
+
+  // Discards what is still unsent, closes the device and releases its lock.
+  void close();
+
+  bool isOpen() const;
+  bool lost() const;
+
+  // Hands one byte to the device; dropped when the device is gone or has had
+  // no room for a second.
+  void writeByte(std::uint8_t byte);
+
+  // Raises DTR and RTS where raised has them, drops them where not.
+  void setModemOutputs(ModemLines raised);
+
+  // Waits, bounded, for DSR or CTS to be raised: at most 1000 reads of the
+  // modem lines and at most 10 ms. False when the line stayed low.
+  bool awaitModemLine(ModemLine line);
+
+  // The device's output queue is empty.
+  bool transmitterEmpty() const;
+
+  void enableTransmitterEmpty(bool on);
+  bool transmitterEmptyEnabled() const;
+
+  // Runs section under the one lock that stands for "interrupts disabled":
+  // the driver takes it around its sending step and every queue change that
+  // must not be split. Sections do not nest.
+  void withInterruptsDisabled(const std::function<void()> &section);
+
+  // The speed the open device was set to, in bits per second; 0 when closed.
+  unsigned lineRate() const;
+
+private:
+  void handlerLoop();
+  bool receiveAvailable();
+  void reportLineErrors();
+  void wakeHandler();
+  void clearWake();
+
+  std::string linkDirectory;
+  int fd = -1;
+  int wakeFd = -1;
+  unsigned rate = 0;
+  unsigned bitsPerChar = 10;
+  std::uint64_t lineErrorsSeen = 0;
+  SerialEvents events;
+  std::thread handlerThread;
+  std::atomic<bool> stopRequested{false};
+  std::atomic<bool> vanished{false};
+  std::atomic<bool> transmitterEmptyOn{false};
+  std::mutex interruptsDisabled;
 };
-
-enum class SerialModemLine { Dsr, Cts };
-
-// Opens, checks and locks the device and sets it up: raw at the nearest
-// standard speed, the line format's frame, stale input discarded. False
-// when the device is absent, is not a terminal, is held by another program
-// (flock), or baud is 0. Nothing runs until startSerialHandler.
-bool openSerialDevice(int portNumber, std::uint16_t baud, std::uint8_t lineFormat);
-
-// Starts the handler thread. False (and nothing runs) when it cannot start.
-bool startSerialHandler(SerialDeviceHandler handler);
-
-// Stops the handler thread; it is not running when this returns.
-void stopSerialHandler();
-
-// Waits until queuedBytes() is 0 and the device has sent everything, at most
-// the time those bytes need at the line speed plus one second.
-void waitSerialDrain(const std::function<std::size_t()> &queuedBytes);
-
-// Discards what is still unsent, closes the device and releases its lock.
-void closeSerialDevice();
-
-bool serialDeviceOpen();
-bool serialDeviceLost();
-
-// Hands one byte to the device; dropped when the device is gone or has had
-// no room for a second.
-void serialWriteByte(std::uint8_t byte);
-
-void serialSetModemControl(bool dtr, bool rts);
-
-// Waits, bounded, for DSR or CTS to be raised: at most 1000 reads of the
-// modem lines and at most 10 ms. False when the line stayed low.
-bool serialAwaitModemLine(SerialModemLine line);
-
-// The device's output queue is empty.
-bool serialTransmitterEmpty();
-
-void serialEnableTransmitterEmpty(bool on);
-bool serialTransmitterEmptyEnabled();
-
-// Runs section under the one lock that stands for "interrupts disabled": the
-// driver takes it around its sending step and every queue change that must
-// not be split. Sections do not nest.
-void serialWithInterruptsDisabled(const std::function<void()> &section);
-
-// The speed the open device was set to, in bits per second; 0 when closed.
-unsigned serialLineRate();
 
 } // namespace platform

@@ -42,7 +42,9 @@ int readSettings(int fd, termios &settings) {
   return ::tcgetattr(fd, &settings) == 0 ? 0 : errno;
 }
 
-int setDtrRts(int fd, bool dtr, bool rts) {
+int setModemOutputs(int fd, ModemLines raised) {
+  bool dtr = raised.has(ModemLine::Dtr);
+  bool rts = raised.has(ModemLine::Rts);
   int raise = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
   int drop = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
   int err = 0;
@@ -53,15 +55,22 @@ int setDtrRts(int fd, bool dtr, bool rts) {
   return hasNoModemLines(err) ? 0 : err;
 }
 
-int readModemStatus(int fd, ModemStatus &status) {
+int readModemLines(int fd, ModemLines &raised) {
   int lines = 0;
   int err = ioctlRetrying(fd, TIOCMGET, &lines);
   if (err != 0) {
-    status = ModemStatus{};
+    raised = ModemLines{ModemLine::Dsr, ModemLine::Cts};
     return hasNoModemLines(err) ? 0 : err;
   }
-  status.dsr = (lines & TIOCM_DSR) != 0;
-  status.cts = (lines & TIOCM_CTS) != 0;
+  struct Bit {
+    int mask;
+    ModemLine line;
+  };
+  raised = ModemLines{};
+  for (Bit b : {Bit{TIOCM_DTR, ModemLine::Dtr}, Bit{TIOCM_RTS, ModemLine::Rts},
+                Bit{TIOCM_DSR, ModemLine::Dsr}, Bit{TIOCM_CTS, ModemLine::Cts}})
+    if ((lines & b.mask) != 0)
+      raised.raise(b.line);
   return 0;
 }
 

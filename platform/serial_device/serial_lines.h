@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/serial_device/modem_lines.h"
+
 #include <cstdint>
 #include <termios.h>
 
@@ -12,17 +14,15 @@ bool isTerminal(int fd);
 int applySettings(int fd, const termios &settings);
 int readSettings(int fd, termios &settings);
 
-// Raises (TIOCMBIS) or drops (TIOCMBIC) DTR and RTS. A device without modem
-// lines (a pseudo-terminal answers ENOTTY or EINVAL) is not an error.
-int setDtrRts(int fd, bool dtr, bool rts);
+// Raises (TIOCMBIS) DTR and RTS where raised has them and drops (TIOCMBIC)
+// them where not; the modem's lines in raised are no business of ours. A
+// device without modem lines (a pseudo-terminal answers ENOTTY or EINVAL) is
+// not an error.
+int setModemOutputs(int fd, ModemLines raised);
 
-struct ModemStatus {
-  bool dsr = true;
-  bool cts = true;
-};
-// DSR and CTS (TIOCMGET). Where the device cannot report them they count as
-// raised and the call succeeds.
-int readModemStatus(int fd, ModemStatus &status);
+// The lines now raised (TIOCMGET). Where the device cannot report them DSR
+// and CTS count as raised, and the call succeeds where it has no lines.
+int readModemLines(int fd, ModemLines &raised);
 
 // Bytes written but not yet sent by the device (TIOCOUTQ).
 int outputQueueLength(int fd, int &bytes);

@@ -40,27 +40,51 @@ unsigned rateOfSpeedCode(speed_t code) {
   return 0;
 }
 
-tcflag_t frameFlagsFor(std::uint8_t lineFormat) {
-  switch (lineFormat) {
-  case LINE_FORMAT_7O1:
-    return CS7 | PARENB | PARODD;
-  case LINE_FORMAT_7E1:
-    return CS7 | PARENB;
-  case LINE_FORMAT_7M1:
-    // Stick parity: with PARODD the parity bit is always 1.
-    return CS7 | PARENB | PARODD | CMSPAR;
+tcflag_t frameFlagsFor(LineFrame frame) {
+  tcflag_t flags = 0;
+  switch (frame.dataBits) {
+  case 5:
+    flags = CS5;
+    break;
+  case 6:
+    flags = CS6;
+    break;
+  case 7:
+    flags = CS7;
+    break;
   default:
-    return CS8;
+    flags = CS8;
+    break;
   }
+  switch (frame.parity) {
+  case Parity::None:
+    break;
+  case Parity::Odd:
+    flags |= PARENB | PARODD;
+    break;
+  case Parity::Even:
+    flags |= PARENB;
+    break;
+  case Parity::Mark:
+    // Stick parity: with PARODD the parity bit is always 1.
+    flags |= PARENB | PARODD | CMSPAR;
+    break;
+  case Parity::Space:
+    flags |= PARENB | CMSPAR;
+    break;
+  }
+  if (frame.stopBits == 2)
+    flags |= CSTOPB;
+  return flags;
 }
 
-termios rawLineSettings(LineSpeed speed, std::uint8_t lineFormat) {
+termios rawLineSettings(LineSpeed speed, LineFormat format) {
   termios t;
   std::memset(&t, 0, sizeof t);
   t.c_iflag = 0;
   t.c_oflag = 0;
   t.c_lflag = 0;
-  t.c_cflag = CREAD | CLOCAL | HUPCL | frameFlagsFor(lineFormat);
+  t.c_cflag = CREAD | CLOCAL | HUPCL | frameFlagsFor(frameOf(format));
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   cfsetispeed(&t, speed.code);
@@ -85,19 +109,13 @@ LineFrame frameOf(const termios &settings) {
     break;
   }
   if ((settings.c_cflag & PARENB) == 0)
-    f.parity = 'N';
+    f.parity = Parity::None;
   else if (settings.c_cflag & CMSPAR)
-    f.parity = (settings.c_cflag & PARODD) ? 'M' : 'S';
+    f.parity = (settings.c_cflag & PARODD) ? Parity::Mark : Parity::Space;
   else
-    f.parity = (settings.c_cflag & PARODD) ? 'O' : 'E';
+    f.parity = (settings.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
   f.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 1;
   return f;
-}
-
-unsigned bitsPerCharacter(const termios &settings) {
-  LineFrame f = frameOf(settings);
-  return 1u + static_cast<unsigned>(f.dataBits) + (f.parity == 'N' ? 0u : 1u) +
-         static_cast<unsigned>(f.stopBits);
 }
 
 } // namespace platform

@@ -7,7 +7,9 @@ namespace {
 
 using platform::frameFlagsFor;
 using platform::frameOf;
+using platform::lineFormatNumbered;
 using platform::lineSpeedFor;
+using platform::Parity;
 using platform::rawLineSettings;
 
 TEST(LineSettings, EachFormatGivesItsFrame) {
@@ -15,28 +17,28 @@ TEST(LineSettings, EachFormatGivesItsFrame) {
     std::uint8_t format;
     tcflag_t flags;
     int dataBits;
-    char parity;
+    Parity parity;
   };
   const Case cases[] = {
-      {0, CS8, 8, 'N'},          {1, CS7 | PARENB | PARODD, 7, 'O'},
-      {2, CS7 | PARENB, 7, 'E'}, {3, CS7 | PARENB | PARODD | CMSPAR, 7, 'M'},
-      {4, CS8, 8, 'N'},          {255, CS8, 8, 'N'},
+      {0, CS8, 8, Parity::None},          {1, CS7 | PARENB | PARODD, 7, Parity::Odd},
+      {2, CS7 | PARENB, 7, Parity::Even}, {3, CS7 | PARENB | PARODD | CMSPAR, 7, Parity::Mark},
+      {4, CS8, 8, Parity::None},          {255, CS8, 8, Parity::None},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << int(c.format));
-    EXPECT_EQ(frameFlagsFor(c.format), c.flags);
-    termios t = rawLineSettings(*lineSpeedFor(1200), c.format);
+    EXPECT_EQ(frameFlagsFor(frameOf(lineFormatNumbered(c.format))), c.flags);
+    termios t = rawLineSettings(*lineSpeedFor(1200), lineFormatNumbered(c.format));
     EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR), c.flags);
     platform::LineFrame f = frameOf(t);
     EXPECT_EQ(f.dataBits, c.dataBits);
     EXPECT_EQ(f.parity, c.parity);
     EXPECT_EQ(f.stopBits, 1);
-    EXPECT_EQ(platform::bitsPerCharacter(t), 10u); // 7 data bits bring a parity bit
+    EXPECT_EQ(platform::bitsPerCharacter(f), 10u); // 7 data bits bring a parity bit
   }
 }
 
 TEST(LineSettings, RawWithModemControlAndNoFlowControlOfTheKernels) {
-  termios t = rawLineSettings(*lineSpeedFor(2400), 0);
+  termios t = rawLineSettings(*lineSpeedFor(2400), platform::LineFormat::EightNone);
   EXPECT_EQ(t.c_cflag & (CLOCAL | HUPCL | CREAD), CLOCAL | HUPCL | CREAD);
   EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
   EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
@@ -69,13 +71,28 @@ TEST(LineSettings, SpeedsMapToTheirConstantOrTheNearestStandardRate) {
   EXPECT_FALSE(lineSpeedFor(0).has_value()) << "0 names no speed";
 }
 
+TEST(LineSettings, AnyFrameSurvivesTheWayIntoTermiosAndBack) {
+  const platform::LineFrame frames[] = {
+      {5, Parity::None, 1}, {6, Parity::Even, 2}, {7, Parity::Space, 1},
+      {7, Parity::Mark, 2}, {8, Parity::Odd, 1},  {8, Parity::None, 2},
+  };
+  for (const platform::LineFrame &frame : frames) {
+    termios t{};
+    t.c_cflag = frameFlagsFor(frame);
+    platform::LineFrame back = frameOf(t);
+    EXPECT_EQ(back.dataBits, frame.dataBits);
+    EXPECT_EQ(back.parity, frame.parity) << frame.dataBits;
+    EXPECT_EQ(back.stopBits, frame.stopBits) << frame.dataBits;
+  }
+}
+
 TEST(LineSettings, FrameOfReadsSpaceParityAndTwoStopBits) {
   termios t{};
   t.c_cflag = CS7 | PARENB | CMSPAR | CSTOPB;
   platform::LineFrame f = frameOf(t);
-  EXPECT_EQ(f.parity, 'S');
+  EXPECT_EQ(f.parity, Parity::Space);
   EXPECT_EQ(f.stopBits, 2);
-  EXPECT_EQ(platform::bitsPerCharacter(t), 11u);
+  EXPECT_EQ(platform::bitsPerCharacter(f), 11u);
 }
 
 } // namespace

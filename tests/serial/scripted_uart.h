@@ -23,7 +23,7 @@ struct ScriptedUart : serial::Uart {
   bool running = false;
   int openedPort = 0;
   std::uint16_t openedBaud = 0;
-  std::uint8_t openedFormat = 0;
+  platform::LineFormat openedFormat = platform::LineFormat::EightNone;
   bool dtr = false;
   bool rts = false;
   bool txInterrupt = false;
@@ -31,12 +31,12 @@ struct ScriptedUart : serial::Uart {
   int ctsWaits = 0;
   std::vector<std::uint8_t> sent;
   std::vector<std::string> steps; // open, start, drain, stop, lines down, close
-  serial::UartEvents events;
+  platform::SerialEvents events;
 
-  bool open(int portNumber, std::uint16_t baud, std::uint8_t lineFormat) override {
+  bool open(int portNumber, std::uint16_t baud, platform::LineFormat format) override {
     openedPort = portNumber;
     openedBaud = baud;
-    openedFormat = lineFormat;
+    openedFormat = format;
     if (!present)
       return false;
     isOpen = true;
@@ -44,7 +44,7 @@ struct ScriptedUart : serial::Uart {
     steps.push_back("open");
     return true;
   }
-  bool start(serial::UartEvents e) override {
+  bool start(platform::SerialEvents e) override {
     events = std::move(e);
     running = true;
     steps.push_back("start");
@@ -70,14 +70,14 @@ struct ScriptedUart : serial::Uart {
     EXPECT_TRUE(isOpen && running) << "byte written with no device";
     sent.push_back(byte);
   }
-  void setModemControl(bool newDtr, bool newRts) override {
-    dtr = newDtr;
-    rts = newRts;
+  void setModemControl(platform::ModemLines raised) override {
+    dtr = raised.has(platform::ModemLine::Dtr);
+    rts = raised.has(platform::ModemLine::Rts);
     if (!dtr && !rts)
       steps.push_back("lines down");
   }
-  bool waitForModemLine(serial::ModemLine line) override {
-    if (line == serial::ModemLine::Dsr) {
+  bool waitForModemLine(platform::ModemLine line) override {
+    if (line == platform::ModemLine::Dsr) {
       ++dsrWaits;
       return dsr;
     }

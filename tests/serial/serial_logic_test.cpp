@@ -48,7 +48,7 @@ TEST_F(SerialLogic, PortOperandTwoSelectsTheSecondPortAndEveryOtherTheFirst) {
 TEST_F(SerialLogic, OpenHandsSpeedAndFormatToTheUartAndRaisesDtrAndRts) {
   ASSERT_EQ(d.open(1, 9600, 0x0103), SerialStatus::Ok);
   EXPECT_EQ(d.uart.openedBaud, 9600);
-  EXPECT_EQ(d.uart.openedFormat, 3); // the low byte
+  EXPECT_EQ(d.uart.openedFormat, platform::LineFormat::SevenMark); // the low byte, 3
   EXPECT_TRUE(d.uart.running);
   EXPECT_TRUE(d.uart.dtr && d.uart.rts);
   // The operand is 16 bits unsigned to the driver: 57600 does not fit an int16.

@@ -1,13 +1,14 @@
 // The driver over the host's serial device, on real pseudo-terminals. A pty
 // has no modem lines (they count as raised) and keeps 8 data bits whatever is
 // asked; its speed is stored as set.
-#include "platform/serial_device/serial_device.h"
+#include "serial/host_uart.h"
 #include "serial/serial_driver.h"
 #include "serial/serial_port.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -108,6 +109,10 @@ serial::SerialReply request(SerialCommand command, std::int16_t data = 0, std::i
   return serial::serialRequest(command, data, port, baud, format);
 }
 
+std::string devicePath(int portNumber) {
+  return serial::hostSerialDevice().path(portNumber);
+}
+
 SerialStatus openPort(std::int16_t port, std::int16_t baud, std::int16_t format = 0) {
   return request(SerialCommand::Open, 0, port, baud, format).status;
 }
@@ -139,7 +144,7 @@ protected:
   std::unique_ptr<Pty> pty;
 
   void SetUp() override {
-    platform::setSerialLinkDirectory(dir.string());
+    serial::hostSerialDevice().setLinkDirectory(dir.string());
     newPty();
     for (SerialCommand option :
          {SerialCommand::ToggleXonXoff, SerialCommand::ToggleDsrWait, SerialCommand::ToggleCtsWait})
@@ -148,7 +153,7 @@ protected:
 
   void TearDown() override {
     request(SerialCommand::Close);
-    platform::setSerialLinkDirectory("");
+    serial::hostSerialDevice().setLinkDirectory("");
     pty.reset();
   }
 
@@ -166,13 +171,13 @@ protected:
 };
 
 TEST_F(SerialOnPty, TheComLinkLeadsToItsDevice) {
-  EXPECT_EQ(platform::serialDevicePath(1), fs::canonical(pty->slavePath).string());
-  EXPECT_EQ(platform::serialDevicePath(3), platform::serialDevicePath(1));
-  EXPECT_EQ(platform::serialDevicePath(2), "/dev/ttyS1");
+  EXPECT_EQ(devicePath(1), fs::canonical(pty->slavePath).string());
+  EXPECT_EQ(devicePath(3), devicePath(1));
+  EXPECT_EQ(devicePath(2), "/dev/ttyS1");
   link("com2", pty->slavePath); // found whatever its case
-  EXPECT_EQ(platform::serialDevicePath(2), fs::canonical(pty->slavePath).string());
+  EXPECT_EQ(devicePath(2), fs::canonical(pty->slavePath).string());
   fs::remove(dir / "COM1");
-  EXPECT_EQ(platform::serialDevicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(devicePath(1), "/dev/ttyS0");
 }
 
 TEST_F(SerialOnPty, TheDeviceRunsAtTheSpeedAskedOrTheNearestStandardOne) {
@@ -321,6 +326,23 @@ TEST_F(SerialOnPty, ADeviceThatVanishesWhileSendingLeavesThePortAbsentUntilReope
   putAll(bytesOf("AT\r"));
   ASSERT_EQ(request(SerialCommand::Close).status, SerialStatus::Ok);
   EXPECT_EQ(pty->receive(3), bytesOf("AT\r"));
+}
+
+TEST_F(SerialOnPty, ADeviceDroppedWhileOpenStopsItsHandlerAndReleasesTheDevice) {
+  {
+    platform::SerialDevice device;
+    device.setLinkDirectory(dir.string());
+    ASSERT_TRUE(device.open(1, 2400, platform::LineFormat::EightNone));
+    std::atomic<int> received{0};
+    ASSERT_TRUE(device.startHandler({[&](std::uint8_t) { ++received; }, {}, {}}));
+    pty->send(bytesOf("AT"));
+    for (Clock::time_point end = Clock::now() + PATIENCE; received < 2 && Clock::now() < end;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(received.load(), 2);
+    EXPECT_NE(::flock(pty->slave, LOCK_EX | LOCK_NB), 0);
+  }
+  EXPECT_EQ(::flock(pty->slave, LOCK_EX | LOCK_NB), 0) << "the lock went with the device";
+  ::flock(pty->slave, LOCK_UN);
 }
 
 TEST_F(SerialOnPty, CloseRightAfterTheDeviceVanishedReturns) {

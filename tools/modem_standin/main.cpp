@@ -155,7 +155,7 @@ std::string lineSettings(const StandIn &s) {
   platform::LineFrame f = platform::frameOf(t);
   char text[48];
   std::snprintf(text, sizeof text, "%u %d%c%d", platform::rateOfSpeedCode(cfgetospeed(&t)),
-                f.dataBits, f.parity, f.stopBits);
+                f.dataBits, static_cast<char>(f.parity), f.stopBits);
   return text;
 }
 
