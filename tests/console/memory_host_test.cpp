@@ -34,7 +34,7 @@ TEST_F(MemoryHost, WaitForKeyRunsTheClockToTheDeadlineOrTheNextTimedKey) {
 
 TEST_F(MemoryHost, TheHookRunsOncePerTickEdgeInEveryWait) {
   int edges = 0;
-  platform::setTickHook([&edges] { ++edges; });
+  platform::TickHookId hook = platform::addTickHook([&edges] { ++edges; });
   platform::waitTicks(3);
   EXPECT_EQ(edges, 3);
   platform::sleepMicroseconds(27500); // half a tick: no edge yet
@@ -45,7 +45,7 @@ TEST_F(MemoryHost, TheHookRunsOncePerTickEdgeInEveryWait) {
   EXPECT_EQ(edges, 6);
   platform::waitForKey(platform::tickCount() + 5);
   EXPECT_EQ(edges, 11);
-  platform::setTickHook({});
+  platform::removeTickHook(hook);
   platform::waitTicks(3);
   EXPECT_EQ(edges, 11);
   EXPECT_EQ(platform::tickCount(), 14u);
