@@ -46,7 +46,7 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
     return textKey(static_cast<unsigned char>(KEYPAD[static_cast<std::size_t>(code - 57399)]),
                    mods);
   static constexpr SpecialKey KEYPAD_MOVES[] = {LEFT, RIGHT, UP,  DOWN, PGUP, PGDN,
-                                             HOME, END,   INS, DEL,  BEGIN};
+                                                HOME, END,   INS, DEL,  BEGIN};
   constexpr long KP_LEFT = 57417;
   if (code >= KP_LEFT && code < KP_LEFT + static_cast<long>(std::size(KEYPAD_MOVES)))
     return specialKey(KEYPAD_MOVES[code - KP_LEFT], mods);

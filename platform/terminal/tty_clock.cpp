@@ -3,8 +3,8 @@
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
 
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -80,9 +80,9 @@ void runTickHooks() {
   // or remove hooks: a new one starts at the current tick, a removed one is
   // gone, so the list is looked at afresh for every call.
   for (;;) {
-    auto behind = std::min_element(c.hooks.begin(), c.hooks.end(), [](const auto &a, const auto &b) {
-      return a.seenTick < b.seenTick;
-    });
+    auto behind =
+        std::min_element(c.hooks.begin(), c.hooks.end(),
+                         [](const auto &a, const auto &b) { return a.seenTick < b.seenTick; });
     if (behind == c.hooks.end() || behind->seenTick >= now)
       break;
     std::uint64_t edge = behind->seenTick + 1;

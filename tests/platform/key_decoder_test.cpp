@@ -82,6 +82,19 @@ const DecodeCase CASES[] = {
     {"Shift+F3 (CSI 1;2 R) without a report awaited", "\x1b[1;2R", {key::SHIFT_F3}},
     {"VT220 F13 is Shift+F3", "\x1b[25~", {key::SHIFT_F3}},
     {"Shift+Tab", "\x1b[Z", {key::SHIFT_TAB}},
+    {"Ctrl+PgUp Ctrl+PgDn Ctrl+Ins Ctrl+Del", "\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~",
+     {key::CTRL_PGUP, key::CTRL_PGDN, key::CTRL_INS, key::CTRL_DEL}},
+    {"Ctrl+Up Ctrl+Down Alt+Ins Alt+Del", "\x1b[1;5A\x1b[1;5B\x1b[2;3~\x1b[3;3~",
+     {key::CTRL_UP, key::CTRL_DOWN, key::ALT_INS, key::ALT_DEL}},
+    {"keypad 5 plain and with Ctrl", "\x1b[E\x1b[1;5E", {key::CENTER, key::CTRL_CENTER}},
+    {"Shift/Ctrl/Alt+F11 and F12", "\x1b[23;2~\x1b[24;5~\x1b[23;3~",
+     {key::SHIFT_F11, key::CTRL_F12, key::ALT_F11}},
+    {"kitty Ctrl+Tab Alt+Tab Shift+Tab", "\x1b[9;5u\x1b[9;3u\x1b[9;2u",
+     {key::CTRL_TAB, key::ALT_TAB, key::SHIFT_TAB}},
+    {"kitty Alt+Esc Ctrl+Backspace", "\x1b[27;3u\x1b[127;5u", {key::ALT_ESC, key::CTRL_BACKSPACE}},
+    {"NUL is Ctrl+2", std::string(1, '\0'), {key::CTRL_2}},
+    {"Alt+symbols by scan code", "\x1b-\x1b=\x1b/\x1b\\", {key::ALT_MINUS, key::ALT_EQUALS, key::ALT_SLASH, key::ALT_BACKSLASH}},
+
     {"Alt+C and Alt+R", "\x1b" "c\x1br", {key::ALT_C, key::ALT_R}},
     {"Alt with Shift gives the same key", "\x1b" "C", {key::ALT_C}},
     {"Alt+letters by scan code", "\x1bq\x1b" "a\x1bz\x1bm", {key::ALT_Q, key::ALT_A, key::ALT_Z, key::ALT_M}},
@@ -145,7 +158,8 @@ TEST(KeyDecoder, TerminfoStringsComeFirst) {
   // The Linux console sends ESC Tab for Shift+Tab; built in it reads Alt+Tab.
   KeyDecoder plain = platform::makeKeyDecoder(true, {});
   EXPECT_EQ(decodeAll(plain, "\x1b\t"), std::vector<KeyCode>{key::ALT_TAB});
-  KeyDecoder linux = platform::makeKeyDecoder(true, {{"\x1b\t", key::SHIFT_TAB}, {"\x1b[[A", key::F1}});
+  KeyDecoder linux =
+      platform::makeKeyDecoder(true, {{"\x1b\t", key::SHIFT_TAB}, {"\x1b[[A", key::F1}});
   EXPECT_EQ(decodeAll(linux, "\x1b\t\x1b[[A"), (std::vector<KeyCode>{key::SHIFT_TAB, key::F1}));
 }
 

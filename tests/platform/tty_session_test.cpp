@@ -260,8 +260,9 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   EXPECT_TRUE(isRaw(term.modes()));
 
   term.type("\x1b[1;5F");
-  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key " + std::to_string(platform::key::CTRL_END)); }))
-      << term.line(20);
+  ASSERT_TRUE(term.pumpUntil([&] {
+    return term.line(20).starts_with("key " + std::to_string(platform::key::CTRL_END));
+  })) << term.line(20);
   term.type("\xc3\xa9");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 130"); }))
       << term.line(20);
