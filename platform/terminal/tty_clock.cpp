@@ -39,6 +39,14 @@ ClockState &clockState() {
   return state;
 }
 
+// The hook with the oldest edge seen; null without hooks.
+const TickHook *furthestBehind(const ClockState &c) {
+  auto oldest = std::min_element(c.hooks.begin(), c.hooks.end(), [](const auto &a, const auto &b) {
+    return a.seenTick < b.seenTick;
+  });
+  return oldest == c.hooks.end() ? nullptr : &*oldest;
+}
+
 // Program start is taken when the program loads, not at the first call.
 [[maybe_unused]] const bool startTaken = (clockState(), true);
 
@@ -80,10 +88,8 @@ void runTickHooks() {
   // or remove hooks: a new one starts at the current tick, a removed one is
   // gone, so the list is looked at afresh for every call.
   for (;;) {
-    auto behind =
-        std::min_element(c.hooks.begin(), c.hooks.end(),
-                         [](const auto &a, const auto &b) { return a.seenTick < b.seenTick; });
-    if (behind == c.hooks.end() || behind->seenTick >= now)
+    const TickHook *behind = furthestBehind(c);
+    if (!behind || behind->seenTick >= now)
       break;
     std::uint64_t edge = behind->seenTick + 1;
     for (std::size_t k = 0; k < c.hooks.size(); ++k) {
@@ -99,12 +105,9 @@ void runTickHooks() {
 }
 
 std::optional<std::int64_t> nextTickHookNs() {
-  const ClockState &c = clockState();
-  if (c.hooks.empty())
+  const TickHook *behind = furthestBehind(clockState());
+  if (!behind)
     return std::nullopt;
-  auto behind = std::min_element(c.hooks.begin(), c.hooks.end(), [](const auto &a, const auto &b) {
-    return a.seenTick < b.seenTick;
-  });
   return tickStartNs(behind->seenTick + 1);
 }
 

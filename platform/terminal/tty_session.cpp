@@ -1,7 +1,7 @@
 // Taking over the terminal's last lines for the panel and giving them back.
-#include "platform/host.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/host.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/tty_backend.h"
 

@@ -384,6 +384,31 @@ TEST_F(TtySession, HangupUnderNohupReachesTheProgramAsAResult) {
   EXPECT_EQ(WEXITSTATUS(*status), 42);
 }
 
+// The real clock's hooks: each runs on the edges of every wait until it alone
+// is removed.
+void tickHooksChild() {
+  int a = 0, b = 0;
+  platform::TickHookId first = platform::addTickHook([&a] { ++a; });
+  platform::addTickHook([&b] { ++b; });
+  platform::waitTicks(3);
+  if (a < 3 || b < a - 1) // b may have been added just after an edge
+    _exit(3);
+  platform::removeTickHook(first);
+  int aAtRemoval = a, bAtRemoval = b;
+  platform::sleepMicroseconds(120000); // two edges at least
+  if (a != aAtRemoval || b < bAtRemoval + 2)
+    _exit(4);
+  _exit(42);
+}
+
+TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
+  term.start(tickHooksChild);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
 // A job-control shell in miniature: the panel runs in its own foreground
 // process group, so a stop really stops it; the shell reports the stop on
 // `report` and continues the job when `resume` brings a byte.
