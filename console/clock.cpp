@@ -2,6 +2,8 @@
 
 #include "platform/host.h"
 
+#include <optional>
+
 namespace console {
 namespace {
 
@@ -15,7 +17,7 @@ struct ClockState {
   int row = 1, col = 1;
   std::uint8_t attr = 7;
   int countdown = 0;
-  bool hookInstalled = false;
+  std::optional<platform::TickHookId> hook;
 };
 
 ClockState &clock() {
@@ -67,9 +69,9 @@ void twoDigits(std::string &out, int n) {
 void setClock(int row, int col, int attr, int clockSwitch) {
   ClockState &c = clock();
   if (clockSwitch == CLOCK_OFF) {
-    if (c.hookInstalled) {
-      platform::setTickHook({});
-      c.hookInstalled = false;
+    if (c.hook) {
+      platform::removeTickHook(*c.hook);
+      c.hook.reset();
     }
     return;
   }
@@ -85,14 +87,15 @@ void setClock(int row, int col, int attr, int clockSwitch) {
   c.seconds = now.second;
   c.countdown = 1;
   updateStep();
-  // Installing again is harmless and puts the hook back should the host have
-  // dropped it (a reset test host does).
-  platform::setTickHook(updateStep);
-  c.hookInstalled = true;
+  // Switching on again replaces the hook, and puts it back should the host
+  // have dropped it (a reset test host does).
+  if (c.hook)
+    platform::removeTickHook(*c.hook);
+  c.hook = platform::addTickHook(updateStep);
 }
 
 bool clockRunning() {
-  return clock().hookInstalled;
+  return clock().hook.has_value();
 }
 
 std::string clockText(int hours, int minutes, int seconds) {

@@ -27,4 +27,8 @@ void waitKeyOrTimeout(std::int32_t seconds) {
     platform::waitForKey(platform::tickCount() + n * TICKS_PER_SECOND);
 }
 
+bool terminalHungUp() {
+  return platform::terminalHungUp();
+}
+
 } // namespace console

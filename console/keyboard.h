@@ -8,12 +8,17 @@ namespace console {
 using platform::KeyCode;
 namespace key = platform::key;
 
-// Discards every key already typed, then waits for a new one.
+// Discards every key already typed, then waits for a new one. Once the
+// terminal has gone it gives key::HANGUP at once, every time.
 KeyCode readKey();
 
 // Empties the keyboard buffer, then waits for a key (left unread) or for
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);
+
+// True once the terminal has gone: nothing more is shown or typed, and the
+// program should end without asking anything.
+bool terminalHungUp();
 
 } // namespace console
 

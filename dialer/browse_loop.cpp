@@ -24,7 +24,8 @@ void saveScreen(std::vector<std::uint16_t> &buffer) {
 bool askExit(Dialer &d) {
   clearPromptArea(d);
   showMessage(d, "Exit to DOS (y/n) ?");
-  return isYes(console::readKey());
+  KeyCode answer = console::readKey();
+  return answer == key::HANGUP || isYes(answer);
 }
 
 } // namespace
@@ -95,6 +96,7 @@ void browseLoop(Dialer &d) {
         restoreAfterKey = true;
         break;
       case key::F10:
+      case key::HANGUP: // the terminal has gone: end without asking
         leave = true;
         break;
       default:

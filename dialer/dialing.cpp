@@ -57,7 +57,8 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   showMessage(d, dialingMessage(number));
   openModemPort(d);
   sendModemString(d.config.dialCommand + number + "\r");
-  while (console::readKey() != key::SPACE) {
+  for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
+       k = console::readKey()) {
   }
   sendModemString(HANGUP_COMMAND);
   closeModemPort();

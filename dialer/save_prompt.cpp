@@ -24,6 +24,8 @@ void askSaveDirectory(Dialer &d) {
   while (d.dir.modified) {
     showMessage(d, "Save Directory (y/n) ?");
     KeyCode answer = console::readKey();
+    if (answer == key::HANGUP)
+      return; // nobody to ask: the changes stay marked
     if (answer != 'Y' && answer != 'y') {
       d.dir.modified = false;
       return;

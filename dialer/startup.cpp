@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/host.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -85,12 +86,21 @@ void finishFrame(Dialer &d) {
 }
 
 void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
-  askSaveDirectory(d);
+  if (!console::terminalHungUp())
+    askSaveDirectory(d);
   resetModem(d);
   if (console::clockRunning())
     console::setClock(PANEL_TOP, 56, d.config.headerColor, console::CLOCK_OFF);
   console::restoreCursor(cursorAtStart);
   console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenAtStart);
+}
+
+// The terminal has gone: the stop without the save question, and the status
+// a hang-up signal gives.
+int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
+  orderlyStop(d, cursorAtStart);
+  platform::endSession();
+  return 128 + SIGHUP;
 }
 
 } // namespace
@@ -123,6 +133,8 @@ int runDialer(const std::vector<std::string> &args) {
   console::hideCursor();
   drawStartupScreen(d);
   console::waitKeyOrTimeout(0);
+  if (console::terminalHungUp())
+    return stopAfterHangUp(d, cursorAtStart);
 
   console::printAt(STATUS_ROW, PANEL_TOP, 13, d.config.headerColor);
   console::printAt(d.modeWord, PANEL_TOP, 74, (d.config.headerColor + 128) & 0xFF);
@@ -140,6 +152,8 @@ int runDialer(const std::vector<std::string> &args) {
     writeLogHeader(d);
 
   browseLoop(d);
+  if (console::terminalHungUp())
+    return stopAfterHangUp(d, cursorAtStart);
   orderlyStop(d, cursorAtStart);
   platform::endSession();
   return 0;

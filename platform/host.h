@@ -65,6 +65,9 @@ void resetScreen();
 
 // ---- Keyboard ----
 
+// Once the terminal has hung up (see terminalHungUp below) key::HANGUP is
+// always pending: every take gives it and no wait for a key waits.
+
 // Drops every key that has already arrived (including bytes not yet decoded).
 void discardPendingKeys();
 
@@ -75,7 +78,7 @@ bool keyPending();
 std::optional<KeyCode> takeKey();
 
 // Waits until a key is pending or, when untilTick is given, the tick count
-// reaches it. Sends a frame before waiting and runs the tick hook on every
+// reaches it. Sends a frame before waiting and runs the tick hooks on every
 // tick edge. The key stays pending. Returns keyPending().
 bool waitForKey(std::optional<std::uint32_t> untilTick = std::nullopt);
 
@@ -88,16 +91,21 @@ inline constexpr double TICK_SECONDS = 65536.0 / 1193182.0;
 std::uint32_t tickCount();
 
 // Waits for n tick edges (0 returns at once). Sends a frame first; runs the
-// tick hook on each edge.
+// tick hooks on each edge. Timed waits keep their time after a hang-up.
 void waitTicks(std::uint32_t n);
 
 // Sleeps until now + us without spinning. Sends a frame first; runs the tick
-// hook on the edges that pass meanwhile.
+// hooks on the edges that pass meanwhile.
 void sleepMicroseconds(std::uint32_t us);
 
-// Called on the main thread, inside the waits above and waitForKey, once per
-// tick edge. An empty function removes it.
-void setTickHook(std::function<void()> hook);
+// Tick hooks run on the main thread, inside the waits above and waitForKey,
+// once per tick edge from the one after they were added, in the order they
+// were added. Each has its own id, so adding or removing one leaves the
+// others running. A hook may add or remove hooks, itself included.
+using TickHookId = std::uint32_t;
+TickHookId addTickHook(std::function<void()> hook);
+// An id that was never given or is already removed changes nothing.
+void removeTickHook(TickHookId id);
 
 struct LocalTime {
   int year = 0, month = 0, day = 0;
@@ -128,5 +136,11 @@ void endSession();
 
 // True while a session runs.
 bool sessionActive();
+
+// True once the terminal went away during the session (window closed, line
+// dropped): the session has ended without writing to it or restoring its
+// modes, the keyboard gives key::HANGUP, and what the program draws goes
+// nowhere. The program ends itself. A new session clears it.
+bool terminalHungUp();
 
 } // namespace platform

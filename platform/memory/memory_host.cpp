@@ -30,11 +30,17 @@ struct MemoryHost {
   std::deque<TimedKey> timed;
 
   std::uint64_t micros = 0;
-  std::function<void()> tickHook;
+  struct TickHook {
+    platform::TickHookId id;
+    std::function<void()> run;
+  };
+  std::vector<TickHook> tickHooks; // in the order they were added
+  platform::TickHookId lastHookId = 0;
   std::vector<memhost::Tone> tones;
   bool color = true;
   platform::LocalTime time{1990, 1, 1, 9, 5, 6};
   bool session = false;
+  bool hungUp = false;
 };
 
 MemoryHost &host() {
@@ -57,12 +63,25 @@ std::uint64_t currentTick() {
   return ticksAt(host().micros);
 }
 
+// A scripted HANGUP is the terminal going away at that point.
+void arrive(KeyCode key) {
+  MemoryHost &h = host();
+  if (key == platform::key::HANGUP) {
+    h.hungUp = true;
+    h.session = false;
+    h.arrived.clear();
+  } else if (!h.hungUp) {
+    h.arrived.push_back(key);
+  }
+}
+
 void deliverDueKeys() {
   MemoryHost &h = host();
   std::uint64_t now = currentTick();
   while (!h.timed.empty() && h.timed.front().tick <= now) {
-    h.arrived.push_back(h.timed.front().key);
+    KeyCode key = h.timed.front().key;
     h.timed.pop_front();
+    arrive(key);
   }
 }
 
@@ -71,17 +90,28 @@ void deliverDueKeys() {
 void look() {
   MemoryHost &h = host();
   deliverDueKeys();
-  if (h.arrived.empty() && !h.script.empty()) {
-    h.arrived.push_back(h.script.front());
+  if (h.arrived.empty() && !h.hungUp && !h.script.empty()) {
+    KeyCode key = h.script.front();
     h.script.pop_front();
+    arrive(key);
   }
 }
 
-void runHook() {
-  // A copy, so that a hook that replaces itself is not destroyed mid-call.
-  std::function<void()> hook = host().tickHook;
-  if (hook)
-    hook();
+// Every hook there at the edge, unless an earlier one removed it; one added
+// meanwhile starts at the next edge.
+void runHooks() {
+  std::vector<platform::TickHookId> ids;
+  for (const auto &h : host().tickHooks)
+    ids.push_back(h.id);
+  for (platform::TickHookId id : ids) {
+    const auto &hooks = host().tickHooks;
+    auto it = std::find_if(hooks.begin(), hooks.end(), [id](const auto &h) { return h.id == id; });
+    if (it == hooks.end())
+      continue;
+    std::function<void()> hook = it->run; // survives its own removal
+    if (hook)
+      hook();
+  }
 }
 
 // Moves simulated time to `micros`, running the hook at every tick edge.
@@ -95,7 +125,7 @@ void advanceTo(std::uint64_t micros) {
     }
     h.micros = edge;
     deliverDueKeys();
-    runHook();
+    runHooks();
   }
 }
 
@@ -115,7 +145,14 @@ namespace memhost {
 
 void reset() {
   platform::resetScreen();
+  // Ids go on counting, so an id from before the reset never names a new hook.
+  platform::TickHookId lastHookId = host().lastHookId;
   host() = MemoryHost{};
+  host().lastHookId = lastHookId;
+}
+
+void hangUp() {
+  arrive(platform::key::HANGUP);
 }
 
 void pushKeys(std::initializer_list<KeyCode> keys) {
@@ -166,6 +203,7 @@ namespace platform {
 // Session: nothing to take over.
 SessionResult startSession(int) {
   host().session = true;
+  host().hungUp = false;
   return SessionResult{true, {}};
 }
 void endSession() {
@@ -174,12 +212,15 @@ void endSession() {
 bool sessionActive() {
   return host().session;
 }
+bool terminalHungUp() {
+  return host().hungUp;
+}
 
 bool colorDisplay() {
   return host().color;
 }
 
-// Keyboard.
+// Keyboard. After a hang-up no key arrives and HANGUP is always pending.
 void discardPendingKeys() {
   deliverDueKeys();
   host().arrived.clear();
@@ -187,12 +228,14 @@ void discardPendingKeys() {
 
 bool keyPending() {
   look();
-  return !host().arrived.empty();
+  return host().hungUp || !host().arrived.empty();
 }
 
 std::optional<KeyCode> takeKey() {
   if (!keyPending())
     return std::nullopt;
+  if (host().hungUp)
+    return key::HANGUP;
   KeyCode key = host().arrived.front();
   host().arrived.pop_front();
   return key;
@@ -231,8 +274,15 @@ void sleepMicroseconds(std::uint32_t us) {
   advanceTo(host().micros + us);
 }
 
-void setTickHook(std::function<void()> hook) {
-  host().tickHook = std::move(hook);
+TickHookId addTickHook(std::function<void()> hook) {
+  MemoryHost &h = host();
+  TickHookId id = ++h.lastHookId;
+  h.tickHooks.push_back({id, std::move(hook)});
+  return id;
+}
+
+void removeTickHook(TickHookId id) {
+  std::erase_if(host().tickHooks, [id](const auto &h) { return h.id == id; });
 }
 
 LocalTime localTime() {

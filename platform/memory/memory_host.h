@@ -17,10 +17,15 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
-void reset(); // blank screen, no keys, tick 0, no tones, no hook
+void reset(); // blank screen, no keys, tick 0, no tones, no hooks, terminal there
+
+// The terminal goes away: the session ends, keys not yet taken are lost and
+// the keyboard gives key::HANGUP from then on.
+void hangUp();
 
 // Keys that arrive before the program next looks; `typeAhead` ones count as
-// already arrived (discarded by discardPendingKeys).
+// already arrived (discarded by discardPendingKeys). A key::HANGUP in a script
+// is the terminal going away when it would arrive, as hangUp() does.
 void pushKeys(std::initializer_list<KeyCode> keys);
 void pushTypeAhead(std::initializer_list<KeyCode> keys);
 std::size_t keysLeft();
@@ -28,7 +33,7 @@ std::size_t keysLeft();
 // A key that arrives only once the clock has reached `tick`.
 void pushKeyAt(std::uint32_t tick, KeyCode key);
 
-void advanceTicks(std::uint32_t n);  // runs the tick hook per edge
+void advanceTicks(std::uint32_t n);  // runs the tick hooks per edge
 std::uint64_t elapsedMicroseconds(); // total simulated time
 
 struct Tone {

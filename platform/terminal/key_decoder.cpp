@@ -1,64 +1,18 @@
 #include "platform/terminal/key_decoder.h"
 
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/key_tables.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace platform {
 namespace {
 
+using enum SpecialKey;
+
 constexpr char ESC = '\x1b';
 constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
-
-// PC scan codes of a key that gives no character, plain and with Shift, Ctrl
-// and Alt (0: the chord gives the plain key).
-struct PcKey {
-  int plain, shift, ctrl, alt;
-};
-
-enum Special {
-  HOME,
-  UP,
-  PGUP,
-  LEFT,
-  RIGHT,
-  END,
-  DOWN,
-  PGDN,
-  INS,
-  DEL,
-  BEGIN,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  SPECIAL_COUNT
-};
-
-// clang-format off
-constexpr std::array<PcKey, SPECIAL_COUNT> PC_KEYS = {{
-  {71, 0, 119, 151}, {72, 0, 141, 152}, {73, 0, 132, 153}, {75, 0, 115, 155},
-  {77, 0, 116, 157}, {79, 0, 117, 159}, {80, 0, 145, 160}, {81, 0, 118, 161},
-  {82, 0, 146, 162}, {83, 0, 147, 163}, {76, 0, 143, 0},
-  {59, 84, 94, 104}, {60, 85, 95, 105}, {61, 86, 96, 106}, {62, 87, 97, 107},
-  {63, 88, 98, 108}, {64, 89, 99, 109}, {65, 90, 100, 110}, {66, 91, 101, 111},
-  {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-}};
-// clang-format on
-
-struct Modifiers {
-  bool shift = false, alt = false, ctrl = false;
-};
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -67,134 +21,35 @@ Modifiers modifiersFrom(int param) {
   return Modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
+// F1..F12 by number.
+SpecialKey functionKey(int n) {
+  return static_cast<SpecialKey>(static_cast<int>(F1) + n - 1);
+}
+
 InputEvent keyEvent(int code) {
   return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)};
 }
 
-InputEvent specialKey(Special which, Modifiers mods) {
-  const PcKey &k = PC_KEYS[which];
-  int scan = k.plain;
-  if (mods.ctrl && k.ctrl != 0)
-    scan = k.ctrl;
-  else if (mods.alt && k.alt != 0)
-    scan = k.alt;
-  else if (mods.shift && k.shift != 0)
-    scan = k.shift;
-  return keyEvent(-scan);
-}
-
-// Alt with an ASCII key: the PC gives the key's scan code (digits and a few
-// symbols have their own Alt codes). Shifted symbols are their key.
-int altCode(unsigned char c) {
-  static constexpr std::string_view ROW_Q = "qwertyuiop";
-  static constexpr std::string_view ROW_A = "asdfghjkl";
-  static constexpr std::string_view ROW_Z = "zxcvbnm";
-  static constexpr std::string_view DIGITS = "1234567890";
-  static constexpr std::string_view SHIFTED_DIGITS = "!@#$%^&*()";
-  struct Sym {
-    char plain, shifted;
-    int scan;
-  };
-  static constexpr Sym SYMBOLS[] = {{'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},
-                                    {']', '}', 27},  {';', ':', 39},  {'\'', '"', 40},
-                                    {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},
-                                    {'.', '>', 52},  {'/', '?', 53}};
-  switch (c) {
-  case '\r':
-  case '\n':
-    return -28;
-  case '\t':
-    return -165;
-  case 0x7F:
-  case 0x08:
-    return -14;
-  case ' ':
-    return ' ';
-  default:
-    break;
-  }
-  if (c >= 1 && c <= 26)
-    c = static_cast<unsigned char>('a' + c - 1); // Alt+Ctrl+letter: the letter
-  unsigned char lower = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-  if (auto p = ROW_Q.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return -(16 + static_cast<int>(p));
-  if (auto p = ROW_A.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return -(30 + static_cast<int>(p));
-  if (auto p = ROW_Z.find(static_cast<char>(lower)); p != std::string_view::npos)
-    return -(44 + static_cast<int>(p));
-  if (auto p = DIGITS.find(static_cast<char>(c)); p != std::string_view::npos)
-    return -(120 + static_cast<int>(p));
-  if (auto p = SHIFTED_DIGITS.find(static_cast<char>(c)); p != std::string_view::npos)
-    return -(120 + static_cast<int>(p));
-  for (const Sym &s : SYMBOLS)
-    if (c == static_cast<unsigned char>(s.plain) || c == static_cast<unsigned char>(s.shifted))
-      return -s.scan;
-  if (c == 0)
-    return -3;
-  return c;
+InputEvent specialKey(SpecialKey which, Modifiers mods) {
+  return keyEvent(specialKeyCode(which, mods));
 }
 
 // A key that has a character, reported with its modifiers (kitty CSI u and
 // xterm modifyOtherKeys). nullopt: a key the PC keyboard has no code for.
 std::optional<InputEvent> textKey(long code, Modifiers mods) {
-  switch (code) {
-  case 27:
-    return keyEvent(mods.alt ? -1 : 27);
-  case 13:
-    return keyEvent(mods.ctrl ? 10 : mods.alt ? -28 : 13);
-  case 9:
-    return keyEvent(mods.ctrl ? -148 : mods.alt ? -165 : mods.shift ? -15 : 9);
-  case 8:
-  case 127:
-    return keyEvent(mods.ctrl ? 127 : mods.alt ? -14 : 8);
-  case 32:
-    return keyEvent(32);
-  default:
-    break;
-  }
+  if (code == key::ESC || code == key::ENTER || code == key::TAB || code == key::BACKSPACE ||
+      code == key::CTRL_BACKSPACE || (code >= key::SPACE && code < 127))
+    return keyEvent(characterKeyCode(static_cast<unsigned char>(code), mods));
   // kitty's keypad keys: the characters, then (Num Lock off) the moves.
   static constexpr std::string_view KEYPAD = "0123456789./*-+\r=,";
   if (code >= 57399 && code < 57399 + static_cast<long>(KEYPAD.size()))
     return textKey(static_cast<unsigned char>(KEYPAD[static_cast<std::size_t>(code - 57399)]),
                    mods);
-  static constexpr Special KEYPAD_MOVES[] = {LEFT, RIGHT, UP,  DOWN, PGUP, PGDN,
-                                             HOME, END,   INS, DEL,  BEGIN};
+  static constexpr SpecialKey KEYPAD_MOVES[] = {LEFT, RIGHT, UP,  DOWN, PGUP, PGDN,
+                                                HOME, END,   INS, DEL,  BEGIN};
   constexpr long KP_LEFT = 57417;
   if (code >= KP_LEFT && code < KP_LEFT + static_cast<long>(std::size(KEYPAD_MOVES)))
     return specialKey(KEYPAD_MOVES[code - KP_LEFT], mods);
-  if (code > 32 && code < 127) {
-    auto c = static_cast<unsigned char>(code);
-    if (mods.alt)
-      return keyEvent(altCode(c));
-    if (mods.ctrl) {
-      if (c >= 'a' && c <= 'z')
-        return keyEvent(c - 'a' + 1);
-      if (c >= 'A' && c <= 'Z')
-        return keyEvent(c - 'A' + 1);
-      switch (c) {
-      case '@':
-      case '2':
-        return keyEvent(-3);
-      case '[':
-        return keyEvent(27);
-      case '\\':
-        return keyEvent(28);
-      case ']':
-        return keyEvent(29);
-      case '^':
-      case '6':
-        return keyEvent(30);
-      case '_':
-      case '-':
-        return keyEvent(31);
-      default:
-        return keyEvent(c);
-      }
-    }
-    if (mods.shift && c >= 'a' && c <= 'z')
-      return keyEvent(c - 32);
-    return keyEvent(c);
-  }
   if (code >= 128 && code <= 0x10FFFF) {
     if (auto ch = unicodeToCp437(static_cast<char32_t>(code)))
       return keyEvent(*ch);
@@ -205,13 +60,7 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
 InputEvent withAlt(InputEvent e) {
   if (e.kind != InputKind::KEY)
     return e;
-  // Alt with a special key: the PC's Alt code for it where there is one.
-  for (const PcKey &k : PC_KEYS)
-    if (e.key == -k.plain && k.alt != 0)
-      return keyEvent(-k.alt);
-  if (e.key > 0 && e.key < 128)
-    return keyEvent(altCode(static_cast<unsigned char>(e.key)));
-  return e;
+  return keyEvent(withAltKey(e.key));
 }
 
 struct Step {
@@ -291,7 +140,7 @@ CsiParams parseParams(std::string_view text) {
   return p;
 }
 
-std::optional<Special> tildeKey(long n) {
+std::optional<SpecialKey> tildeKey(long n) {
   switch (n) {
   case 1:
   case 7:
@@ -312,13 +161,13 @@ std::optional<Special> tildeKey(long n) {
   case 13:
   case 14:
   case 15:
-    return static_cast<Special>(F1 + (n - 11));
+    return functionKey(1 + static_cast<int>(n - 11));
   case 17:
   case 18:
   case 19:
   case 20:
   case 21:
-    return static_cast<Special>(F6 + (n - 17));
+    return functionKey(6 + static_cast<int>(n - 17));
   case 23:
     return F11;
   case 24:
@@ -329,15 +178,15 @@ std::optional<Special> tildeKey(long n) {
 }
 
 // VT220 F13-F20 (rxvt and the Linux console send them for Shift+F3..F10).
-std::optional<Special> shiftedFunctionKey(long n) {
+std::optional<SpecialKey> shiftedFunctionKey(long n) {
   static constexpr long CODES[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int k = 0; k < 8; ++k)
     if (CODES[k] == n)
-      return static_cast<Special>(F3 + k);
+      return functionKey(3 + k);
   return std::nullopt;
 }
 
-std::optional<Special> letterKey(char final) {
+std::optional<SpecialKey> letterKey(char final) {
   switch (final) {
   case 'A':
     return UP;
@@ -395,7 +244,7 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   }
   switch (final) {
   case 'Z':
-    return keyEvent(-15);
+    return keyEvent(key::SHIFT_TAB);
   case 'a':
     return specialKey(UP, {});
   case 'b':
@@ -437,7 +286,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
       return final ? swallow(3) : need();
     char c = buf[3];
     if (c >= 'A' && c <= 'E')
-      return give(4, specialKey(static_cast<Special>(F1 + (c - 'A')), {}));
+      return give(4, specialKey(functionKey(1 + (c - 'A')), {}));
     return swallow(4);
   }
   std::size_t i = 2;
@@ -454,7 +303,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altCode('[')));
+      return give(2, keyEvent(altKeyCode('[')));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -499,7 +348,7 @@ Step decodeSs3(std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altCode('O')));
+      return give(2, keyEvent(altKeyCode('O')));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -532,9 +381,9 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
   if (c == ESC) {
     // rxvt's Alt with a special key: ESC, then the key's own sequence.
     if (buf.size() == 2)
-      return final ? give(2, keyEvent(-1)) : need();
+      return final ? give(2, keyEvent(key::ALT_ESC)) : need();
     if (buf[2] != '[' && buf[2] != 'O')
-      return give(2, keyEvent(-1));
+      return give(2, keyEvent(key::ALT_ESC));
     Step inner = decodeEscape(d, buf.substr(1), final);
     if (inner.used == 0)
       return need();
@@ -544,7 +393,7 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
   }
   auto b = static_cast<unsigned char>(c);
   if (b < 0x80)
-    return give(2, keyEvent(altCode(b)));
+    return give(2, keyEvent(altKeyCode(b)));
   Step inner = decodeAt(d, buf.substr(1), final);
   if (inner.used == 0)
     return need();
@@ -564,7 +413,7 @@ Step decodeAt(KeyDecoder &d, std::string_view buf, bool final) {
   case '\n':
     return give(1, keyEvent(10));
   case 0:
-    return give(1, keyEvent(-3)); // Ctrl+2 / Ctrl+Space
+    return give(1, keyEvent(key::CTRL_2)); // Ctrl+2 / Ctrl+Space
   default:
     break;
   }

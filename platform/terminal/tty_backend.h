@@ -4,6 +4,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,9 @@ std::int64_t tickStartNs(std::uint64_t tick); // since the monotonic epoch
 std::uint64_t ticksNow();
 // When the 32-bit tick count reaches `target` (now if it already has).
 std::int64_t deadlineForTick(std::uint32_t target);
-// Runs the tick hook once for each tick edge since it last ran.
-void runTickHook();
-// When the tick hook next wants to run, if one is set.
+// Runs each tick hook once for each tick edge it has not seen yet.
+void runTickHooks();
+// When a tick hook next wants to run, if any is set.
 std::optional<std::int64_t> nextTickHookNs();
 
 // tty_signals.cpp
@@ -45,21 +46,32 @@ void armRestore(int inFd, int outFd, const termios &saved, std::string_view rest
 void disarmRestore();
 unsigned stopGeneration();
 
-// tty_input.cpp
-void resetInput(KeyDecoder decoder);
-void clearInput();
-// Reads the bytes that have arrived, without waiting.
-void readArrivedInput();
+// tty_input.cpp: the key path. Bytes read from the terminal go through the
+// decoder; keys join the queue the keyboard calls take from, and the
+// terminal's replies are kept while the session collects them. The one
+// TerminalInput is owned by tty_input.cpp; the session resets and clears it.
 struct TerminalReplies {
   std::optional<int> cursorRow, cursorColumn;
   std::optional<int> kittyFlags;
   bool deviceAttributes = false;
 };
+struct TerminalInput {
+  KeyDecoder decoder = makeKeyDecoder(true, {});
+  std::deque<KeyCode> keys;    // decoded, waiting to be taken
+  std::int64_t lastByteNs = 0; // the escape timeout runs from here
+  bool collecting = false;     // replies go to `replies`, else are swallowed
+  TerminalReplies replies;
+};
+TerminalInput &terminalInput();
+void resetInput(KeyDecoder decoder);
+void clearInput();
+// Reads the bytes that have arrived, without waiting.
+void readArrivedInput();
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
-// The waits: sends frames, runs the tick hook, handles signals; returns at
-// the deadline or, with stopOnKey, once a key is pending.
+// The waits: send frames, run the tick hooks, handle signals; return at the
+// deadline or, with stopOnKey, once a key is pending or the terminal has gone.
 void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey);
 
 // tty_session.cpp
@@ -69,6 +81,8 @@ void sendFrame();
 void handleSignalEvents(const SignalEvents &events);
 void queueOutput(std::string_view bytes); // goes out with the next frame
 bool onLinuxConsole();
-[[noreturn]] void hangUp();
+// The terminal has gone: ends the session without writing to it or waiting
+// on it; terminalHungUp() reports it from then on.
+void hangUp();
 
 } // namespace platform::tty

@@ -3,8 +3,10 @@
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -19,16 +21,30 @@ std::int64_t readMonotonic() {
   return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_SECOND + ts.tv_nsec;
 }
 
+struct TickHook {
+  TickHookId id = 0;
+  std::function<void()> run;
+  std::uint64_t seenTick = 0; // last edge this hook has seen
+};
+
 struct ClockState {
   std::int64_t startNs = readMonotonic();
-  std::function<void()> hook;
-  std::uint64_t hookTick = 0; // last edge the hook has seen
-  bool inHook = false;
+  std::vector<TickHook> hooks; // in the order they were added
+  TickHookId lastId = 0;
+  bool inHooks = false;
 };
 
 ClockState &clockState() {
   static ClockState state;
   return state;
+}
+
+// The hook with the oldest edge seen; null without hooks.
+const TickHook *furthestBehind(const ClockState &c) {
+  auto oldest = std::min_element(c.hooks.begin(), c.hooks.end(), [](const auto &a, const auto &b) {
+    return a.seenTick < b.seenTick;
+  });
+  return oldest == c.hooks.end() ? nullptr : &*oldest;
 }
 
 // Program start is taken when the program loads, not at the first call.
@@ -62,29 +78,37 @@ std::int64_t deadlineForTick(std::uint32_t target) {
   return tickStartNs(ahead <= 0 ? now : now + static_cast<std::uint64_t>(ahead));
 }
 
-void runTickHook() {
+void runTickHooks() {
   ClockState &c = clockState();
-  if (c.inHook)
+  if (c.inHooks)
     return;
   std::uint64_t now = ticksNow();
-  if (!c.hook) {
-    c.hookTick = now;
-    return;
+  c.inHooks = true;
+  // Edge by edge, each hook that has not seen the edge yet. A hook may add
+  // or remove hooks: a new one starts at the current tick, a removed one is
+  // gone, so the list is looked at afresh for every call.
+  for (;;) {
+    const TickHook *behind = furthestBehind(c);
+    if (!behind || behind->seenTick >= now)
+      break;
+    std::uint64_t edge = behind->seenTick + 1;
+    for (std::size_t k = 0; k < c.hooks.size(); ++k) {
+      if (c.hooks[k].seenTick >= edge)
+        continue;
+      c.hooks[k].seenTick = edge;
+      std::function<void()> hook = c.hooks[k].run; // survives its own removal
+      if (hook)
+        hook();
+    }
   }
-  c.inHook = true;
-  while (c.hookTick < now && c.hook) {
-    ++c.hookTick;
-    std::function<void()> hook = c.hook; // the hook may replace itself
-    hook();
-  }
-  c.inHook = false;
+  c.inHooks = false;
 }
 
 std::optional<std::int64_t> nextTickHookNs() {
-  const ClockState &c = clockState();
-  if (!c.hook)
+  const TickHook *behind = furthestBehind(clockState());
+  if (!behind)
     return std::nullopt;
-  return tickStartNs(c.hookTick + 1);
+  return tickStartNs(behind->seenTick + 1);
 }
 
 } // namespace tty
@@ -103,10 +127,15 @@ void sleepMicroseconds(std::uint32_t us) {
   tty::waitLoop(tty::monotonicNs() + static_cast<std::int64_t>(us) * 1000, false);
 }
 
-void setTickHook(std::function<void()> hook) {
+TickHookId addTickHook(std::function<void()> hook) {
   ClockState &c = clockState();
-  c.hook = std::move(hook);
-  c.hookTick = tty::ticksNow();
+  TickHookId id = ++c.lastId;
+  c.hooks.push_back(TickHook{id, std::move(hook), tty::ticksNow()});
+  return id;
+}
+
+void removeTickHook(TickHookId id) {
+  std::erase_if(clockState().hooks, [id](const TickHook &h) { return h.id == id; });
 }
 
 LocalTime localTime() {

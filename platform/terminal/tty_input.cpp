@@ -18,21 +18,7 @@ namespace {
 constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
 constexpr std::size_t READ_CHUNK = 4096;
 
-struct InputState {
-  KeyDecoder decoder = makeKeyDecoder(true, {});
-  std::deque<KeyCode> keys;
-  std::int64_t lastByteNs = 0;
-  bool collecting = false;
-  tty::TerminalReplies replies;
-};
-
-InputState &input() {
-  static InputState state;
-  return state;
-}
-
-void dispatch(const std::vector<InputEvent> &events) {
-  InputState &in = input();
+void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
   for (const InputEvent &e : events) {
     switch (e.kind) {
     case InputKind::KEY:
@@ -58,27 +44,27 @@ void dispatch(const std::vector<InputEvent> &events) {
 
 // One read of what the terminal has sent; a closed or vanished terminal is a
 // hangup.
-void readOnce() {
-  InputState &in = input();
+void readOnce(tty::TerminalInput &in) {
   char buf[READ_CHUNK];
   ssize_t n = ::read(tty::inputFd(), buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
     return;
-  if (n <= 0)
+  if (n <= 0) {
     tty::hangUp();
+    return;
+  }
   std::vector<InputEvent> events;
   feedBytes(in.decoder, std::string_view(buf, static_cast<std::size_t>(n)), events);
   in.lastByteNs = tty::monotonicNs();
-  dispatch(events);
+  dispatch(in, events);
 }
 
-void flushIfTimedOut() {
-  InputState &in = input();
+void flushIfTimedOut(tty::TerminalInput &in) {
   if (!hasPendingBytes(in.decoder) || tty::monotonicNs() < in.lastByteNs + ESCAPE_TIMEOUT_NS)
     return;
   std::vector<InputEvent> events;
   flushPending(in.decoder, events);
-  dispatch(events);
+  dispatch(in, events);
 }
 
 timespec toTimespec(std::int64_t ns) {
@@ -134,15 +120,20 @@ std::optional<std::int64_t> earliest(std::optional<std::int64_t> a, std::optiona
 
 namespace tty {
 
+TerminalInput &terminalInput() {
+  static TerminalInput input;
+  return input;
+}
+
 void resetInput(KeyDecoder decoder) {
-  InputState &in = input();
+  TerminalInput &in = terminalInput();
   in.decoder = std::move(decoder);
   in.keys.clear();
   in.collecting = false;
 }
 
 void clearInput() {
-  InputState &in = input();
+  TerminalInput &in = terminalInput();
   in.keys.clear();
   in.decoder.pending.clear();
   in.decoder.dropPending = false;
@@ -158,19 +149,19 @@ void readArrivedInput() {
       continue;
     if (n <= 0)
       break;
-    readOnce();
+    readOnce(terminalInput());
   }
-  flushIfTimedOut();
+  flushIfTimedOut(terminalInput());
 }
 
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) {
-  InputState &in = input();
+  TerminalInput &in = terminalInput();
   in.collecting = true;
   in.replies = TerminalReplies{};
   in.decoder.cursorReportExpected = cursorReportAsked;
   while (!in.replies.deviceAttributes && monotonicNs() < deadlineNs && sessionLive()) {
     if (sleepUntil(deadlineNs, false).terminalReady)
-      readOnce();
+      readOnce(in);
   }
   in.collecting = false;
   // The terminal answers in order: attributes without a position report
@@ -181,14 +172,14 @@ TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) 
 }
 
 void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
-  InputState &in = input();
+  TerminalInput &in = terminalInput();
   for (;;) {
     if (signalPipeFd() >= 0)
       handleSignalEvents(takeSignalEvents());
-    runTickHook();
+    runTickHooks();
     sendFrame();
     readArrivedInput();
-    if (stopOnKey && !in.keys.empty())
+    if (stopOnKey && (!in.keys.empty() || terminalHungUp()))
       return;
     std::int64_t now = monotonicNs();
     if (deadlineNs && now >= *deadlineNs)
@@ -198,28 +189,35 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
       wake = earliest(wake, in.lastByteNs + ESCAPE_TIMEOUT_NS);
     PollResult r = sleepUntil(wake, true);
     if (r.terminalReady && sessionLive())
-      readOnce();
+      readOnce(in);
   }
 }
 
 } // namespace tty
 
+// Once the terminal has gone every read gives HANGUP, so that whichever key
+// loop the program is in ends.
+
 void discardPendingKeys() {
   tty::readArrivedInput();
-  input().keys.clear();
-  discardPending(input().decoder);
+  tty::TerminalInput &in = tty::terminalInput();
+  in.keys.clear();
+  discardPending(in.decoder);
 }
 
 bool keyPending() {
   tty::readArrivedInput();
-  return !input().keys.empty();
+  return !tty::terminalInput().keys.empty() || terminalHungUp();
 }
 
 std::optional<KeyCode> takeKey() {
   if (!keyPending())
     return std::nullopt;
-  KeyCode key = input().keys.front();
-  input().keys.pop_front();
+  tty::TerminalInput &in = tty::terminalInput();
+  if (in.keys.empty())
+    return key::HANGUP;
+  KeyCode key = in.keys.front();
+  in.keys.pop_front();
   return key;
 }
 

@@ -300,6 +300,10 @@ bool sessionActive() {
   return session().active;
 }
 
+bool terminalHungUp() {
+  return session().hungUp;
+}
+
 namespace tty {
 
 bool sessionLive() {
@@ -372,13 +376,14 @@ void handleSignalEvents(const SignalEvents &events) {
     applySize(s, size.value_or(s.size));
 }
 
+// The program learns of it from terminalHungUp() and key::HANGUP and ends
+// itself; a SIGHUP that comes with the hang-up still ends it at once.
 void hangUp() {
   SessionState &s = session();
+  if (s.hungUp || !s.active)
+    return;
   s.hungUp = true;
   endSession();
-  ::signal(SIGHUP, SIG_DFL);
-  ::raise(SIGHUP);
-  ::_exit(128 + SIGHUP);
 }
 
 } // namespace tty

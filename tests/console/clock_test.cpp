@@ -125,6 +125,22 @@ TEST_F(ClockTest, SwitchingOnAfterTheHostDroppedTheHookRunsAgain) {
   EXPECT_EQ(shown(), "10:00:02 am");
 }
 
+TEST_F(ClockTest, RunsBesideOtherTickHooksAndTheirComingAndGoing) {
+  int other = 0;
+  platform::TickHookId before = platform::addTickHook([&other] { ++other; });
+  startAt(10, 0, 0);
+  platform::TickHookId after = platform::addTickHook([&other] { ++other; });
+  platform::removeTickHook(before);
+  platform::removeTickHook(after);
+  memhost::advanceTicks(18);
+  EXPECT_EQ(shown(), "10:00:02 am");
+  // Switching the clock off leaves a hook of someone else running.
+  platform::addTickHook([&other] { ++other; });
+  console::setClock(ROW, COL, ATTR, console::CLOCK_OFF);
+  memhost::advanceTicks(3);
+  EXPECT_EQ(other, 3);
+}
+
 TEST_F(ClockTest, NearTheScreenEdgeItWritesOnlyCellsOnTheScreen) {
   memhost::setLocalTime(1994, 3, 1, 8, 0, 0);
   console::setClock(25, 75, ATTR, console::CLOCK_ON);

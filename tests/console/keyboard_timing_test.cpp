@@ -10,10 +10,10 @@ using TimingTest = MemoryHostTest;
 
 TEST_F(KeyboardTest, ReadKeyReturnsScriptedKeysInOrder) {
   memhost::pushKeys({key::F10, key::ENTER, key::CTRL_ENTER, key::ALT_C, 'y'});
-  EXPECT_EQ(console::readKey(), -68);
+  EXPECT_EQ(console::readKey(), key::F10);
   EXPECT_EQ(console::readKey(), 13);
   EXPECT_EQ(console::readKey(), 10);
-  EXPECT_EQ(console::readKey(), -46);
+  EXPECT_EQ(console::readKey(), key::ALT_C);
   EXPECT_EQ(console::readKey(), 'y');
   EXPECT_EQ(memhost::keysLeft(), 0u);
   EXPECT_THROW(console::readKey(), memhost::ScriptExhausted);

@@ -1,3 +1,4 @@
+#include "console/keyboard.h"
 #include "memory_fixture.h"
 #include "platform/host.h"
 
@@ -34,7 +35,7 @@ TEST_F(MemoryHost, WaitForKeyRunsTheClockToTheDeadlineOrTheNextTimedKey) {
 
 TEST_F(MemoryHost, TheHookRunsOncePerTickEdgeInEveryWait) {
   int edges = 0;
-  platform::setTickHook([&edges] { ++edges; });
+  platform::TickHookId hook = platform::addTickHook([&edges] { ++edges; });
   platform::waitTicks(3);
   EXPECT_EQ(edges, 3);
   platform::sleepMicroseconds(27500); // half a tick: no edge yet
@@ -45,10 +46,76 @@ TEST_F(MemoryHost, TheHookRunsOncePerTickEdgeInEveryWait) {
   EXPECT_EQ(edges, 6);
   platform::waitForKey(platform::tickCount() + 5);
   EXPECT_EQ(edges, 11);
-  platform::setTickHook({});
+  platform::removeTickHook(hook);
   platform::waitTicks(3);
   EXPECT_EQ(edges, 11);
   EXPECT_EQ(platform::tickCount(), 14u);
+}
+
+TEST_F(MemoryHost, EachTickHookIsAddedAndRemovedOnItsOwn) {
+  std::string order;
+  platform::TickHookId a = platform::addTickHook([&order] { order += 'a'; });
+  platform::TickHookId b = platform::addTickHook([&order] { order += 'b'; });
+  EXPECT_NE(a, b);
+  platform::waitTicks(2);
+  EXPECT_EQ(order, "abab");
+  platform::removeTickHook(a);
+  platform::removeTickHook(a); // twice: no harm, and b stays
+  platform::waitTicks(1);
+  EXPECT_EQ(order, "ababb");
+  platform::removeTickHook(b);
+  platform::waitTicks(1);
+  EXPECT_EQ(order, "ababb");
+}
+
+TEST_F(MemoryHost, AHookThatRemovesItselfOrAddsAnotherLeavesTheRestAlone) {
+  std::string order;
+  platform::TickHookId once = 0;
+  once = platform::addTickHook([&] {
+    order += '1';
+    platform::removeTickHook(once);
+    platform::addTickHook([&order] { order += 'n'; });
+  });
+  platform::addTickHook([&order] { order += 'k'; });
+  platform::waitTicks(3);
+  // The new hook starts at the edge after it was added.
+  EXPECT_EQ(order, "1kknkn");
+}
+
+TEST_F(MemoryHost, AnIdFromBeforeAResetNamesNoNewHook) {
+  platform::TickHookId old = platform::addTickHook([] {});
+  memhost::reset();
+  int edges = 0;
+  platform::addTickHook([&edges] { ++edges; });
+  platform::removeTickHook(old);
+  platform::waitTicks(2);
+  EXPECT_EQ(edges, 2);
+}
+
+TEST_F(MemoryHost, AfterAHangUpEveryReadGivesHangupAndNoKeyWaitWaits) {
+  platform::startSession(15);
+  memhost::pushKeys({'a', key::HANGUP, 'b'});
+  EXPECT_EQ(console::readKey(), 'a');
+  EXPECT_FALSE(platform::terminalHungUp());
+  EXPECT_EQ(console::readKey(), key::HANGUP);
+  EXPECT_TRUE(platform::terminalHungUp());
+  EXPECT_FALSE(platform::sessionActive());
+  EXPECT_EQ(console::readKey(), key::HANGUP) << "the key typed after it never arrives";
+  console::waitKeyOrTimeout(0); // would throw if it waited for the script
+  EXPECT_TRUE(platform::waitForKey(platform::tickCount() + 50));
+  EXPECT_EQ(platform::tickCount(), 0u);
+  // Timed waits still keep their time.
+  platform::waitTicks(3);
+  EXPECT_EQ(platform::tickCount(), 3u);
+  platform::startSession(15);
+  EXPECT_FALSE(platform::terminalHungUp()) << "a new session starts on a terminal that is there";
+}
+
+TEST_F(MemoryHost, AHangUpDuringAWaitEndsTheWait) {
+  memhost::pushKeyAt(10, key::HANGUP);
+  EXPECT_TRUE(platform::waitForKey(platform::tickCount() + 100));
+  EXPECT_EQ(platform::tickCount(), 10u);
+  EXPECT_EQ(platform::takeKey(), std::optional<platform::KeyCode>(key::HANGUP));
 }
 
 TEST_F(MemoryHost, TicksFollowTheTimerRate) {

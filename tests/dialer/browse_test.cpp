@@ -169,3 +169,15 @@ TEST_F(BrowseTest, FileNameFieldShowsTheLastCharactersInLowerCase) {
   showFileName(d);
   EXPECT_EQ(screenText(15, 19, 34), "/x/a.dir" + std::string(26, ' '));
 }
+
+TEST_F(BrowseTest, AHangUpEndsTheLoopWhileBrowsingAndAtTheExitQuestion) {
+  fill(3);
+  memhost::pushKeys({key::DOWN, console::key::HANGUP});
+  browseLoop(d);
+  EXPECT_TRUE(platform::terminalHungUp());
+
+  memhost::reset();
+  memhost::pushKeys({key::ESC, console::key::HANGUP});
+  browseLoop(d); // the exit question ends it without a yes
+  EXPECT_TRUE(platform::terminalHungUp());
+}

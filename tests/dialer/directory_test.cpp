@@ -1,3 +1,4 @@
+#include "console/keyboard.h"
 #include "dialer/directory_buffer.h"
 #include "dialer/directory_file.h"
 #include "dialer/save_prompt.h"
@@ -184,4 +185,11 @@ TEST_F(SaveTest, PromptAsksAgainWhileTheSaveFails) {
   EXPECT_EQ(memhost::keysLeft(), 0u);
   EXPECT_EQ(memhost::tones().size(), 2u);
   EXPECT_EQ(screenText(20, 10, 22), "Save Directory (y/n) ?");
+}
+
+TEST_F(SaveTest, AHangUpAtThePromptSavesNothingAndKeepsTheChangesMarked) {
+  memhost::pushKeys({console::key::HANGUP});
+  askSaveDirectory(d); // returns, although the changes are still there
+  EXPECT_TRUE(d.dir.modified);
+  EXPECT_FALSE(std::filesystem::exists(d.directoryPath));
 }

@@ -315,3 +315,35 @@ TEST_F(DialerE2E, KittyKeyboardTerminalGetsItsFlagPushedAndPopped) {
   ASSERT_TRUE(waitForExit(s.program).has_value());
   EXPECT_EQ(kittyStackDepth(s.program), 0);
 }
+
+// Under nohup a closed terminal reaches the dialer only as end of file or EIO
+// on it: wherever it waits for a key, it ends at once, without asking, with
+// the status a hang-up signal would give.
+TEST_F(DialerE2E, HangUpUnderNohupEndsEveryKeyWaitWithTheHangUpStatus) {
+  struct Stage {
+    const char *what;
+    bool browse;
+    bool exitQuestion;
+  };
+  for (Stage stage : {Stage{"start-up panel", false, false}, Stage{"browsing", true, false},
+                      Stage{"exit question", true, true}}) {
+    SCOPED_TRACE(stage.what);
+    e2e::ProgramOptions options;
+    options.path = "/bin/sh";
+    options.args = {"-c", "trap '' HUP; exec \"$0\"", install.exe()};
+    options.preload = e2e::shellScreen({"$ zamn"}, 1, 0);
+    DialerSession s{e2e::startProgram(options), 25};
+    ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+    if (stage.browse) {
+      sendKeys(s.program, " ");
+      ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+    }
+    if (stage.exitQuestion)
+      key(s, keys::escape, 20, "Exit to DOS (y/n) ?");
+    hangUp(s.program);
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value()) << "the dialer waited on a terminal that went away";
+    EXPECT_TRUE(status->exited) << "signal " << status->signal;
+    EXPECT_EQ(status->code, 128 + SIGHUP);
+  }
+}

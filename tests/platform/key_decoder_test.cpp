@@ -64,12 +64,12 @@ const DecodeCase CASES[] = {
     {"xterm Ctrl+Home Ctrl+End", "\x1b[1;5H\x1b[1;5F", {key::CTRL_HOME, key::CTRL_END}},
     {"VT220 Ctrl+Home Ctrl+End", "\x1b[1;5~\x1b[4;5~", {key::CTRL_HOME, key::CTRL_END}},
     {"rxvt Ctrl+Home Ctrl+End", "\x1b[7^\x1b[8^", {key::CTRL_HOME, key::CTRL_END}},
-    {"Ctrl+Left Ctrl+Right", "\x1b[1;5D\x1b[1;5C", {-115, -116}},
-    {"rxvt Ctrl+Right", "\x1bOc", {-116}},
+    {"Ctrl+Left Ctrl+Right", "\x1b[1;5D\x1b[1;5C", {key::CTRL_LEFT, key::CTRL_RIGHT}},
+    {"rxvt Ctrl+Right", "\x1bOc", {key::CTRL_RIGHT}},
     {"Shift+Up is Up", "\x1b[1;2A", {key::UP}},
     {"rxvt Shift+Up is Up", "\x1b[a", {key::UP}},
-    {"Alt+Up", "\x1b[1;3A", {-152}},
-    {"rxvt Alt+Up", "\x1b\x1b[A", {-152}},
+    {"Alt+Up", "\x1b[1;3A", {key::ALT_UP}},
+    {"rxvt Alt+Up", "\x1b\x1b[A", {key::ALT_UP}},
     {"modifiers with Num Lock (kitty)", "\x1b[1;133H", {key::CTRL_HOME}},
     {"xterm F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::F1, key::F2, key::F3, key::F4}},
     {"VT220 F1-F5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
@@ -77,18 +77,31 @@ const DecodeCase CASES[] = {
     {"Linux console F1 F5", "\x1b[[A\x1b[[E", {key::F1, key::F5}},
     {"F6-F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {key::F6, key::F7, key::F8, key::F9, key::F10}},
-    {"F11 F12", "\x1b[23~\x1b[24~", {-133, -134}},
-    {"Shift+F1 Ctrl+F10 Alt+F2", "\x1b[1;2P\x1b[21;5~\x1b[1;3Q", {-84, -103, -105}},
-    {"Shift+F3 (CSI 1;2 R) without a report awaited", "\x1b[1;2R", {-86}},
-    {"VT220 F13 is Shift+F3", "\x1b[25~", {-86}},
-    {"Shift+Tab", "\x1b[Z", {-15}},
+    {"F11 F12", "\x1b[23~\x1b[24~", {key::F11, key::F12}},
+    {"Shift+F1 Ctrl+F10 Alt+F2", "\x1b[1;2P\x1b[21;5~\x1b[1;3Q", {key::SHIFT_F1, key::CTRL_F10, key::ALT_F2}},
+    {"Shift+F3 (CSI 1;2 R) without a report awaited", "\x1b[1;2R", {key::SHIFT_F3}},
+    {"VT220 F13 is Shift+F3", "\x1b[25~", {key::SHIFT_F3}},
+    {"Shift+Tab", "\x1b[Z", {key::SHIFT_TAB}},
+    {"Ctrl+PgUp Ctrl+PgDn Ctrl+Ins Ctrl+Del", "\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~",
+     {key::CTRL_PGUP, key::CTRL_PGDN, key::CTRL_INS, key::CTRL_DEL}},
+    {"Ctrl+Up Ctrl+Down Alt+Ins Alt+Del", "\x1b[1;5A\x1b[1;5B\x1b[2;3~\x1b[3;3~",
+     {key::CTRL_UP, key::CTRL_DOWN, key::ALT_INS, key::ALT_DEL}},
+    {"keypad 5 plain and with Ctrl", "\x1b[E\x1b[1;5E", {key::CENTER, key::CTRL_CENTER}},
+    {"Shift/Ctrl/Alt+F11 and F12", "\x1b[23;2~\x1b[24;5~\x1b[23;3~",
+     {key::SHIFT_F11, key::CTRL_F12, key::ALT_F11}},
+    {"kitty Ctrl+Tab Alt+Tab Shift+Tab", "\x1b[9;5u\x1b[9;3u\x1b[9;2u",
+     {key::CTRL_TAB, key::ALT_TAB, key::SHIFT_TAB}},
+    {"kitty Alt+Esc Ctrl+Backspace", "\x1b[27;3u\x1b[127;5u", {key::ALT_ESC, key::CTRL_BACKSPACE}},
+    {"NUL is Ctrl+2", std::string(1, '\0'), {key::CTRL_2}},
+    {"Alt+symbols by scan code", "\x1b-\x1b=\x1b/\x1b\\", {key::ALT_MINUS, key::ALT_EQUALS, key::ALT_SLASH, key::ALT_BACKSLASH}},
+
     {"Alt+C and Alt+R", "\x1b" "c\x1br", {key::ALT_C, key::ALT_R}},
     {"Alt with Shift gives the same key", "\x1b" "C", {key::ALT_C}},
-    {"Alt+letters by scan code", "\x1bq\x1b" "a\x1bz\x1bm", {-16, -30, -44, -50}},
-    {"Alt+digits", "\x1b" "1\x1b" "9\x1b" "0", {-120, -128, -129}},
-    {"Alt+Enter Alt+Backspace", "\x1b\r\x1b\x7f", {-28, -14}},
-    {"ESC [ with nothing following is Alt+[", "\x1b[", {-26}},
-    {"ESC O with nothing following is Alt+O", "\x1bO", {-24}},
+    {"Alt+letters by scan code", "\x1bq\x1b" "a\x1bz\x1bm", {key::ALT_Q, key::ALT_A, key::ALT_Z, key::ALT_M}},
+    {"Alt+digits", "\x1b" "1\x1b" "9\x1b" "0", {key::ALT_1, key::ALT_9, key::ALT_0}},
+    {"Alt+Enter Alt+Backspace", "\x1b\r\x1b\x7f", {key::ALT_ENTER, key::ALT_BACKSPACE}},
+    {"ESC [ with nothing following is Alt+[", "\x1b[", {key::ALT_LEFT_BRACKET}},
+    {"ESC O with nothing following is Alt+O", "\x1bO", {key::ALT_O}},
     {"kitty Esc", "\x1b[27u", {27}},
     {"kitty Ctrl+Enter", "\x1b[13;5u", {10}},
     {"kitty Enter", "\x1b[13u", {13}},
@@ -144,9 +157,10 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
 TEST(KeyDecoder, TerminfoStringsComeFirst) {
   // The Linux console sends ESC Tab for Shift+Tab; built in it reads Alt+Tab.
   KeyDecoder plain = platform::makeKeyDecoder(true, {});
-  EXPECT_EQ(decodeAll(plain, "\x1b\t"), std::vector<KeyCode>{-165});
-  KeyDecoder linux = platform::makeKeyDecoder(true, {{"\x1b\t", -15}, {"\x1b[[A", key::F1}});
-  EXPECT_EQ(decodeAll(linux, "\x1b\t\x1b[[A"), (std::vector<KeyCode>{-15, key::F1}));
+  EXPECT_EQ(decodeAll(plain, "\x1b\t"), std::vector<KeyCode>{key::ALT_TAB});
+  KeyDecoder linux =
+      platform::makeKeyDecoder(true, {{"\x1b\t", key::SHIFT_TAB}, {"\x1b[[A", key::F1}});
+  EXPECT_EQ(decodeAll(linux, "\x1b\t\x1b[[A"), (std::vector<KeyCode>{key::SHIFT_TAB, key::F1}));
 }
 
 TEST(KeyDecoder, TerminfoPrefixWaitsInsteadOfAlt) {
@@ -170,7 +184,7 @@ TEST(KeyDecoder, AwaitedCursorReportIsAReportNotF3) {
   // Only one report was asked for: the next one is Shift+F3 again.
   events.clear();
   platform::feedBytes(d, "\x1b[1;2R", events);
-  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{-86});
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{key::SHIFT_F3});
 }
 
 TEST(KeyDecoder, RepliesAreEventsOfTheirOwn) {

@@ -260,8 +260,9 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   EXPECT_TRUE(isRaw(term.modes()));
 
   term.type("\x1b[1;5F");
-  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key -117"); }))
-      << term.line(20);
+  ASSERT_TRUE(term.pumpUntil([&] {
+    return term.line(20).starts_with("key " + std::to_string(platform::key::CTRL_END));
+  })) << term.line(20);
   term.type("\xc3\xa9");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 130"); }))
       << term.line(20);
@@ -347,6 +348,65 @@ TEST_F(TtySession, HangupEndsTheProgramWithoutWaiting) {
   ASSERT_TRUE(status) << "the child waited on a terminal that went away";
   EXPECT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
+// Under nohup the hang-up comes only as end of file or EIO on the terminal:
+// the program learns of it as a result and ends itself, with a status of its
+// own choosing that says which check failed.
+void nohupPanelChild() {
+  ::signal(SIGHUP, SIG_IGN);
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  platform::waitForKey();
+  if (platform::takeKey() != platform::key::HANGUP)
+    _exit(3);
+  if (!platform::terminalHungUp() || platform::sessionActive())
+    _exit(4);
+  // From now on nothing waits on the terminal or writes to it.
+  writeText(20, 1, "after the hang-up");
+  platform::discardPendingKeys();
+  if (!platform::waitForKey() || platform::takeKey() != platform::key::HANGUP)
+    _exit(5);
+  platform::waitTicks(1);
+  platform::endSession();
+  _exit(42);
+}
+
+TEST_F(TtySession, HangupUnderNohupReachesTheProgramAsAResult) {
+  term.start(nohupPanelChild);
+  waitForPanel();
+  term.hangUp();
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status) << "the child waited on a terminal that went away";
+  ASSERT_TRUE(WIFEXITED(*status)) << "signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
+// The real clock's hooks: each runs on the edges of every wait until it alone
+// is removed.
+void tickHooksChild() {
+  int a = 0, b = 0;
+  platform::TickHookId first = platform::addTickHook([&a] { ++a; });
+  platform::addTickHook([&b] { ++b; });
+  platform::waitTicks(3);
+  if (a < 3 || b < a - 1) // b may have been added just after an edge
+    _exit(3);
+  platform::removeTickHook(first);
+  int aAtRemoval = a, bAtRemoval = b;
+  platform::sleepMicroseconds(120000); // two edges at least
+  if (a != aAtRemoval || b < bAtRemoval + 2)
+    _exit(4);
+  _exit(42);
+}
+
+TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
+  term.start(tickHooksChild);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
 }
 
 // A job-control shell in miniature: the panel runs in its own foreground
