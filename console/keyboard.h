@@ -11,6 +11,9 @@ namespace key = platform::key;
 // Discards every key already typed, then waits for a new one.
 KeyCode readKey();
 
+// Waits for the next key and takes it; keys typed ahead are taken in order.
+KeyCode nextKey();
+
 // Empties the keyboard buffer, then waits for a key (left unread) or for
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);
