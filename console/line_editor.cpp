@@ -47,8 +47,7 @@ std::uint8_t shown(std::uint8_t ch, bool upperCase) {
 }
 
 bool numericChar(std::uint8_t ch) {
-  return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'E' ||
-         ch == 'e';
+  return (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.' || ch == 'E' || ch == 'e';
 }
 
 // Cells follow each other linearly from the field's first cell, as printAt
@@ -93,9 +92,9 @@ void drawText(const OpenField &f, const std::string &text) {
                        f.lastCol - f.firstCol + 1);
   for (int k = 0; k < count; ++k)
     putCell(f, f.firstCol + k,
-            platform::makeCell(shown(static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]),
-                                     f.upperCase),
-                               f.editAttr));
+            platform::makeCell(
+                shown(static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)]), f.upperCase),
+                f.editAttr));
 }
 
 // The column of the last non-blank cell, or firstCol - 1 when all are blank.
@@ -135,8 +134,8 @@ OpenField openField(const std::string &text, const FieldStyle &style, int row, i
   f.cursorCol = column;
   // A tall cursor means the caller was typing in insert mode; a hidden one
   // (start line with bit 5) is never tall.
-  f.insert = static_cast<std::int8_t>(caller.endLine) - static_cast<std::int8_t>(caller.startLine) >=
-             4;
+  f.insert =
+      static_cast<std::int8_t>(caller.endLine) - static_cast<std::int8_t>(caller.startLine) >= 4;
   f.upperCase = style.upperCase;
   f.editAttr = lowByte(style.editAttr);
   f.callerShape = Shape{caller.startLine, caller.endLine};

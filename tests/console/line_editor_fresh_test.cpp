@@ -1,4 +1,5 @@
-// Line editor resume before any field was opened (the resume state lives for the run, so a process of its own).
+// Line editor resume before any field was opened (the resume state lives for the run, so a process
+// of its own).
 #include "console/line_editor.h"
 #include "platform/host.h"
 #include "platform/memory/memory_host.h"

@@ -1,4 +1,5 @@
-// Line editor cursor shapes on a monochrome display (detected once per run, so a process of its own).
+// Line editor cursor shapes on a monochrome display (detected once per run, so a process of its
+// own).
 #include "console/line_editor.h"
 #include "console/screen_output.h"
 #include "platform/host.h"
@@ -22,8 +23,8 @@ std::vector<Shape> shapesWhileEditing(Shape caller, std::initializer_list<KeyCod
   memhost::reset();
   memhost::setColorDisplay(false);
   EXPECT_EQ(console::detectVideo(), console::VIDEO_MONO);
-  platform::setCursorState({0, 0, static_cast<std::uint8_t>(caller.first),
-                            static_cast<std::uint8_t>(caller.second)});
+  platform::setCursorState(
+      {0, 0, static_cast<std::uint8_t>(caller.first), static_cast<std::uint8_t>(caller.second)});
   std::vector<Shape> seen;
   platform::setTickHook([&seen] {
     platform::CursorState c = platform::cursorState();

@@ -34,8 +34,8 @@ protected:
   std::vector<platform::CursorState> seen;
 
   static void callerCursor(Shape shape) {
-    platform::setCursorState({0, 0, static_cast<std::uint8_t>(shape.first),
-                              static_cast<std::uint8_t>(shape.second)});
+    platform::setCursorState(
+        {0, 0, static_cast<std::uint8_t>(shape.first), static_cast<std::uint8_t>(shape.second)});
   }
   static void typeKeys(const std::vector<KeyCode> &keys) {
     for (KeyCode k : keys)
@@ -204,7 +204,7 @@ TEST_F(LineEditorTest, OnlyATallVisibleCallerCursorStartsInInsertMode) {
     Shape editing;
   };
   const Case cases[] = {
-      {{0, 7}, {3, 7}},        {{3, 7}, {3, 7}},    {{2, 5}, {6, 7}},    {{6, 7}, {6, 7}},
+      {{0, 7}, {3, 7}},        {{3, 7}, {3, 7}},    {{2, 5}, {6, 7}}, {{6, 7}, {6, 7}},
       {{6 | 0x20, 7}, {6, 7}}, {{0x20, 7}, {6, 7}}, {{7, 0}, {6, 7}}, // hidden or upside down
   };
   for (const Case &c : cases) {
@@ -242,8 +242,8 @@ TEST_F(LineEditorTest, EditingLeavesEveryCellOutsideTheFieldAlone) {
   fillPattern();
   auto before = snapshot();
   callerCursor(TALL);
-  typeKeys({'a', 'b', key::END, key::LEFT, 'c', key::HOME, key::DEL, key::INS, 'd', key::ALT_C,
-            'e', key::ALT_R, key::END, key::BACKSPACE, key::RIGHT, key::RIGHT});
+  typeKeys({'a', 'b', key::END, key::LEFT, 'c', key::HOME, key::DEL, key::INS, 'd', key::ALT_C, 'e',
+            key::ALT_R, key::END, key::BACKSPACE, key::RIGHT, key::RIGHT});
   std::string text = "12345";
   std::optional<EditResult> result = console::editFieldAt(text, style(), ROW, COL, COL);
   ASSERT_TRUE(result);
@@ -324,9 +324,9 @@ TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
   platform::writeCell(ROW, COL + 4, platform::makeCell('q', 0x07));
   seen.clear();
   typeSlowly({'x'});
-  EXPECT_THROW(console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F},
-                                  5, 70),
-               memhost::ScriptExhausted);
+  EXPECT_THROW(
+      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+      memhost::ScriptExhausted);
   // Not redrawn, painted in the new edit colour; overwrite and upper case
   // still those of the first call.
   EXPECT_EQ(textAt(ROW, COL, 5), "ABXDq");
@@ -337,9 +337,9 @@ TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
 
   // Resumed again: Alt+C blanks in the first call's edit colour.
   memhost::pushKeys({key::ALT_C});
-  EXPECT_THROW(console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F},
-                                  5, 70),
-               memhost::ScriptExhausted);
+  EXPECT_THROW(
+      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+      memhost::ScriptExhausted);
   EXPECT_EQ(textAt(ROW, COL, 5), "     ");
   expectAttr(ROW, COL, 5, EDIT_ATTR);
 
