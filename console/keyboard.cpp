@@ -18,6 +18,14 @@ KeyCode readKey() {
   }
 }
 
+KeyCode nextKey() {
+  for (;;) {
+    platform::waitForKey();
+    if (std::optional<KeyCode> key = platform::takeKey())
+      return *key;
+  }
+}
+
 void waitKeyOrTimeout(std::int32_t seconds) {
   platform::discardPendingKeys();
   auto n = static_cast<std::uint16_t>(seconds & 0xFFFF);

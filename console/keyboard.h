@@ -12,6 +12,9 @@ namespace key = platform::key;
 // terminal has gone it gives key::HANGUP at once, every time.
 KeyCode readKey();
 
+// Waits for the next key and takes it; keys typed ahead are taken in order.
+KeyCode nextKey();
+
 // Empties the keyboard buffer, then waits for a key (left unread) or for
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);

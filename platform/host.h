@@ -48,8 +48,8 @@ inline constexpr std::uint8_t cellAttr(std::uint16_t w) {
 bool colorDisplay();
 
 // The PC cursor: 0-based position and the start/end scan lines of its shape.
-// Bit 5 of the start line hides it. Start line 0 is a block (insert mode);
-// anything else is an underline.
+// Bit 5 of the start line hides it. A tall shape (end line at least 4 below
+// the start line: insert mode) shows as a block, a short one as an underline.
 struct CursorState {
   std::uint8_t row = 24;
   std::uint8_t col = 0;

@@ -113,7 +113,8 @@ struct FrameBuilder {
     }
     out += cursorMove(state.cursor, TerminalPos{terminalLine(row, size), cursor.col + 1});
     state.cursor = TerminalPos{terminalLine(row, size), cursor.col + 1};
-    int shape = cursor.startLine == 0 ? SHAPE_BLOCK : SHAPE_UNDERLINE;
+    // A tall shape (the editor's insert cursor) is a block, a short one an underline.
+    int shape = cursor.endLine - cursor.startLine >= 4 ? SHAPE_BLOCK : SHAPE_UNDERLINE;
     if (settings.cursorShapes && (!state.cursorShape || *state.cursorShape != shape)) {
       out += "\x1b[" + std::to_string(shape) + " q";
       state.cursorShape = shape;

@@ -100,6 +100,28 @@ TEST_F(FrameWriterTest, CursorShapeFollowsInsertAndOverwrite) {
   EXPECT_EQ(frame(), "\x1b[?25l");
 }
 
+TEST_F(FrameWriterTest, TallCursorShapesAreBlocksAndShortOnesUnderlines) {
+  struct Case {
+    std::uint8_t startLine, endLine;
+    int shape;
+  };
+  const Case cases[] = {
+      {3, 7, SHAPE_BLOCK},     {6, 13, SHAPE_BLOCK},    {0, 7, SHAPE_BLOCK},
+      {3, 6, SHAPE_UNDERLINE}, {6, 7, SHAPE_UNDERLINE}, {12, 13, SHAPE_UNDERLINE},
+      {7, 0, SHAPE_UNDERLINE},
+  };
+  for (const Case &c : cases) {
+    invalidateFrame(state);
+    cursor = CursorState{24, 4, HIDDEN, 7};
+    frame();
+    cursor = CursorState{24, 4, c.startLine, c.endLine};
+    EXPECT_EQ(frame(), "\x1b[30;5H\x1b[" + std::to_string(c.shape) + " q\x1b[?25h")
+        << int(c.startLine) << "-" << int(c.endLine);
+    cursor.startLine |= HIDDEN;
+    EXPECT_EQ(frame(), "\x1b[?25l") << "hidden stays hidden";
+  }
+}
+
 TEST_F(FrameWriterTest, CursorComesBackAfterDrawing) {
   cursor = CursorState{24, 4, 6, 7};
   frame();

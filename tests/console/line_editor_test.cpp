@@ -1,0 +1,403 @@
+// Line editor on the in-memory platform with a colour display: keys, cells, cursor and resume.
+#include "console/line_editor.h"
+#include "memory_fixture.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using console::KeyCode;
+namespace key = console::key;
+
+using console::EditResult;
+using console::FieldStyle;
+
+constexpr int ROW = 20;
+constexpr int COL = 33;
+constexpr int EDIT_ATTR = 0x1E;
+constexpr int EXIT_ATTR = 0x70;
+
+constexpr KeyCode CTRL_A = 1;
+constexpr KeyCode CTRL_B = 2;
+
+using Shape = std::pair<int, int>;
+constexpr Shape TALL{3, 7};  // a caller typing in insert mode
+constexpr Shape SHORT{6, 7}; // the PC's normal cursor
+
+Shape shapeOf(const platform::CursorState &c) {
+  return {c.startLine, c.endLine};
+}
+
+class LineEditorTest : public MemoryHostTest {
+protected:
+  std::vector<platform::CursorState> seen;
+
+  static void callerCursor(Shape shape) {
+    platform::setCursorState(
+        {0, 0, static_cast<std::uint8_t>(shape.first), static_cast<std::uint8_t>(shape.second)});
+  }
+  static void typeKeys(const std::vector<KeyCode> &keys) {
+    for (KeyCode k : keys)
+      memhost::pushKeys({k});
+  }
+  // Keys one tick apart; as each arrives the hook notes the cursor the editor
+  // showed while it waited for it.
+  void typeSlowly(const std::vector<KeyCode> &keys) {
+    platform::setTickHook([this] { seen.push_back(platform::cursorState()); });
+    std::uint32_t tick = platform::tickCount();
+    for (KeyCode k : keys)
+      memhost::pushKeyAt(++tick, k);
+  }
+  static FieldStyle style(bool numericOnly = false, bool upperCase = false) {
+    return FieldStyle{numericOnly, upperCase, EXIT_ATTR, EDIT_ATTR};
+  }
+  static void expectAttr(int row, int first, int width, int attr) {
+    for (int col = first; col < first + width; ++col)
+      EXPECT_EQ(attrAt(row, col), attr) << "column " << col;
+  }
+};
+
+struct EditCase {
+  const char *what;
+  std::string text;
+  bool upperCase;
+  bool numericOnly;
+  Shape caller; // TALL starts in insert mode, SHORT in overwrite
+  int cursorColumn;
+  std::vector<KeyCode> keys;
+  std::string textAfter;
+  int cursorAfter;
+  KeyCode exitKey;
+  int usedLength;
+};
+
+// A field of text.size() cells at row 20, column 33 (last column 32 + width).
+// clang-format off
+const EditCase EDIT_CASES[] = {
+    {"typing on the last column stores the character and ends with it",
+     "ABCDE", false, false, SHORT, 37, {'x'}, "ABCDx", 37, 'x', 5},
+    {"in upper case a typed a is stored as A and ends with 65",
+     "ABCDE", true, false, SHORT, 37, {'a'}, "ABCDA", 37, 65, 5},
+    {"a character above 127 is typed as it is, also in upper case",
+     "ABCDE", true, false, SHORT, 37, {130}, "ABCD\x82", 37, 130, 5},
+    {"insert on the last column only replaces it",
+     "ABCDE", false, false, TALL, 37, {'x'}, "ABCDx", 37, 'x', 5},
+    {"overwrite replaces the cursor cell and moves right",
+     "AB   ", false, false, SHORT, 34, {'x', key::ESC}, "Ax   ", 35, 27, 2},
+    {"insert moves the rest right and loses the last character",
+     "ABCDE", false, false, TALL, 34, {'x', key::ESC}, "AxBCD", 35, 27, 5},
+    {"Ins switches overwrite to insert",
+     "ABCDE", false, false, SHORT, 34, {key::INS, 'x', key::ENTER}, "AxBCD", 35, 13, 5},
+    {"Ins switches insert to overwrite",
+     "ABCDE", false, false, TALL, 34, {key::INS, 'x', key::ENTER}, "AxCDE", 35, 13, 5},
+    {"Del on the last column blanks it and the cursor stays",
+     "ABCDE", false, false, SHORT, 37, {key::DEL, key::ESC}, "ABCD ", 37, 27, 4},
+    {"Del pulls the cells right of the cursor left",
+     "ABCDE", false, false, SHORT, 34, {key::DEL, key::ENTER}, "ACDE ", 34, 13, 4},
+    {"Backspace on the first column ends with 8 and changes nothing",
+     "ABCDE", false, false, SHORT, 33, {key::BACKSPACE}, "ABCDE", 33, 8, 5},
+    {"Backspace deletes the character left of the cursor",
+     "ABCDE", false, false, TALL, 35, {key::BACKSPACE, key::ENTER}, "ACDE ", 34, 13, 4},
+    {"End goes after the last non-blank character",
+     "AB   ", false, false, SHORT, 33, {key::END, key::TAB}, "AB   ", 35, 9, 2},
+    {"End in a full field goes to the last column",
+     "ABCDE", false, false, SHORT, 33, {key::END, key::TAB}, "ABCDE", 37, 9, 5},
+    {"End in a blank field goes to the first column",
+     "     ", false, false, SHORT, 36, {key::END, key::TAB}, "     ", 33, 9, 0},
+    {"a NUL counts as a character for End and the used length",
+     std::string("A\0   ", 5), false, false, SHORT, 33, {key::END, key::ENTER},
+     std::string("A\0   ", 5), 35, 13, 2},
+    {"the used length stops at the last non-blank character",
+     "AB C ", false, false, SHORT, 33, {key::ENTER}, "AB C ", 33, 13, 4},
+    {"Home goes to the first column",
+     "ABCDE", false, false, SHORT, 36, {key::HOME, 'h', key::ESC}, "hBCDE", 34, 27, 5},
+    {"Left and Right move inside the field",
+     "ABCDE", false, false, SHORT, 35, {key::LEFT, key::LEFT, key::RIGHT, 'q', key::ESC},
+     "AqCDE", 35, 27, 5},
+    {"Left on the first column ends with -75",
+     "ABCDE", false, false, SHORT, 34, {key::LEFT, key::LEFT}, "ABCDE", 33, -75, 5},
+    {"Right on the last column ends with -77",
+     "ABCDE", false, false, SHORT, 36, {key::RIGHT, key::RIGHT}, "ABCDE", 37, -77, 5},
+    {"a cursor column before the field starts on its first column",
+     "ABCDE", false, false, SHORT, 1, {'z', key::ESC}, "zBCDE", 34, 27, 5},
+    {"a cursor column after the field starts on its last column",
+     "ABCDE", false, false, SHORT, 80, {'z'}, "ABCDz", 37, 'z', 5},
+    {"numeric only ignores letters and takes digits, signs, point and exponent",
+     "          ", false, true, SHORT, 33, {'a', 'e', 'E', '+', 'x', '-', '.', '0', ' ', '9', key::ENTER},
+     "eE+-.09   ", 40, 13, 7},
+    {"numeric only ignores a letter on the last column without ending",
+     "12345", false, true, SHORT, 37, {'a', '6'}, "12346", 37, '6', 5},
+    {"upper case shows and stores the starting text in capitals",
+     "ab1c ", true, false, SHORT, 33, {key::ENTER}, "AB1C ", 33, 13, 4},
+    {"Alt+C blanks the field and puts the cursor on its first column",
+     "ABCDE", false, false, SHORT, 35, {key::ALT_C, key::ESC}, "     ", 33, 27, 0},
+    {"Alt+R brings back the starting text and the cursor stays",
+     "ABCDE", false, false, SHORT, 33, {'x', 'y', key::DEL, key::ALT_R, key::ESC}, "ABCDE", 35, 27, 5},
+    {"Alt+R after Alt+C brings back the text in upper case",
+     "abcde", true, false, SHORT, 34, {key::ALT_C, key::RIGHT, key::ALT_R, key::ESC},
+     "ABCDE", 34, 27, 5},
+    {"Ctrl+Enter ends with 10", "ABCDE", false, false, SHORT, 33, {key::CTRL_ENTER}, "ABCDE", 33, 10, 5},
+    {"Ctrl+A ends with 1", "ABCDE", false, false, SHORT, 33, {CTRL_A}, "ABCDE", 33, 1, 5},
+    {"Ctrl+B ends with 2", "ABCDE", false, false, SHORT, 33, {CTRL_B}, "ABCDE", 33, 2, 5},
+    {"Ctrl+Z ends with 26", "ABCDE", false, false, SHORT, 33, {26}, "ABCDE", 33, 26, 5},
+    {"Up ends with its key code", "ABCDE", false, false, SHORT, 35, {key::UP}, "ABCDE", 35, -72, 5},
+    {"Down ends with its key code", "ABCDE", false, false, SHORT, 35, {key::DOWN}, "ABCDE", 35, -80, 5},
+    {"PgUp ends with its key code", "ABCDE", false, false, SHORT, 35, {key::PGUP}, "ABCDE", 35, -73, 5},
+    {"PgDn ends with its key code", "ABCDE", false, false, SHORT, 35, {key::PGDN}, "ABCDE", 35, -81, 5},
+    {"F1 ends with its key code", "ABCDE", false, false, SHORT, 35, {key::F1}, "ABCDE", 35, -59, 5},
+    {"F10 ends with its key code", "ABCDE", false, false, SHORT, 35, {key::F10}, "ABCDE", 35, -68, 5},
+    {"Ctrl+Home ends with its key code",
+     "ABCDE", false, false, SHORT, 35, {key::CTRL_HOME}, "ABCDE", 35, -119, 5},
+    {"Ctrl+End ends with its key code",
+     "ABCDE", false, false, SHORT, 35, {key::CTRL_END}, "ABCDE", 35, -117, 5},
+    {"a one-cell field ends with the first character typed",
+     "A", false, false, TALL, 33, {key::INS, 'b'}, "b", 33, 'b', 1},
+};
+// clang-format on
+
+TEST_F(LineEditorTest, KeysEditTheFieldAndEndItWithTheirCodes) {
+  for (const EditCase &c : EDIT_CASES) {
+    SCOPED_TRACE(c.what);
+    memhost::reset();
+    callerCursor(c.caller);
+    typeKeys(c.keys);
+    std::string text = c.text;
+    std::optional<EditResult> result =
+        console::editFieldAt(text, style(c.numericOnly, c.upperCase), ROW, COL, c.cursorColumn);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(textAt(ROW, COL, static_cast<int>(c.text.size())), c.textAfter);
+    EXPECT_EQ(result->cursorColumn, c.cursorAfter);
+    EXPECT_EQ(result->exitKey, c.exitKey);
+    EXPECT_EQ(result->usedLength, c.usedLength);
+    EXPECT_EQ(memhost::keysLeft(), 0u) << "every key taken, none after the one that ended it";
+    expectAttr(ROW, COL, static_cast<int>(c.text.size()), EXIT_ATTR);
+    // The caller's shape comes back; the cursor stays where the editor left it.
+    platform::CursorState cursor = platform::cursorState();
+    EXPECT_EQ(shapeOf(cursor), c.caller);
+    EXPECT_EQ(cursor.row, ROW - 1);
+    EXPECT_EQ(cursor.col, c.cursorAfter - 1);
+  }
+}
+
+TEST_F(LineEditorTest, InsertIsATallCursorAndOverwriteAShortOne) {
+  callerCursor(TALL);
+  typeSlowly({key::INS, key::RIGHT, key::INS, key::ESC});
+  std::string text = "ABCDE";
+  ASSERT_TRUE(console::editFieldAt(text, style(), ROW, COL, 34));
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(shapeOf(seen[0]), Shape(3, 7));
+  EXPECT_EQ(shapeOf(seen[1]), Shape(6, 7));
+  EXPECT_EQ(shapeOf(seen[2]), Shape(6, 7));
+  EXPECT_EQ(shapeOf(seen[3]), Shape(3, 7));
+  // The cursor stands on the field row at the cursor column (0-based here).
+  EXPECT_EQ(seen[0].row, ROW - 1);
+  EXPECT_EQ(seen[0].col, 33);
+  EXPECT_EQ(seen[2].col, 34);
+  EXPECT_EQ(shapeOf(platform::cursorState()), TALL);
+}
+
+TEST_F(LineEditorTest, OnlyATallVisibleCallerCursorStartsInInsertMode) {
+  struct Case {
+    Shape caller;
+    Shape editing;
+  };
+  const Case cases[] = {
+      {{0, 7}, {3, 7}},        {{3, 7}, {3, 7}},    {{2, 5}, {6, 7}}, {{6, 7}, {6, 7}},
+      {{6 | 0x20, 7}, {6, 7}}, {{0x20, 7}, {6, 7}}, {{7, 0}, {6, 7}}, // hidden or upside down
+  };
+  for (const Case &c : cases) {
+    memhost::reset();
+    seen.clear();
+    callerCursor(c.caller);
+    typeSlowly({key::ESC});
+    std::string text = "AB";
+    ASSERT_TRUE(console::editFieldAt(text, style(), ROW, COL, COL));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(shapeOf(seen[0]), c.editing) << c.caller.first << "-" << c.caller.second;
+    EXPECT_EQ(shapeOf(platform::cursorState()), c.caller);
+  }
+}
+
+TEST_F(LineEditorTest, TheFieldIsInTheEditColourWhileEditedAndTheExitColourAfter) {
+  memhost::pushKeys({'x'});
+  std::string text = "abc";
+  // The script runs out while the editor waits: the field is still open.
+  EXPECT_THROW(console::editFieldAt(text, style(false, true), ROW, COL, COL),
+               memhost::ScriptExhausted);
+  EXPECT_EQ(textAt(ROW, COL, 3), "XBC");
+  expectAttr(ROW, COL, 3, EDIT_ATTR);
+  EXPECT_EQ(text, "abc") << "the text changes only when the edit ends";
+
+  memhost::reset();
+  memhost::pushKeys({key::ENTER});
+  text = "abc";
+  ASSERT_TRUE(console::editFieldAt(text, FieldStyle{false, false, 0x1FF, 0x2E}, ROW, COL, COL));
+  expectAttr(ROW, COL, 3, 0xFF); // only the low byte counts
+  EXPECT_EQ(text, "abc");
+}
+
+TEST_F(LineEditorTest, EditingLeavesEveryCellOutsideTheFieldAlone) {
+  fillPattern();
+  auto before = snapshot();
+  callerCursor(TALL);
+  typeKeys({'a', 'b', key::END, key::LEFT, 'c', key::HOME, key::DEL, key::INS, 'd', key::ALT_C, 'e',
+            key::ALT_R, key::END, key::BACKSPACE, key::RIGHT, key::RIGHT});
+  std::string text = "12345";
+  std::optional<EditResult> result = console::editFieldAt(text, style(), ROW, COL, COL);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->exitKey, key::RIGHT);
+  EXPECT_EQ(text, "1235 ");
+  auto after = snapshot();
+  constexpr auto FIRST = static_cast<std::size_t>((ROW - 1) * platform::SCREEN_COLS + COL - 1);
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    bool inField = k >= FIRST && k < FIRST + 5;
+    if (!inField) {
+      EXPECT_EQ(after[k], before[k]) << "cell " << k;
+    }
+  }
+}
+
+TEST_F(LineEditorTest, KeysTypedAheadAreTakenInOrderAndTheRestStayPending) {
+  memhost::pushTypeAhead({'1', '2', key::LEFT, 'x', key::ENTER, 'y'});
+  std::string text = "     ";
+  std::optional<EditResult> result = console::editFieldAt(text, style(), ROW, COL, COL);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(text, "1x   ");
+  EXPECT_EQ(result->exitKey, key::ENTER);
+  EXPECT_EQ(platform::takeKey(), std::optional<KeyCode>('y'));
+}
+
+TEST_F(LineEditorTest, AnEmptyTextReturnsAtOnceAndTouchesNothing) {
+  fillPattern();
+  auto screen = snapshot();
+  callerCursor(TALL);
+  memhost::pushKeys({'a'});
+  std::string text;
+  EXPECT_FALSE(console::editFieldAt(text, style(), ROW, COL, COL));
+  EXPECT_FALSE(console::editField(text, console::RESUME_FIELD, style(), ROW, COL));
+  EXPECT_FALSE(console::editField(text, 0, style(), ROW, COL));
+  EXPECT_EQ(snapshot(), screen);
+  EXPECT_EQ(shapeOf(platform::cursorState()), TALL);
+  EXPECT_EQ(memhost::keysLeft(), 1u);
+  EXPECT_TRUE(text.empty());
+}
+
+TEST_F(LineEditorTest, AFieldPastColumn80GoesOnAtTheStartOfTheNextRow) {
+  memhost::pushKeys({key::END, 'z'});
+  std::string text = "ABCDEFG ";
+  std::optional<EditResult> result = console::editFieldAt(text, style(), 10, 77, 77);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(textAt(10, 77, 4), "ABCD");
+  EXPECT_EQ(textAt(11, 1, 4), "EFGz");
+  EXPECT_EQ(text, "ABCDEFGz");
+  EXPECT_EQ(result->cursorColumn, 84);
+  EXPECT_EQ(platform::cursorState().row, 10);
+  EXPECT_EQ(platform::cursorState().col, 3);
+}
+
+TEST_F(LineEditorTest, EditFieldStartsOnTheFirstColumnForAnyOtherStartMode) {
+  for (KeyCode startMode : {KeyCode{0}, key::ENTER, key::UP, KeyCode{3}}) {
+    memhost::pushKeys({'x', key::TAB});
+    std::string text = "ABC";
+    std::optional<EditResult> result = console::editField(text, startMode, style(), ROW, COL + 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(text, "xBC") << startMode;
+    EXPECT_EQ(result->exitKey, key::TAB);
+  }
+}
+
+TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
+  callerCursor(TALL);
+  memhost::pushKeys({key::RIGHT, key::INS, key::RIGHT, CTRL_A});
+  std::string text = "abcde";
+  std::optional<EditResult> first = console::editField(text, 0, style(false, true), ROW, COL);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->exitKey, console::RESUME_FIELD);
+  EXPECT_EQ(first->cursorColumn, COL + 2);
+  EXPECT_EQ(text, "ABCDE");
+  expectAttr(ROW, COL, 5, EXIT_ATTR);
+
+  // Meanwhile the caller changes the cursor and shows the field otherwise.
+  callerCursor(SHORT);
+  platform::writeCell(ROW, COL + 4, platform::makeCell('q', 0x07));
+  seen.clear();
+  typeSlowly({'x'});
+  EXPECT_THROW(
+      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+      memhost::ScriptExhausted);
+  // Not redrawn, painted in the new edit colour; overwrite and upper case
+  // still those of the first call.
+  EXPECT_EQ(textAt(ROW, COL, 5), "ABXDq");
+  expectAttr(ROW, COL, 5, 0x3F);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(shapeOf(seen[0]), Shape(6, 7));
+  EXPECT_EQ(seen[0].col, COL + 1);
+
+  // Resumed again: Alt+C blanks in the first call's edit colour.
+  memhost::pushKeys({key::ALT_C});
+  EXPECT_THROW(
+      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+      memhost::ScriptExhausted);
+  EXPECT_EQ(textAt(ROW, COL, 5), "     ");
+  expectAttr(ROW, COL, 5, EDIT_ATTR);
+
+  // At the end the first call's cursor shape comes back.
+  memhost::pushKeys({key::ESC});
+  std::optional<EditResult> last =
+      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->exitKey, key::ESC);
+  EXPECT_EQ(last->cursorColumn, COL);
+  EXPECT_EQ(text, "     ");
+  expectAttr(ROW, COL, 5, 0x17);
+  EXPECT_EQ(shapeOf(platform::cursorState()), TALL);
+}
+
+TEST_F(LineEditorTest, ResumeTwoPutsTheCursorOnTheColumnGivenMovedIntoTheField) {
+  struct Case {
+    int column;
+    int cursorAt;
+  };
+  const Case cases[] = {{COL + 3, COL + 3}, {1, COL}, {80, COL + 4}};
+  for (const Case &c : cases) {
+    memhost::reset();
+    memhost::pushKeys({CTRL_B});
+    std::string text = "ABCDE";
+    ASSERT_TRUE(console::editField(text, 0, style(), ROW, COL));
+    memhost::pushKeys({'z', key::ESC});
+    std::optional<EditResult> result =
+        console::editField(text, console::RESUME_FIELD_AT_COLUMN, style(), ROW, c.column);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->cursorColumn, std::min(c.cursorAt + 1, COL + 4)) << c.column;
+    EXPECT_EQ(text[static_cast<std::size_t>(c.cursorAt - COL)], 'z') << c.column;
+  }
+}
+
+TEST_F(LineEditorTest, AltRInAResumedFieldBringsBackTheTextStoredAtTheLastExit) {
+  memhost::pushKeys({'x', CTRL_A});
+  std::string text = "ABCDE";
+  ASSERT_TRUE(console::editField(text, 0, style(), ROW, COL));
+  EXPECT_EQ(text, "xBCDE");
+  memhost::pushKeys({'y', 'y', key::ALT_R, key::ESC});
+  std::optional<EditResult> result =
+      console::editField(text, console::RESUME_FIELD, style(), ROW, COL);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(text, "xBCDE");
+  EXPECT_EQ(result->cursorColumn, COL + 3);
+}
+
+TEST_F(LineEditorTest, EditFieldAtOpensAFreshFieldEveryCall) {
+  memhost::pushKeys({'x', CTRL_A});
+  std::string text = "ABCDE";
+  ASSERT_TRUE(console::editFieldAt(text, style(), ROW, COL, COL + 2));
+  memhost::pushKeys({'y', key::ESC});
+  std::string other = "12";
+  // editFieldAt never resumes: each call draws the field it is given.
+  ASSERT_TRUE(console::editFieldAt(other, style(), 5, 10, 1));
+  EXPECT_EQ(other, "y2");
+  EXPECT_EQ(text, "ABxDE");
+}
+
+} // namespace
