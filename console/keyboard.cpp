@@ -9,8 +9,7 @@ namespace {
 constexpr std::uint32_t TICKS_PER_SECOND = 18;
 } // namespace
 
-KeyCode readKey() {
-  platform::discardPendingKeys();
+KeyCode nextKey() {
   for (;;) {
     platform::waitForKey();
     if (std::optional<KeyCode> key = platform::takeKey())
@@ -18,12 +17,9 @@ KeyCode readKey() {
   }
 }
 
-KeyCode nextKey() {
-  for (;;) {
-    platform::waitForKey();
-    if (std::optional<KeyCode> key = platform::takeKey())
-      return *key;
-  }
+KeyCode readKey() {
+  platform::discardPendingKeys();
+  return nextKey();
 }
 
 void waitKeyOrTimeout(std::int32_t seconds) {
