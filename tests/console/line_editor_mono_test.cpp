@@ -26,7 +26,7 @@ std::vector<Shape> shapesWhileEditing(Shape caller, std::initializer_list<KeyCod
   platform::setCursorState(
       {0, 0, static_cast<std::uint8_t>(caller.first), static_cast<std::uint8_t>(caller.second)});
   std::vector<Shape> seen;
-  platform::setTickHook([&seen] {
+  platform::TickHookId hook = platform::addTickHook([&seen] {
     platform::CursorState c = platform::cursorState();
     seen.emplace_back(c.startLine, c.endLine);
   });
@@ -35,7 +35,7 @@ std::vector<Shape> shapesWhileEditing(Shape caller, std::initializer_list<KeyCod
     memhost::pushKeyAt(++tick, k);
   std::string text = "ABCDE";
   EXPECT_TRUE(console::editFieldAt(text, console::FieldStyle{}, 20, 33, 33));
-  platform::setTickHook({});
+  platform::removeTickHook(hook);
   platform::CursorState after = platform::cursorState();
   EXPECT_EQ(Shape(after.startLine, after.endLine), caller) << "the caller's shape comes back";
   return seen;

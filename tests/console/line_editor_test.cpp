@@ -44,7 +44,7 @@ protected:
   // Keys one tick apart; as each arrives the hook notes the cursor the editor
   // showed while it waited for it.
   void typeSlowly(const std::vector<KeyCode> &keys) {
-    platform::setTickHook([this] { seen.push_back(platform::cursorState()); });
+    platform::addTickHook([this] { seen.push_back(platform::cursorState()); });
     std::uint32_t tick = platform::tickCount();
     for (KeyCode k : keys)
       memhost::pushKeyAt(++tick, k);
