@@ -186,7 +186,7 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     if (signalPipeFd() >= 0)
       handleSignalEvents(takeSignalEvents());
     runTickHook();
-    sendFrame();
+    presentBeforeWait();
     readArrivedInput();
     if (stopOnKey && !in.keys.empty())
       return;
