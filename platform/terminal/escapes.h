@@ -8,8 +8,8 @@
 // ones here are what the terminals we know understand.
 namespace platform::escape {
 
-// Cursor moves. A count or position of 1 is left out where the terminal
-// takes 1 as the default, since every byte counts in a frame.
+// Cursor moves. The relative ones leave a count of 1 out (the terminal's
+// default): every byte counts in a frame.
 
 // CUP: line and column, both written.
 std::string cursorTo(int line, int column);
