@@ -6,12 +6,6 @@ namespace {
 constexpr std::uint8_t HIDDEN_CURSOR_BIT = 0x20;
 constexpr std::size_t LONGEST_GAP = 8; // cells rewritten instead of a move
 
-std::string csi(int n, char final) {
-  if (n == 1)
-    return std::string("\x1b[") + final;
-  return "\x1b[" + std::to_string(n) + final;
-}
-
 struct FrameBuilder {
   FrameState &state;
   const FrameSettings &settings;
@@ -49,10 +43,10 @@ struct FrameBuilder {
     bool lastColumn = pos.column >= size.columns;
     bool guardWrap = lastColumn && settings.lastColumnWraps && pos.line >= size.lines;
     if (guardWrap)
-      out += "\x1b[?7l";
+      out += escape::autoWrapOff();
     out += glyph.text;
     if (guardWrap)
-      out += "\x1b[?7h";
+      out += escape::autoWrapOn();
     // In the last column the terminal's pending wrap leaves the position
     // uncertain; the next move is absolute.
     if (lastColumn)
@@ -106,7 +100,7 @@ struct FrameBuilder {
                    row <= SCREEN_ROWS && cursor.col < SCREEN_COLS;
     if (!visible) {
       if (!state.cursorVisible || *state.cursorVisible) {
-        out += "\x1b[?25l";
+        out += escape::hideCursor();
         state.cursorVisible = false;
       }
       return;
@@ -114,13 +108,14 @@ struct FrameBuilder {
     out += cursorMove(state.cursor, TerminalPos{terminalLine(row, size), cursor.col + 1});
     state.cursor = TerminalPos{terminalLine(row, size), cursor.col + 1};
     // A tall shape (the editor's insert cursor) is a block, a short one an underline.
-    int shape = cursor.endLine - cursor.startLine >= 4 ? SHAPE_BLOCK : SHAPE_UNDERLINE;
+    int shape =
+        cursor.endLine - cursor.startLine >= 4 ? escape::SHAPE_BLOCK : escape::SHAPE_UNDERLINE;
     if (settings.cursorShapes && (!state.cursorShape || *state.cursorShape != shape)) {
-      out += "\x1b[" + std::to_string(shape) + " q";
+      out += escape::cursorShape(shape);
       state.cursorShape = shape;
     }
     if (!state.cursorVisible || !*state.cursorVisible) {
-      out += "\x1b[?25h";
+      out += escape::showCursor();
       state.cursorVisible = true;
     }
   }
@@ -138,8 +133,7 @@ int terminalLine(int row, const TerminalSize &size) {
 
 std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to) {
   std::string best =
-      to.column == 1 ? "\x1b[" + std::to_string(to.line) + "H"
-                     : "\x1b[" + std::to_string(to.line) + ';' + std::to_string(to.column) + 'H';
+      to.column == 1 ? escape::cursorToLineStart(to.line) : escape::cursorTo(to.line, to.column);
   if (!from)
     return best;
   if (*from == to)
@@ -150,15 +144,19 @@ std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos
   };
   int down = to.line - from->line;
   int right = to.column - from->column;
-  std::string vertical = down > 0 ? csi(down, 'B') : down < 0 ? csi(-down, 'A') : "";
+  std::string vertical = down > 0   ? escape::cursorDown(down)
+                         : down < 0 ? escape::cursorUp(-down)
+                                    : std::string();
   if (right == 0)
     consider(vertical);
   if (to.column == 1)
-    consider(down == 1 ? std::string("\r\n") : "\r" + vertical);
+    consider(down == 1 ? std::string(escape::nextLineStart())
+                       : std::string(escape::carriageReturn()) + vertical);
   if (right > 0)
-    consider(vertical + csi(right, 'C'));
+    consider(vertical + escape::cursorRight(right));
   if (right < 0)
-    consider(vertical + (right == -1 ? std::string("\b") : csi(-right, 'D')));
+    consider(vertical +
+             (right == -1 ? std::string(escape::backspace()) : escape::cursorLeft(-right)));
   return best;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-#include "platform/terminal/glyphs.h"
 #include "platform/host.h"
+#include "platform/terminal/escapes.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/terminal_pen.h"
 
 #include <cstdint>
@@ -23,8 +24,8 @@ struct FrameSettings {
   int firstRow = 15; // rows firstRow..25 are shown on the terminal's last lines
   GlyphSet glyphs;
   ColourDepth depth = ColourDepth::COLOURS_16;
-  std::string enterLineDrawing = "\x1b(0";
-  std::string exitLineDrawing = "\x1b(B";
+  std::string enterLineDrawing = std::string(escape::lineDrawingInG0());
+  std::string exitLineDrawing = std::string(escape::asciiInG0());
   bool cursorShapes = true;     // DECSCUSR is understood
   bool lastColumnWraps = false; // no xenl: writing the last column moves on
 };
@@ -57,9 +58,5 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
 
 // The shortest way from `from` (unknown: nullopt) to `to`.
 std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to);
-
-// DECSCUSR shapes: blinking block for insert mode, blinking underline else.
-inline constexpr int SHAPE_BLOCK = 1;
-inline constexpr int SHAPE_UNDERLINE = 3;
 
 } // namespace platform

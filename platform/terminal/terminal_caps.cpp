@@ -1,4 +1,5 @@
 #include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/escapes.h"
 
 // terminfo's header defines macros with common names; it comes last.
 #include <curses.h>
@@ -68,15 +69,15 @@ TerminalCaps builtinCaps(std::string_view term) {
   if (term.starts_with("linux")) {
     caps.colours = 8;
     caps.acsc = LINUX_ACSC;
-    caps.enterLineDrawing = "\x0e";
-    caps.exitLineDrawing = "\x0f";
-    caps.enableLineDrawing = "\x1b)0";
+    caps.enterLineDrawing = escape::shiftOut();
+    caps.exitLineDrawing = escape::shiftIn();
+    caps.enableLineDrawing = escape::lineDrawingInG1();
     caps.linuxConsole = true;
     return caps;
   }
   caps.acsc = VT100_ACSC;
-  caps.enterLineDrawing = "\x1b(0";
-  caps.exitLineDrawing = "\x1b(B";
+  caps.enterLineDrawing = escape::lineDrawingInG0();
+  caps.exitLineDrawing = escape::asciiInG0();
   bool mono = term.ends_with("-mono") || term.ends_with("-m") || term == "dumb";
   if (startsWithAny(term, {"vt", "dumb"}) || mono) {
     caps.colours = 0;

@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_pen.h"
-
-#include <vector>
+#include "platform/terminal/escapes.h"
 
 namespace platform {
 namespace {
@@ -14,23 +13,16 @@ bool lightBackground(int pcBg) {
   return pcBg == 2 || pcBg == 3 || pcBg == 6 || pcBg == 7;
 }
 
-std::string sgr(const std::vector<int> &params) {
-  std::string out = "\x1b[";
-  for (std::size_t k = 0; k < params.size(); ++k) {
-    if (k > 0)
-      out += ';';
-    out += std::to_string(params[k]);
+void addColours(escape::SgrParams &params, const Pen &from, const Pen &to) {
+  bool fgChanged = from.fg != to.fg || from.brightFg != to.brightFg;
+  if (to.fg >= 0 && fgChanged) {
+    if (to.brightFg)
+      escape::addBrightForeground(params, to.fg);
+    else
+      escape::addForeground(params, to.fg);
   }
-  out += 'm';
-  return out;
-}
-
-void addColours(std::vector<int> &params, const std::optional<Pen> &from, const Pen &to) {
-  bool fgChanged = !from || from->fg != to.fg || from->brightFg != to.brightFg;
-  if (to.fg >= 0 && fgChanged)
-    params.push_back((to.brightFg ? 90 : 30) + to.fg);
-  if (to.bg >= 0 && (!from || from->bg != to.bg))
-    params.push_back(40 + to.bg);
+  if (to.bg >= 0 && from.bg != to.bg)
+    escape::addBackground(params, to.bg);
 }
 
 } // namespace
@@ -80,30 +72,21 @@ std::string penChange(const std::optional<Pen> &from, const Pen &to) {
     return {};
   bool reset = !from || (from->bold && !to.bold) || (from->underline && !to.underline) ||
                (from->reverse && !to.reverse) || (from->blink && !to.blink);
-  std::vector<int> params;
-  if (reset) {
-    params.push_back(0);
-    if (to.bold)
-      params.push_back(1);
-    if (to.underline)
-      params.push_back(4);
-    if (to.blink)
-      params.push_back(5);
-    if (to.reverse)
-      params.push_back(7);
-    addColours(params, std::nullopt, to);
-  } else {
-    if (to.bold && !from->bold)
-      params.push_back(1);
-    if (to.underline && !from->underline)
-      params.push_back(4);
-    if (to.blink && !from->blink)
-      params.push_back(5);
-    if (to.reverse && !from->reverse)
-      params.push_back(7);
-    addColours(params, from, to);
-  }
-  return sgr(params);
+  // After a reset everything is off and no colour is set.
+  Pen base = reset ? Pen{} : *from;
+  escape::SgrParams params;
+  if (reset)
+    escape::addReset(params);
+  if (to.bold && !base.bold)
+    escape::addBold(params);
+  if (to.underline && !base.underline)
+    escape::addUnderline(params);
+  if (to.blink && !base.blink)
+    escape::addBlink(params);
+  if (to.reverse && !base.reverse)
+    escape::addReverse(params);
+  addColours(params, base, to);
+  return escape::sgr(params);
 }
 
 } // namespace platform

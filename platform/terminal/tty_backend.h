@@ -70,13 +70,18 @@ void readArrivedInput();
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
-// The waits: send frames, run the tick hooks, handle signals; return at the
-// deadline or, with stopOnKey, once a key is pending or the terminal has gone.
+// The waits: present the frame, run the tick hooks, handle signals; return at
+// the deadline or, with stopOnKey, once a key is pending or the terminal has gone.
 void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey);
 
 // tty_session.cpp
 bool sessionLive(); // active and the terminal still there
 int inputFd();
+// What every wait calls before it sleeps: the frame goes out when the program
+// is about to wait (and so after the clock ticks), at no other time.
+void presentBeforeWait();
+// Sends the frame now, for output no wait follows to carry (a tone of no
+// length).
 void sendFrame();
 void handleSignalEvents(const SignalEvents &events);
 void queueOutput(std::string_view bytes); // goes out with the next frame

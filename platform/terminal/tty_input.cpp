@@ -177,7 +177,7 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     if (signalPipeFd() >= 0)
       handleSignalEvents(takeSignalEvents());
     runTickHooks();
-    sendFrame();
+    presentBeforeWait();
     readArrivedInput();
     if (stopOnKey && (!in.keys.empty() || terminalHungUp()))
       return;

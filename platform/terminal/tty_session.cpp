@@ -1,7 +1,8 @@
 // Taking over the terminal's last lines for the panel and giving them back.
+#include "platform/host.h"
+#include "platform/terminal/escapes.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/glyphs.h"
-#include "platform/host.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/tty_backend.h"
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int IN_FD = STDIN_FILENO;
 constexpr int OUT_FD = STDOUT_FILENO;
 constexpr std::int64_t REPLY_TIMEOUT_NS = 250 * 1000000LL;
+// Kitty flag 1: Esc, Alt and Ctrl+Enter come as unambiguous sequences.
+constexpr int KITTY_DISAMBIGUATE = 1;
 
 struct SessionState {
   bool active = false;
@@ -63,10 +66,6 @@ const TerminalCaps &terminalCaps() {
 
 int panelLines(int firstRow) {
   return SCREEN_ROWS - firstRow + 1;
-}
-
-std::string moveTo(int line, int column) {
-  return "\x1b[" + std::to_string(line) + ';' + std::to_string(column) + 'H';
 }
 
 std::optional<TerminalSize> readSize() {
@@ -122,23 +121,24 @@ std::string restoreBytes(const SessionState &s) {
   std::string out;
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
-  out += "\x1b[0m";
+  out += escape::resetRendition();
   // Too small or not, the panel's lines may still show what was drawn there.
-  out += moveTo(panelTop(s), 1) + "\x1b[J";
-  out += moveTo(homeLine(s), s.homeColumn);
+  out += escape::cursorTo(panelTop(s), 1);
+  out += escape::clearBelow();
+  out += escape::cursorTo(homeLine(s), s.homeColumn);
   if (s.caps.cursorShapes)
-    out += "\x1b[0 q";
-  out += "\x1b[?25h";
+    out += escape::cursorShape(escape::SHAPE_DEFAULT);
+  out += escape::showCursor();
   if (s.kittyPushed)
-    out += "\x1b[<u";
+    out += escape::kittyKeysPop();
   if (s.caps.linuxConsole)
-    out += "\x1b[10]\x1b[11]"; // bell pitch and length back to the defaults
+    out += escape::linuxBellDefaults();
   return out;
 }
 
 void rearmSignals(const SessionState &s) {
   // CAN first: a handler may cut into a sequence of ours.
-  tty::armRestore(IN_FD, OUT_FD, s.saved, "\x18" + restoreBytes(s));
+  tty::armRestore(IN_FD, OUT_FD, s.saved, std::string(escape::cancelSequence()) + restoreBytes(s));
 }
 
 bool writeNow(std::string_view bytes) {
@@ -152,10 +152,10 @@ bool writeNow(std::string_view bytes) {
 // panel's lines and sets the key protocol. Raw mode is on.
 void setUpPanel(SessionState &s) {
   bool askKitty = !s.kittyKnown && !s.caps.linuxConsole && s.caps.name.rfind("vt", 0) != 0;
-  std::string query = "\x1b[6n";
+  std::string query(escape::cursorPositionRequest());
   if (askKitty)
-    query += "\x1b[?u";
-  query += "\x1b[c";
+    query += escape::kittyKeysQuery();
+  query += escape::deviceAttributesRequest();
   writeNow(query);
   tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
   if (askKitty) {
@@ -168,11 +168,12 @@ void setUpPanel(SessionState &s) {
   // No report: take the cursor as standing on the last line.
   int row = std::clamp(replies.cursorRow.value_or(lines), 1, lines);
   int col = replies.cursorRow ? std::clamp(replies.cursorColumn.value_or(1), 1, s.size.columns) : 1;
-  std::string out = "\x1b[0m";
+  std::string out(escape::resetRendition());
   int home = row;
   if (row >= top) {
     int scroll = top > 1 ? row - top + 1 : row;
-    out += moveTo(lines, 1) + std::string(static_cast<std::size_t>(scroll), '\n');
+    out += escape::cursorTo(lines, 1);
+    out += escape::lineFeeds(scroll);
     home = row - scroll;
     if (home < 1) { // the panel fills the terminal: nothing stays above it
       home = 1;
@@ -183,9 +184,10 @@ void setUpPanel(SessionState &s) {
   s.homeColumn = col;
   if (!s.settings.glyphs.utf8)
     out += s.caps.enableLineDrawing;
-  out += moveTo(top, 1) + "\x1b[J";
+  out += escape::cursorTo(top, 1);
+  out += escape::clearBelow();
   if (s.kittySupported && !s.kittyPushed) {
-    out += "\x1b[>1u";
+    out += escape::kittyKeysPush(KITTY_DISAMBIGUATE);
     s.kittyPushed = true;
   }
   invalidateFrame(s.frame);
@@ -207,11 +209,15 @@ void applySize(SessionState &s, const TerminalSize &size) {
   std::string out;
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
-  out += "\x1b[0m\x1b[?25l";
+  out += escape::resetRendition();
+  out += escape::hideCursor();
   // While too small the notice replaces everything the panel showed.
-  out += moveTo(panelTop(s), 1) + "\x1b[J";
-  if (s.tooSmall)
-    out += moveTo(size.lines, 1) + tooSmallNotice(s);
+  out += escape::cursorTo(panelTop(s), 1);
+  out += escape::clearBelow();
+  if (s.tooSmall) {
+    out += escape::cursorTo(size.lines, 1);
+    out += tooSmallNotice(s);
+  }
   s.pendingOutput += out;
   rearmSignals(s);
 }
@@ -339,6 +345,10 @@ void sendFrame() {
     hangUp();
   if (r == WriteResult::ABANDONED)
     invalidateFrame(s.frame);
+}
+
+void presentBeforeWait() {
+  sendFrame();
 }
 
 void handleSignalEvents(const SignalEvents &events) {

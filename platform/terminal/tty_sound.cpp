@@ -2,6 +2,7 @@
 // the tone's pitch and length (reset at exit); elsewhere it is a plain BEL.
 // Either way the call lasts its duration.
 #include "platform/host.h"
+#include "platform/terminal/escapes.h"
 #include "platform/terminal/tty_backend.h"
 
 #include <string>
@@ -16,10 +17,9 @@ void tone(int hertz, std::uint32_t ticks) {
     return;
   if (tty::onLinuxConsole()) {
     auto ms = static_cast<long long>(ticks * TICK_SECONDS * 1000.0 + 0.5);
-    tty::queueOutput("\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(ms) + "]\a");
-  } else {
-    tty::queueOutput("\a");
+    tty::queueOutput(escape::linuxBellPitch(hertz) + escape::linuxBellLength(ms));
   }
+  tty::queueOutput(escape::bell());
   if (ticks == 0)
     tty::sendFrame(); // no wait follows to carry it
   waitTicks(ticks);

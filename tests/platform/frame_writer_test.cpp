@@ -106,9 +106,10 @@ TEST_F(FrameWriterTest, TallCursorShapesAreBlocksAndShortOnesUnderlines) {
     int shape;
   };
   const Case cases[] = {
-      {3, 7, SHAPE_BLOCK},     {6, 13, SHAPE_BLOCK},    {0, 7, SHAPE_BLOCK},
-      {3, 6, SHAPE_UNDERLINE}, {6, 7, SHAPE_UNDERLINE}, {12, 13, SHAPE_UNDERLINE},
-      {7, 0, SHAPE_UNDERLINE},
+      {3, 7, escape::SHAPE_BLOCK},     {6, 13, escape::SHAPE_BLOCK},
+      {0, 7, escape::SHAPE_BLOCK},     {3, 6, escape::SHAPE_UNDERLINE},
+      {6, 7, escape::SHAPE_UNDERLINE}, {12, 13, escape::SHAPE_UNDERLINE},
+      {7, 0, escape::SHAPE_UNDERLINE},
   };
   for (const Case &c : cases) {
     invalidateFrame(state);
