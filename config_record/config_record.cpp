@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+namespace config {
 namespace {
 
 struct TextField {
@@ -119,3 +120,5 @@ bool writeConfigFile(const std::string &path, const ConfigRecord &record) {
   std::copy(encoded.begin(), encoded.end(), bytes.begin());
   return platform::writeFileAtomic(path, bytes);
 }
+
+} // namespace config

@@ -13,10 +13,10 @@ int main(int argc, char **argv) {
   std::string dir = argv[1];
   if (!dir.empty() && dir.back() != '/')
     dir += '/';
-  std::string path = configPath(dir);
+  std::string path = config::configPath(dir);
   if (platform::regularFileExists(path))
     return 0;
-  if (!writeConfigFile(path, newConfigRecord(true))) {
+  if (!config::writeConfigFile(path, config::newConfigRecord(true))) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }

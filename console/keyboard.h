@@ -16,7 +16,3 @@ KeyCode readKey();
 void waitKeyOrTimeout(std::int32_t seconds);
 
 } // namespace console
-
-// Until the dialer has a namespace of its own.
-using console::KeyCode;
-namespace key = console::key;

@@ -7,6 +7,7 @@
 #include "dialer/screen.h"
 #include "dialer/search.h"
 
+namespace dialer {
 namespace {
 
 bool isLetter(KeyCode key) {
@@ -108,3 +109,5 @@ void browseLoop(Dialer &d) {
       return;
   }
 }
+
+} // namespace dialer

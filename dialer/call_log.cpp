@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+namespace dialer {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(const std::string &text) {
@@ -77,3 +78,5 @@ void toggleLogging(Dialer &d) {
     writeLogHeader(d);
   showFlags(d);
 }
+
+} // namespace dialer

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace dialer {
+
 inline constexpr std::string_view LOG_HEADER_NAMES =
     "            Name                Number          Date        Time       Dir.";
 inline constexpr std::string_view LOG_HEADER_RULES =
@@ -26,3 +28,5 @@ bool logTypeTakes(const std::string &logType, const std::string &number);
 
 // F6: logging on or off (in memory only); switching on writes the header.
 void toggleLogging(Dialer &d);
+
+} // namespace dialer

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace dialer {
+
 // Everything the dialer settles at start and its modes share while it runs.
 struct Dialer {
-  ConfigRecord config; // colours already replaced under /B; F5 and F6 change it here only
+  config::ConfigRecord config; // colours already replaced under /B; F5 and F6 change it here only
   std::string programDir;
   std::string directoryName;
   std::string directoryPath;
@@ -30,3 +32,5 @@ struct Dialer {
 inline constexpr int PANEL_TOP = 15;
 inline constexpr int PANEL_BOTTOM = 25;
 inline constexpr int CURRENT_ROW = 20;
+
+} // namespace dialer

@@ -8,6 +8,7 @@
 #include "dialer/modem.h"
 #include "dialer/screen.h"
 
+namespace dialer {
 namespace {
 
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
@@ -63,3 +64,5 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   closeModemPort();
   console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeDial);
 }
+
+} // namespace dialer

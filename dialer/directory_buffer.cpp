@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+namespace dialer {
 namespace {
 
 char *slotData(DirectoryBuffer &dir, int slot) {
@@ -71,3 +72,5 @@ void deleteCurrentRecord(DirectoryBuffer &dir) {
     dir.currentSlot -= 1;
   dir.modified = true;
 }
+
+} // namespace dialer

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialer {
+
 // The open telephone directory: 807 slots of 74 characters. Records occupy
 // slots 4 to endSlot - 3; slots 1-3 and the three after the last record are
 // blank margins so the first and last record can sit on the window's middle
@@ -49,3 +51,5 @@ void insertBlankRecord(DirectoryBuffer &dir);
 // Removes the record at currentSlot; the last record's removal moves the
 // highlight to the new last record.
 void deleteCurrentRecord(DirectoryBuffer &dir);
+
+} // namespace dialer

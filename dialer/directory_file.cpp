@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+namespace dialer {
 namespace {
 
 constexpr std::uint8_t CR = 13;
@@ -86,3 +87,5 @@ std::string directoryFileText(const DirectoryBuffer &dir) {
   }
   return text;
 }
+
+} // namespace dialer

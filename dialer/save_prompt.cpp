@@ -2,10 +2,13 @@
 
 #include "console/keyboard.h"
 #include "dialer/directory_file.h"
+#include "dialer/keys.h"
 #include "dialer/screen.h"
 #include "platform/files/files.h"
 
 #include <span>
+
+namespace dialer {
 
 bool saveDirectory(Dialer &d) {
   setMode(d, "Save");
@@ -31,3 +34,5 @@ void askSaveDirectory(Dialer &d) {
     saveDirectory(d);
   }
 }
+
+} // namespace dialer

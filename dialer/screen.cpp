@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+namespace dialer {
 namespace {
 
 struct KeyName {
@@ -92,3 +93,5 @@ void returnToView(Dialer &d) {
   d.dir.windowNext = drawWindow(d, d.dir.currentSlot - 3);
   showKeyLine(d);
 }
+
+} // namespace dialer

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace dialer {
+
 // The dialer's screen routines, shared by every mode.
 
 // Shows slots first..first+6 on rows 17-23 (row 20 in the bar colour); the
@@ -25,3 +27,5 @@ void returnToView(Dialer &d);
 // Texts as the screen shows them (CP437).
 inline constexpr std::string_view BROWSE_KEY_LINE =
     "  F1:Hlp  F2:Dir  F3:Ini  F4:Txt  F5:Case  F6:Log  F7:Edt \xF9 Rtn:Dial  Esc:Exit  ";
+
+} // namespace dialer

@@ -19,15 +19,16 @@
 #include <cstdio>
 #include <string>
 
+namespace dialer {
 namespace {
 
 constexpr const char *TITLE = "   ZAMn   \xB3 vr.1.14 \xB3 ";
 constexpr const char *STATUS_ROW =
     "Dir :                                    \xB3             \xB3  \xB3         ";
 
-void settleConfiguration(Dialer &d, ConfigRecord config, const CommandLine &line) {
+void settleConfiguration(Dialer &d, config::ConfigRecord config, const CommandLine &line) {
   if (line.monoColors)
-    applyColorSet(config, MONO_SET);
+    config::applyColorSet(config, config::MONO_SET);
   if (line.clockToggle)
     config.showTime = config.showTime != 0 ? 0 : -1;
   d.config = std::move(config);
@@ -105,12 +106,12 @@ int runDialer(const std::vector<std::string> &args) {
 
   Dialer d;
   d.programDir = platform::programDir();
-  auto config = readConfigFile(configPath(d.programDir));
-  if (!config) {
+  auto stored = config::readConfigFile(config::configPath(d.programDir));
+  if (!stored) {
     std::printf("Configuration File ZAM.CNF Not Found\n");
     return 0;
   }
-  settleConfiguration(d, std::move(*config), line);
+  settleConfiguration(d, std::move(*stored), line);
 
   auto session = platform::startSession(PANEL_TOP);
   if (!session.ok) {
@@ -144,3 +145,5 @@ int runDialer(const std::vector<std::string> &args) {
   platform::endSession();
   return 0;
 }
+
+} // namespace dialer

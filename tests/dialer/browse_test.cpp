@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dialer;
+
 namespace {
 
 // Moves from a window whose first slot is `first` and returns the new first.

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+using namespace dialer;
+
 namespace {
 
 std::string readBack(const std::string &path) {

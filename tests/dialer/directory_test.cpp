@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+using namespace dialer;
+
 namespace {
 
 void writeFile(const std::string &path, const std::string &bytes) {
