@@ -1,6 +1,6 @@
 #pragma once
+#include "console/session.h"
 #include "dialer/dialer_state.h"
-#include "platform/host.h"
 
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ void appendCallRecord(Dialer &d, const std::string &number);
 
 // The line as it is written, without its CR LF.
 std::string callRecordLine(std::string_view entry, const std::string &number,
-                           const platform::LocalTime &when, const std::string &directoryName);
+                           const console::LocalTime &when, const std::string &directoryName);
 
 // Whether the log type takes a call with this (stripped) number.
 bool logTypeTakes(const std::string &logType, const std::string &number);

@@ -2,7 +2,6 @@
 
 #include "console/file_helpers.h"
 #include "console/text.h"
-#include "platform/files/files.h"
 
 #include <array>
 #include <cstdint>
@@ -60,7 +59,7 @@ void loadDirectory(DirectoryBuffer &dir, const std::string &path) {
   dir.endSlot = static_cast<int>(std::min<std::int32_t>(lines + 6, MAX_END_SLOT));
 
   LineReader reader{dir, dir.endSlot - 3, FIRST_RECORD_SLOT, {}, false, false};
-  platform::InputFile file(path);
+  console::InputFile file(path);
   std::array<std::uint8_t, 4096> chunk{};
   while (file.isOpen() && !reader.full() && !reader.endOfData) {
     long n = file.read(chunk);

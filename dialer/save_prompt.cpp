@@ -1,10 +1,10 @@
 #include "dialer/save_prompt.h"
 
+#include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "dialer/directory_file.h"
 #include "dialer/keys.h"
 #include "dialer/screen.h"
-#include "platform/files/files.h"
 
 #include <span>
 
@@ -15,7 +15,7 @@ bool saveDirectory(Dialer &d) {
   std::string text = directoryFileText(d.dir);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
                                       text.size());
-  if (!platform::writeFileAtomic(d.directoryPath, bytes)) {
+  if (!console::writeFileAtomic(d.directoryPath, bytes)) {
     errorBeep(d);
     return false;
   }

@@ -1,9 +1,11 @@
 #include "dialer/startup.h"
 
 #include "console/clock.h"
+#include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/screen_save.h"
+#include "console/session.h"
 #include "console/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/call_log.h"
@@ -13,8 +15,6 @@
 #include "dialer/modem.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
-#include "platform/files/files.h"
-#include "platform/host.h"
 
 #include <cstdio>
 #include <string>
@@ -70,7 +70,7 @@ void drawStartupScreen(Dialer &d) {
 }
 
 void loadStartDirectory(Dialer &d) {
-  if (platform::regularFileExists(d.directoryPath))
+  if (console::regularFileExists(d.directoryPath))
     loadDirectory(d.dir, d.directoryPath);
   else
     useSampleEntry(d.dir);
@@ -105,7 +105,7 @@ int runDialer(const std::vector<std::string> &args) {
   }
 
   Dialer d;
-  d.programDir = platform::programDir();
+  d.programDir = console::programDir();
   auto stored = config::readConfigFile(config::configPath(d.programDir));
   if (!stored) {
     std::printf("Configuration File ZAM.CNF Not Found\n");
@@ -113,7 +113,7 @@ int runDialer(const std::vector<std::string> &args) {
   }
   settleConfiguration(d, std::move(*stored), line);
 
-  auto session = platform::startSession(PANEL_TOP);
+  auto session = console::startSession(PANEL_TOP);
   if (!session.ok) {
     std::fprintf(stderr, "zamn: %s\n", session.error.c_str());
     return 1;
@@ -142,7 +142,7 @@ int runDialer(const std::vector<std::string> &args) {
 
   browseLoop(d);
   orderlyStop(d, cursorAtStart);
-  platform::endSession();
+  console::endSession();
   return 0;
 }
 

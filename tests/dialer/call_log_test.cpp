@@ -15,7 +15,7 @@ std::string readBack(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const platform::LocalTime WHEN{1994, 3, 7, 14, 5, 9};
+const console::LocalTime WHEN{1994, 3, 7, 14, 5, 9};
 
 } // namespace
 
