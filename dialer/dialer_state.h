@@ -1,6 +1,7 @@
 #pragma once
 #include "config_record/config_record.h"
 #include "dialer/directory_buffer.h"
+#include "dialer/layout.h"
 
 #include <cstdint>
 #include <string>
@@ -28,9 +29,5 @@ struct Dialer {
   std::vector<std::uint16_t> screenBeforeKey = std::vector<std::uint16_t>(961);
   std::vector<std::uint16_t> screenBeforeDial = std::vector<std::uint16_t>(961);
 };
-
-inline constexpr int PANEL_TOP = 15;
-inline constexpr int PANEL_BOTTOM = 25;
-inline constexpr int CURRENT_ROW = 20;
 
 } // namespace dialer

@@ -29,7 +29,7 @@ std::string padded(const std::string &text) {
 
 std::vector<std::string> records(const DirectoryBuffer &dir) {
   std::vector<std::string> out;
-  for (int slot = FIRST_RECORD_SLOT; slot <= dir.endSlot - 3; ++slot)
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot)
     out.emplace_back(recordText(dir, slot));
   return out;
 }
