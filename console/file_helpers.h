@@ -33,7 +33,7 @@ std::string programDir();
 
 // Whole files. Names are looked up without regard to case, as on DOS.
 
-// A regular file of exactly this name exists (no wildcards).
+// A regular file of this name exists; "*" and "?" stand for themselves.
 bool regularFileExists(const std::string &path);
 // The file's bytes, at most maxBytes; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,

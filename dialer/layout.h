@@ -116,6 +116,7 @@ constexpr int bottomWindowFirst(int endSlot) {
   return windowFirstFor(lastRecordSlot(endSlot));
 }
 
+// The slot numbers the directory and its window have always used.
 static_assert(topWindowFirst() == 1 && endSlotFor(0) == 6 && windowNextOf(topWindowFirst()) == 8);
 
 } // namespace dialer
