@@ -12,11 +12,11 @@ using namespace std::chrono;
 
 int main() {
   DialerInstall install;
-  auto config = newConfigRecord(true);
+  auto config = config::newConfigRecord(true);
   config.showTime = 0;
   config.comPort = 1;
   config.baudRate = "9600";
-  writeConfigFile(install.file("ZAM.CNF"), config);
+  config::writeConfigFile(install.file("ZAM.CNF"), config);
   install.writeFile("ZAM.DIR",
                     directoryRecord("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
   ModemStandIn modem(install.path.string());

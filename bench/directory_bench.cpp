@@ -22,9 +22,9 @@ std::string makeFile(const std::string &name, std::size_t lines, std::size_t lin
 }
 
 void loadFile(benchmark::State &state, const std::string &path) {
-  DirectoryBuffer dir;
+  dialer::DirectoryBuffer dir;
   for (auto _ : state) {
-    loadDirectory(dir, path);
+    dialer::loadDirectory(dir, path);
     benchmark::DoNotOptimize(dir.endSlot);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -51,8 +51,8 @@ BENCHMARK(BM_Load200MegabyteFile)->Unit(benchmark::kMillisecond);
 
 void BM_SaveText800Records(benchmark::State &state) {
   static std::string path = makeFile("zam-bench-800s.dir", 800, 74);
-  DirectoryBuffer dir;
-  loadDirectory(dir, path);
+  dialer::DirectoryBuffer dir;
+  dialer::loadDirectory(dir, path);
   for (auto _ : state)
     benchmark::DoNotOptimize(directoryFileText(dir));
 }

@@ -18,9 +18,9 @@ struct KeyCost {
 
 int main() {
   DialerInstall install;
-  auto config = newConfigRecord(true);
+  auto config = config::newConfigRecord(true);
   config.showTime = -1;
-  writeConfigFile(install.file("ZAM.CNF"), config);
+  config::writeConfigFile(install.file("ZAM.CNF"), config);
   install.writeFile("ZAM.DIR", bench::sampleDirectory(400));
 
   auto started = steady_clock::now();

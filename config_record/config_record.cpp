@@ -1,10 +1,11 @@
 #include "config_record/config_record.h"
 
-#include "platform/files/files.h"
+#include "console/file_helpers.h"
 
 #include <algorithm>
 #include <vector>
 
+namespace config {
 namespace {
 
 struct TextField {
@@ -97,9 +98,9 @@ std::string configPath(const std::string &programDir) {
 }
 
 std::optional<ConfigRecord> readConfigFile(const std::string &path) {
-  if (!platform::regularFileExists(path))
+  if (!console::regularFileExists(path))
     return std::nullopt;
-  auto bytes = platform::readFile(path, CONFIG_RECORD_SIZE);
+  auto bytes = console::readFile(path, CONFIG_RECORD_SIZE);
   if (!bytes)
     return std::nullopt;
   return decodeConfigRecord(*bytes, newConfigRecord(true));
@@ -107,8 +108,8 @@ std::optional<ConfigRecord> readConfigFile(const std::string &path) {
 
 bool writeConfigFile(const std::string &path, const ConfigRecord &record) {
   std::vector<std::uint8_t> bytes;
-  if (platform::regularFileExists(path)) {
-    auto old = platform::readFile(path);
+  if (console::regularFileExists(path)) {
+    auto old = console::readFile(path);
     if (!old)
       return false; // never replace a file whose tail we could not read
     bytes = std::move(*old);
@@ -117,5 +118,7 @@ bool writeConfigFile(const std::string &path, const ConfigRecord &record) {
   if (bytes.size() < encoded.size())
     bytes.resize(encoded.size());
   std::copy(encoded.begin(), encoded.end(), bytes.begin());
-  return platform::writeFileAtomic(path, bytes);
+  return console::writeFileAtomic(path, bytes);
 }
+
+} // namespace config

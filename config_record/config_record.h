@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+namespace config {
+
 // The one settings record both programs share, stored as the first 89 bytes
 // of "ZAM.CNF". Integers are 16-bit little-endian; texts are fixed-width,
 // blank-padded, with trailing blanks removed when read.
@@ -63,3 +65,5 @@ std::optional<ConfigRecord> readConfigFile(const std::string &path);
 
 // Replaces record 1, keeping any bytes after it; the rewrite is atomic.
 bool writeConfigFile(const std::string &path, const ConfigRecord &record);
+
+} // namespace config

@@ -1,7 +1,7 @@
 // Build step: puts a default configuration beside the programs unless one is
 // already there, which is never overwritten.
 #include "config_record/config_record.h"
-#include "platform/files/files.h"
+#include "console/file_helpers.h"
 
 #include <cstdio>
 
@@ -13,10 +13,10 @@ int main(int argc, char **argv) {
   std::string dir = argv[1];
   if (!dir.empty() && dir.back() != '/')
     dir += '/';
-  std::string path = configPath(dir);
-  if (platform::regularFileExists(path))
+  std::string path = config::configPath(dir);
+  if (console::regularFileExists(path))
     return 0;
-  if (!writeConfigFile(path, newConfigRecord(true))) {
+  if (!config::writeConfigFile(path, config::newConfigRecord(true))) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }

@@ -159,6 +159,31 @@ std::string programPath() {
   return platform::executablePath();
 }
 
+std::string programDir() {
+  beginOperation();
+  return platform::programDir();
+}
+
+bool regularFileExists(const std::string &path) {
+  beginOperation();
+  return platform::regularFileExists(path);
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t maxBytes) {
+  beginOperation();
+  return platform::readFile(path, maxBytes);
+}
+
+bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
+  beginOperation();
+  return platform::writeFileAtomic(path, bytes);
+}
+
+bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+  beginOperation();
+  return platform::appendToFile(path, bytes);
+}
+
 bool fileCreate(const std::string &name) {
   beginOperation();
   return platform::createEmptyFile(name);

@@ -1,5 +1,9 @@
 #pragma once
+#include "platform/files/files.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,6 +27,26 @@ std::int32_t countLines(const std::string &name, std::size_t bufferSize = 4096);
 
 // Full path of the running program; empty when the host cannot tell.
 std::string programPath();
+// Its directory with a trailing "/", where the programs keep their files;
+// empty when the host cannot tell.
+std::string programDir();
+
+// Whole files. Names are looked up without regard to case, as on DOS.
+
+// A regular file of this name exists; "*" and "?" stand for themselves.
+bool regularFileExists(const std::string &path);
+// The file's bytes, at most maxBytes; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
+                                                  std::size_t maxBytes = SIZE_MAX);
+// Replaces the file in one step, keeping its permissions: a failure (false)
+// leaves the old file as it was.
+bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
+// Appends to the file, creating it when missing.
+bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
+// A file read from the start in pieces; it closes itself. The programs read
+// files through the toolkit, not the host.
+using platform::InputFile;
 
 // Record files: a handle is -1 on failure; handles 0-4 are never closed.
 bool fileCreate(const std::string &name);

@@ -24,7 +24,3 @@ void waitKeyOrTimeout(std::int32_t seconds);
 bool terminalHungUp();
 
 } // namespace console
-
-// Until the dialer has a namespace of its own.
-using console::KeyCode;
-namespace key = console::key;

@@ -1,12 +1,12 @@
 #include "dialer/browse_loop.h"
 
 #include "console/keyboard.h"
-#include "console/screen_save.h"
 #include "dialer/call_log.h"
 #include "dialer/dialing.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
 
+namespace dialer {
 namespace {
 
 bool isLetter(KeyCode key) {
@@ -15,10 +15,6 @@ bool isLetter(KeyCode key) {
 
 bool isYes(KeyCode key) {
   return key == 'Y' || key == 'y';
-}
-
-void saveScreen(std::vector<std::uint16_t> &buffer) {
-  console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, buffer);
 }
 
 bool askExit(Dialer &d) {
@@ -31,25 +27,28 @@ bool askExit(Dialer &d) {
 } // namespace
 
 std::optional<int> firstSlotAfterMove(KeyCode key, int windowNext, int endSlot) {
+  const int shownFirst = windowNext - WINDOW_ROWS;
+  const int top = topWindowFirst();
+  const int bottom = bottomWindowFirst(endSlot);
   int first;
   switch (key) {
   case key::PGDN:
-    first = std::min(windowNext, endSlot - 6);
+    first = std::min(windowNext, bottom);
     break;
   case key::PGUP:
-    first = std::max(windowNext - 14, 1);
+    first = std::max(shownFirst - WINDOW_ROWS, top);
     break;
   case key::DOWN:
-    first = std::min(windowNext - 6, endSlot - 6);
+    first = std::min(shownFirst + 1, bottom);
     break;
   case key::UP:
-    first = std::max(windowNext - 8, 1);
+    first = std::max(shownFirst - 1, top);
     break;
   case key::HOME:
-    first = 1;
+    first = top;
     break;
   case key::END:
-    first = endSlot - 6;
+    first = bottom;
     break;
   default:
     return std::nullopt;
@@ -59,7 +58,7 @@ std::optional<int> firstSlotAfterMove(KeyCode key, int windowNext, int endSlot) 
 
 std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter) {
   char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
-  for (int slot = FIRST_RECORD_SLOT; slot <= dir.endSlot - 3; ++slot)
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot)
     if (recordText(dir, slot)[NAME_COLUMN - 1] == upper)
       return slot;
   return std::nullopt;
@@ -70,13 +69,13 @@ void browseLoop(Dialer &d) {
     KeyCode key = console::readKey();
     bool restoreAfterKey = false;
     bool leave = false;
-    saveScreen(d.screenBeforeKey);
+    savePanel(d.screenBeforeKey);
 
     if (auto first = firstSlotAfterMove(key, d.dir.windowNext, d.dir.endSlot)) {
       d.dir.windowNext = drawWindow(d, *first);
     } else if (isLetter(key)) {
       if (auto slot = letterJumpSlot(d.dir, key))
-        d.dir.windowNext = drawWindow(d, *slot - 3);
+        d.dir.windowNext = drawWindow(d, windowFirstFor(*slot));
       else
         errorBeep(d);
     } else {
@@ -105,8 +104,10 @@ void browseLoop(Dialer &d) {
     }
 
     if (restoreAfterKey)
-      console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeKey);
+      restorePanel(d.screenBeforeKey);
     if (leave)
       return;
   }
 }
+
+} // namespace dialer

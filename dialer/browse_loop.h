@@ -1,8 +1,10 @@
 #pragma once
 #include "dialer/dialer_state.h"
-#include "console/keyboard.h"
+#include "dialer/keys.h"
 
 #include <optional>
+
+namespace dialer {
 
 // The first slot to show after a movement key, or nothing for other keys.
 std::optional<int> firstSlotAfterMove(KeyCode key, int windowNext, int endSlot);
@@ -13,3 +15,5 @@ std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter);
 
 // Reads and acts on keys until Esc answered Y, or F10.
 void browseLoop(Dialer &d);
+
+} // namespace dialer

@@ -1,11 +1,12 @@
 #include "dialer/call_log.h"
 
+#include "console/file_helpers.h"
 #include "dialer/screen.h"
-#include "platform/files/files.h"
 
 #include <cstdio>
 #include <span>
 
+namespace dialer {
 namespace {
 
 std::span<const std::uint8_t> bytesOf(const std::string &text) {
@@ -21,18 +22,18 @@ std::string twoDigits(int value) {
 } // namespace
 
 void writeLogHeader(Dialer &d) {
-  if (platform::regularFileExists(d.logPath))
+  if (console::regularFileExists(d.logPath))
     return;
   std::string header;
   header += LOG_HEADER_NAMES;
   header += "\r\n";
   header += LOG_HEADER_RULES;
   header += "\r\n";
-  platform::appendToFile(d.logPath, bytesOf(header));
+  console::appendToFile(d.logPath, bytesOf(header));
 }
 
 std::string callRecordLine(std::string_view entry, const std::string &number,
-                           const platform::LocalTime &when, const std::string &directoryName) {
+                           const console::LocalTime &when, const std::string &directoryName) {
   std::string line = "   ";
   std::string name(entry.substr(NAME_COLUMN - 1, 22));
   name.resize(22, ' ');
@@ -63,12 +64,12 @@ bool logTypeTakes(const std::string &logType, const std::string &number) {
 void appendCallRecord(Dialer &d, const std::string &number) {
   std::string line;
   if (logTypeTakes(d.config.logType, number)) {
-    line = callRecordLine(recordText(d.dir, d.dir.currentSlot), number, platform::localTime(),
+    line = callRecordLine(recordText(d.dir, d.dir.currentSlot), number, console::localTime(),
                           d.directoryName);
     line += "\r\n";
   }
   // Opening for append creates a missing log even when the line is filtered out.
-  platform::appendToFile(d.logPath, bytesOf(line));
+  console::appendToFile(d.logPath, bytesOf(line));
 }
 
 void toggleLogging(Dialer &d) {
@@ -77,3 +78,5 @@ void toggleLogging(Dialer &d) {
     writeLogHeader(d);
   showFlags(d);
 }
+
+} // namespace dialer

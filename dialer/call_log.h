@@ -1,9 +1,11 @@
 #pragma once
+#include "console/session.h"
 #include "dialer/dialer_state.h"
-#include "platform/host.h"
 
 #include <string>
 #include <string_view>
+
+namespace dialer {
 
 inline constexpr std::string_view LOG_HEADER_NAMES =
     "            Name                Number          Date        Time       Dir.";
@@ -19,10 +21,12 @@ void appendCallRecord(Dialer &d, const std::string &number);
 
 // The line as it is written, without its CR LF.
 std::string callRecordLine(std::string_view entry, const std::string &number,
-                           const platform::LocalTime &when, const std::string &directoryName);
+                           const console::LocalTime &when, const std::string &directoryName);
 
 // Whether the log type takes a call with this (stripped) number.
 bool logTypeTakes(const std::string &logType, const std::string &number);
 
 // F6: logging on or off (in memory only); switching on writes the header.
 void toggleLogging(Dialer &d);
+
+} // namespace dialer

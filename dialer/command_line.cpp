@@ -2,6 +2,8 @@
 
 #include "console/text.h"
 
+namespace dialer {
+
 std::string joinCommandTail(const std::vector<std::string> &args) {
   std::string tail;
   for (const auto &arg : args) {
@@ -53,3 +55,5 @@ std::vector<std::string> syntaxText() {
           "  /t  toggle system time display",
           ""};
 }
+
+} // namespace dialer

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialer {
+
 // The dialer's command tail: an optional directory file name, then options
 // ("/B", "/T", "/H", "/?") found anywhere, in any case.
 struct CommandLine {
@@ -25,3 +27,5 @@ std::string settleDirectoryName(const CommandLine &line, const std::string &conf
 
 // Printed for "/H" or "/?", one line each.
 std::vector<std::string> syntaxText();
+
+} // namespace dialer

@@ -1,14 +1,17 @@
 #pragma once
 #include "config_record/config_record.h"
 #include "dialer/directory_buffer.h"
+#include "dialer/layout.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+namespace dialer {
+
 // Everything the dialer settles at start and its modes share while it runs.
 struct Dialer {
-  ConfigRecord config; // colours already replaced under /B; F5 and F6 change it here only
+  config::ConfigRecord config; // colours already replaced under /B; F5 and F6 change it here only
   std::string programDir;
   std::string directoryName;
   std::string directoryPath;
@@ -27,6 +30,4 @@ struct Dialer {
   std::vector<std::uint16_t> screenBeforeDial = std::vector<std::uint16_t>(961);
 };
 
-inline constexpr int PANEL_TOP = 15;
-inline constexpr int PANEL_BOTTOM = 25;
-inline constexpr int CURRENT_ROW = 20;
+} // namespace dialer

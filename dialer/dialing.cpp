@@ -2,16 +2,15 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "console/screen_save.h"
 #include "console/text.h"
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
 #include "dialer/screen.h"
 
+namespace dialer {
 namespace {
 
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
-constexpr std::size_t MESSAGE_WIDTH = 69;
 
 } // namespace
 
@@ -31,7 +30,7 @@ std::string stripLongDistance(const std::string &number, const std::string &long
 
 std::string dialingMessage(const std::string &number) {
   std::string message = "Dialing  ";
-  std::size_t room = MESSAGE_WIDTH - message.size() - DIAL_TAIL.size();
+  std::size_t room = MESSAGE_TEXT_WIDTH - message.size() - DIAL_TAIL.size();
   message += number.substr(0, room);
   message += DIAL_TAIL;
   return message;
@@ -42,10 +41,10 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
     errorBeep(d);
     return;
   }
-  console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeDial);
+  savePanel(d.screenBeforeDial);
   setMode(d, "Dial");
   clearPromptArea(d);
-  console::paintAttr(PANEL_BOTTOM, 1, PANEL_BOTTOM, 80, d.config.generalColor);
+  console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, LAST_COL, d.config.generalColor);
 
   std::string number = entryNumber(recordText(d.dir, d.dir.currentSlot));
   number = stripLongDistance(number, d.config.longDistanceCode);
@@ -62,5 +61,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   }
   sendModemString(HANGUP_COMMAND);
   closeModemPort();
-  console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenBeforeDial);
+  restorePanel(d.screenBeforeDial);
 }
+
+} // namespace dialer

@@ -1,9 +1,11 @@
 #pragma once
 #include "dialer/dialer_state.h"
-#include "console/keyboard.h"
+#include "dialer/keys.h"
 
 #include <string>
 #include <string_view>
+
+namespace dialer {
 
 // The number of an entry: everything after its last blank.
 std::string entryNumber(std::string_view entry);
@@ -19,3 +21,5 @@ std::string dialingMessage(const std::string &number);
 // Enter (13) puts the access code in front; Ctrl+Enter (10) leaves it out.
 // Returns with rows 15-25 as they were once Space has hung up.
 void dialCurrentEntry(Dialer &d, KeyCode dialKey);
+
+} // namespace dialer

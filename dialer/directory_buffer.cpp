@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+namespace dialer {
 namespace {
 
 char *slotData(DirectoryBuffer &dir, int slot) {
@@ -24,20 +25,20 @@ static_assert(BLANK_ENTRY.size() == ENTRY_LENGTH);
 
 void clearDirectory(DirectoryBuffer &dir) {
   std::fill(dir.slots.begin(), dir.slots.end(), '\0');
-  dir.endSlot = 6;
-  dir.currentSlot = FIRST_RECORD_SLOT;
-  dir.windowNext = 8;
+  dir.endSlot = endSlotFor(0);
+  dir.currentSlot = firstRecordSlot();
+  dir.windowNext = windowNextOf(topWindowFirst());
   dir.modified = false;
 }
 
 void useSampleEntry(DirectoryBuffer &dir) {
   clearDirectory(dir);
-  dir.endSlot = 7;
-  storeRecord(dir, FIRST_RECORD_SLOT, SAMPLE_ENTRY);
+  dir.endSlot = endSlotFor(1);
+  storeRecord(dir, firstRecordSlot(), SAMPLE_ENTRY);
 }
 
 int recordCount(const DirectoryBuffer &dir) {
-  return dir.endSlot - 6;
+  return recordCountFor(dir.endSlot);
 }
 
 std::string_view recordText(const DirectoryBuffer &dir, int slot) {
@@ -64,10 +65,12 @@ void insertBlankRecord(DirectoryBuffer &dir) {
 }
 
 void deleteCurrentRecord(DirectoryBuffer &dir) {
-  int n = dir.endSlot - dir.currentSlot;
-  console::closeGap(blockFrom(dir, dir.currentSlot), ENTRY_LENGTH, n);
+  bool wasLast = dir.currentSlot == lastRecordSlot(dir.endSlot);
+  console::closeGap(blockFrom(dir, dir.currentSlot), ENTRY_LENGTH, dir.endSlot - dir.currentSlot);
   dir.endSlot -= 1;
-  if (n == 3)
+  if (wasLast)
     dir.currentSlot -= 1;
   dir.modified = true;
 }
+
+} // namespace dialer

@@ -1,18 +1,22 @@
 #pragma once
+#include "dialer/layout.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace dialer {
+
 // The open telephone directory: 807 slots of 74 characters. Records occupy
 // slots 4 to endSlot - 3; slots 1-3 and the three after the last record are
 // blank margins so the first and last record can sit on the window's middle
-// row. Slot 0 is never part of the directory.
+// row (firstRecordSlot and lastRecordSlot in dialer/layout.h). Slot 0 is never
+// part of the directory.
 inline constexpr int ENTRY_LENGTH = 74;
 inline constexpr int SLOT_COUNT = 807;
 inline constexpr int MAX_END_SLOT = 806;
-inline constexpr int FIRST_RECORD_SLOT = 4;
-inline constexpr int MAX_RECORDS = MAX_END_SLOT - 6;
+inline constexpr int MAX_RECORDS = recordCountFor(MAX_END_SLOT);
 
 // Columns (1-based) of a record.
 inline constexpr int NAME_COLUMN = 7;
@@ -23,9 +27,9 @@ static_assert(SAMPLE_ENTRY.size() == ENTRY_LENGTH);
 
 struct DirectoryBuffer {
   std::vector<char> slots = std::vector<char>(SLOT_COUNT * ENTRY_LENGTH, '\0');
-  int endSlot = 6;
-  int currentSlot = FIRST_RECORD_SLOT;
-  int windowNext = 8;
+  int endSlot = endSlotFor(0);
+  int currentSlot = firstRecordSlot();
+  int windowNext = windowNextOf(topWindowFirst());
   bool modified = false;
 };
 
@@ -49,3 +53,5 @@ void insertBlankRecord(DirectoryBuffer &dir);
 // Removes the record at currentSlot; the last record's removal moves the
 // highlight to the new last record.
 void deleteCurrentRecord(DirectoryBuffer &dir);
+
+} // namespace dialer

@@ -2,11 +2,11 @@
 
 #include "console/file_helpers.h"
 #include "console/text.h"
-#include "platform/files/files.h"
 
 #include <array>
 #include <cstdint>
 
+namespace dialer {
 namespace {
 
 constexpr std::uint8_t CR = 13;
@@ -17,7 +17,7 @@ constexpr std::uint8_t CTRL_Z = 26;
 struct LineReader {
   DirectoryBuffer &dir;
   int lastSlot;
-  int slot = FIRST_RECORD_SLOT;
+  int slot = firstRecordSlot();
   std::string line;
   bool afterCr = false;
   bool endOfData = false;
@@ -56,10 +56,10 @@ void loadDirectory(DirectoryBuffer &dir, const std::string &path) {
   std::int32_t lines = console::countLines(path, 4096);
   if (lines < 0)
     lines = 0;
-  dir.endSlot = static_cast<int>(std::min<std::int32_t>(lines + 6, MAX_END_SLOT));
+  dir.endSlot = endSlotFor(static_cast<int>(std::min<std::int32_t>(lines, MAX_RECORDS)));
 
-  LineReader reader{dir, dir.endSlot - 3, FIRST_RECORD_SLOT, {}, false, false};
-  platform::InputFile file(path);
+  LineReader reader{dir, lastRecordSlot(dir.endSlot), firstRecordSlot(), {}, false, false};
+  console::InputFile file(path);
   std::array<std::uint8_t, 4096> chunk{};
   while (file.isOpen() && !reader.full() && !reader.endOfData) {
     long n = file.read(chunk);
@@ -77,7 +77,7 @@ void loadDirectory(DirectoryBuffer &dir, const std::string &path) {
 std::string directoryFileText(const DirectoryBuffer &dir) {
   std::string text;
   text.reserve(static_cast<std::size_t>(recordCount(dir)) * (ENTRY_LENGTH + 2));
-  for (int slot = FIRST_RECORD_SLOT; slot <= dir.endSlot - 3; ++slot) {
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot) {
     auto record = recordText(dir, slot);
     if (console::isBlank(record))
       continue;
@@ -86,3 +86,5 @@ std::string directoryFileText(const DirectoryBuffer &dir) {
   }
   return text;
 }
+
+} // namespace dialer

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace dialer {
+
 // Reading and writing the directory file: one 74-character record per line,
 // CR LF line ends, no header.
 
@@ -13,3 +15,5 @@ void loadDirectory(DirectoryBuffer &dir, const std::string &path);
 
 // The file's bytes for the records in the buffer; blank records are left out.
 std::string directoryFileText(const DirectoryBuffer &dir);
+
+} // namespace dialer

@@ -1,5 +1,5 @@
 #include "dialer/startup.h"
 
 int main(int argc, char **argv) {
-  return runDialer(std::vector<std::string>(argv + 1, argv + argc));
+  return dialer::runDialer(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -4,6 +4,7 @@
 #include "console/timing.h"
 #include "serial/serial_driver.h"
 
+namespace dialer {
 namespace {
 
 constexpr std::int32_t CHARACTER_PAUSE_US = 20000;
@@ -52,3 +53,5 @@ void resetModem(const Dialer &d) {
   sendModemString(RESET_COMMAND);
   closeModemPort();
 }
+
+} // namespace dialer

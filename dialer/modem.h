@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace dialer {
+
 // The modem is driven by commands alone; nothing it answers is read.
 
 // Each character through the driver, then 20 ms, so the modem keeps up.
@@ -20,3 +22,5 @@ void resetModem(const Dialer &d);
 inline constexpr std::string_view RESET_COMMAND = "ATZ\r";
 inline constexpr std::string_view SETUP_COMMAND = "ATE0S0=0S11=65Q1\r";
 inline constexpr std::string_view HANGUP_COMMAND = "ATH0\r";
+
+} // namespace dialer

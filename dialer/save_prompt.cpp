@@ -1,18 +1,21 @@
 #include "dialer/save_prompt.h"
 
+#include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "dialer/directory_file.h"
+#include "dialer/keys.h"
 #include "dialer/screen.h"
-#include "platform/files/files.h"
 
 #include <span>
+
+namespace dialer {
 
 bool saveDirectory(Dialer &d) {
   setMode(d, "Save");
   std::string text = directoryFileText(d.dir);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
                                       text.size());
-  if (!platform::writeFileAtomic(d.directoryPath, bytes)) {
+  if (!console::writeFileAtomic(d.directoryPath, bytes)) {
     errorBeep(d);
     return false;
   }
@@ -33,3 +36,5 @@ void askSaveDirectory(Dialer &d) {
     saveDirectory(d);
   }
 }
+
+} // namespace dialer

@@ -1,53 +1,52 @@
 #include "dialer/screen.h"
 
 #include "console/screen_output.h"
+#include "console/screen_save.h"
 #include "console/timing.h"
+#include "dialer/key_lines.h"
 
 #include <algorithm>
 #include <string>
 
+namespace dialer {
 namespace {
 
-struct KeyName {
-  int from, to;
-};
-constexpr KeyName BROWSE_KEYS[] = {{3, 4},   {11, 12}, {19, 20}, {27, 28}, {35, 36},
-                                   {44, 45}, {52, 53}, {61, 63}, {71, 73}};
-
 constexpr char DOT = '\xFA';
+constexpr char RULE = '\xC4';
+constexpr int ERROR_BEEP_TICKS = 2;
 
 } // namespace
 
 int drawWindow(Dialer &d, int firstSlot) {
-  for (int k = 0; k < 7; ++k) {
-    std::string row = " ";
-    row += recordText(d.dir, firstSlot + k);
-    row += ' ';
-    std::replace(row.begin(), row.end(), '\0', ' ');
-    int attr = k == 3 ? d.config.barColor : d.config.generalColor;
-    console::printAt(row, 17 + k, 3, attr);
+  for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row) {
+    std::string text = " ";
+    text += recordText(d.dir, firstSlot + (row - WINDOW_TOP));
+    text += ' ';
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    int attr = row == CURRENT_ROW ? d.config.barColor : d.config.generalColor;
+    console::printAt(text, row, WINDOW_COL, attr);
   }
-  d.dir.currentSlot = firstSlot + 3;
+  d.dir.currentSlot = barSlotOf(firstSlot);
   d.windowDrawn = true;
-  return firstSlot + 7;
+  return windowNextOf(firstSlot);
 }
 
 void showMessage(Dialer &d, std::string_view text) {
-  std::string bar = "       ";
+  std::string bar(MESSAGE_INDENT, ' ');
   bar += text;
-  bar.resize(76, ' ');
-  console::printAt(bar, CURRENT_ROW, 3, d.config.barColor);
+  bar.resize(MESSAGE_WIDTH, ' ');
+  console::printAt(bar, CURRENT_ROW, MESSAGE_COL, d.config.barColor);
 }
 
 void clearPromptArea(Dialer &d) {
-  std::string rule(76, '\xC4');
-  console::printAt(rule, 19, 3, d.config.generalColor);
-  console::printAt(rule, 21, 3, d.config.generalColor);
+  std::string rule(WINDOW_WIDTH, RULE);
+  console::printAt(rule, RULE_ABOVE_BAR_ROW, WINDOW_COL, d.config.generalColor);
+  console::printAt(rule, RULE_BELOW_BAR_ROW, WINDOW_COL, d.config.generalColor);
   showMessage(d, " ");
 }
 
 void showMode(Dialer &d) {
-  console::printAt(d.modeWord, PANEL_TOP, 74, d.config.headerColor);
+  console::printAt(d.modeWord, STATUS_ROW, MODE_COL, d.config.headerColor);
 }
 
 void setMode(Dialer &d, std::string_view word) {
@@ -60,35 +59,45 @@ void showFileName(Dialer &d) {
   for (char &c : name)
     if (c >= 'A' && c <= 'Z')
       c = static_cast<char>(c + 32);
-  if (name.size() > 34)
-    name.erase(0, name.size() - 34);
-  name.resize(34, ' ');
-  console::printAt(name, PANEL_TOP, 19, d.config.headerColor);
+  if (name.size() > FILE_NAME_WIDTH)
+    name.erase(0, name.size() - FILE_NAME_WIDTH);
+  name.resize(FILE_NAME_WIDTH, ' ');
+  console::printAt(name, STATUS_ROW, FILE_NAME_COL, d.config.headerColor);
 }
 
 void showFlags(Dialer &d) {
   std::string flags;
   flags += d.config.caseSensitive != 0 ? 'c' : DOT;
   flags += d.config.logCalls != 0 ? 'l' : DOT;
-  console::printAt(flags, PANEL_TOP, 69, d.config.headerColor);
+  console::printAt(flags, STATUS_ROW, FLAGS_COL, d.config.headerColor);
 }
 
 void showKeyLine(Dialer &d) {
-  console::printAt(BROWSE_KEY_LINE, PANEL_BOTTOM, 1, d.config.generalColor);
-  for (auto key : BROWSE_KEYS)
+  console::printAt(BROWSE_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
+  for (KeySpan key : BROWSE_KEY_LINE.keys)
     highlightKey(d, key.from, key.to);
 }
 
 void highlightKey(Dialer &d, int fromColumn, int toColumn) {
-  console::paintAttr(PANEL_BOTTOM, fromColumn, PANEL_BOTTOM, toColumn, d.config.keysColor);
+  console::paintAttr(KEY_LINE_ROW, fromColumn, KEY_LINE_ROW, toColumn, d.config.keysColor);
 }
 
 void errorBeep(Dialer &d) {
-  console::tone(d.config.toneFrequency, 2);
+  console::tone(d.config.toneFrequency, ERROR_BEEP_TICKS);
 }
 
 void returnToView(Dialer &d) {
   setMode(d, "View");
-  d.dir.windowNext = drawWindow(d, d.dir.currentSlot - 3);
+  d.dir.windowNext = drawWindow(d, windowFirstFor(d.dir.currentSlot));
   showKeyLine(d);
 }
+
+void savePanel(std::span<std::uint16_t> buffer) {
+  console::saveRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
+}
+
+void restorePanel(std::span<const std::uint16_t> buffer) {
+  console::restoreRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
+}
+
+} // namespace dialer

@@ -1,7 +1,11 @@
 #pragma once
 #include "dialer/dialer_state.h"
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+namespace dialer {
 
 // The dialer's screen routines, shared by every mode.
 
@@ -22,6 +26,8 @@ void highlightKey(Dialer &d, int fromColumn, int toColumn);
 void errorBeep(Dialer &d);
 void returnToView(Dialer &d);
 
-// Texts as the screen shows them (CP437).
-inline constexpr std::string_view BROWSE_KEY_LINE =
-    "  F1:Hlp  F2:Dir  F3:Ini  F4:Txt  F5:Case  F6:Log  F7:Edt \xF9 Rtn:Dial  Esc:Exit  ";
+// Rows 15-25, whole, into one of the Dialer's screen buffers and back.
+void savePanel(std::span<std::uint16_t> buffer);
+void restorePanel(std::span<const std::uint16_t> buffer);
+
+} // namespace dialer

@@ -1,9 +1,10 @@
 #include "dialer/startup.h"
 
 #include "console/clock.h"
+#include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "console/screen_save.h"
+#include "console/session.h"
 #include "console/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/call_log.h"
@@ -13,22 +14,27 @@
 #include "dialer/modem.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
-#include "platform/files/files.h"
-#include "platform/host.h"
 
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+namespace dialer {
 namespace {
 
 constexpr const char *TITLE = "   ZAMn   \xB3 vr.1.14 \xB3 ";
-constexpr const char *STATUS_ROW =
+constexpr const char *STATUS_TEXT =
     "Dir :                                    \xB3             \xB3  \xB3         ";
+constexpr std::string_view PRESS_ANY_KEY = "Press Any Key ...";
 
-void settleConfiguration(Dialer &d, ConfigRecord config, const CommandLine &line) {
+// Bright white on black, also under /B.
+constexpr int TITLE_NAME_ATTR = 15;
+constexpr int BLINK = 128;
+
+void settleConfiguration(Dialer &d, config::ConfigRecord config, const CommandLine &line) {
   if (line.monoColors)
-    applyColorSet(config, MONO_SET);
+    config::applyColorSet(config, config::MONO_SET);
   if (line.clockToggle)
     config.showTime = config.showTime != 0 ? 0 : -1;
   d.config = std::move(config);
@@ -49,40 +55,49 @@ std::string centred(const std::string &text, std::size_t width) {
 
 void drawStartupScreen(Dialer &d) {
   std::string title = TITLE;
-  title.resize(80, ' ');
-  console::printAt(title, PANEL_TOP, 1, d.config.headerColor);
-  console::paintAttr(PANEL_TOP, 3, PANEL_TOP, 8, 15);
+  title.resize(SCREEN_WIDTH, ' ');
+  console::printAt(title, STATUS_ROW, FIRST_COL, d.config.headerColor);
+  console::paintAttr(STATUS_ROW, TITLE_NAME_FIRST_COL, STATUS_ROW, TITLE_NAME_LAST_COL,
+                     TITLE_NAME_ATTR);
 
   const int frame = d.config.generalColor;
-  console::printAt("\xDA" + std::string(78, '\xC4') + "\xBF", 16, 1, frame);
-  for (int row = 17; row <= 23; ++row)
-    console::printAt("\xB3" + std::string(78, ' ') + "\xB3", row, 1, frame);
-  console::printAt("\xC0" + std::string(78, '\xC4') + "\xD9", 24, 1, frame);
+  const std::string rule(FRAME_INNER_WIDTH, '\xC4');
+  console::printAt("\xDA" + rule + "\xBF", FRAME_TOP_ROW, FIRST_COL, frame);
+  for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row)
+    console::printAt("\xB3" + std::string(FRAME_INNER_WIDTH, ' ') + "\xB3", row, FIRST_COL, frame);
+  console::printAt("\xC0" + rule + "\xD9", FRAME_BOTTOM_ROW, FIRST_COL, frame);
 
-  console::printAt(centred("ZAMn  vr.1.14", 76), 18, 3, d.config.highlightColor);
-  console::printAt(centred("Telephone directory dialer for Hayes-compatible modems", 76), 20, 3,
-                   frame);
-  console::printAt(centred("Browse, search, edit and dial your phone books", 76), 22, 3, frame);
+  console::printAt(centred("ZAMn  vr.1.14", WINDOW_WIDTH), STARTUP_NAME_ROW, WINDOW_COL,
+                   d.config.highlightColor);
+  console::printAt(centred("Telephone directory dialer for Hayes-compatible modems", WINDOW_WIDTH),
+                   STARTUP_PURPOSE_ROW, WINDOW_COL, frame);
+  console::printAt(centred("Browse, search, edit and dial your phone books", WINDOW_WIDTH),
+                   STARTUP_SUMMARY_ROW, WINDOW_COL, frame);
 
-  console::printAt(std::string(59, ' ') + "Press Any Key ..." + std::string(4, ' '), PANEL_BOTTOM,
-                   1, frame);
-  console::paintAttr(PANEL_BOTTOM, 60, PANEL_BOTTOM, 76, d.config.highlightColor);
+  std::string keyLine(PRESS_KEY_COL - FIRST_COL, ' ');
+  keyLine += PRESS_ANY_KEY;
+  keyLine.resize(SCREEN_WIDTH, ' ');
+  console::printAt(keyLine, KEY_LINE_ROW, FIRST_COL, frame);
+  const int pressKeyEnd = PRESS_KEY_COL + static_cast<int>(PRESS_ANY_KEY.size()) - 1;
+  console::paintAttr(KEY_LINE_ROW, PRESS_KEY_COL, KEY_LINE_ROW, pressKeyEnd,
+                     d.config.highlightColor);
 }
 
 void loadStartDirectory(Dialer &d) {
-  if (platform::regularFileExists(d.directoryPath))
+  if (console::regularFileExists(d.directoryPath))
     loadDirectory(d.dir, d.directoryPath);
   else
     useSampleEntry(d.dir);
-  d.dir.currentSlot = FIRST_RECORD_SLOT;
+  d.dir.currentSlot = firstRecordSlot();
   d.dir.modified = false;
 }
 
 void finishFrame(Dialer &d) {
-  console::printAt(std::string(11, '\xC4'), 16, 47, d.config.generalColor);
-  console::printAt("\xAF", CURRENT_ROW, 2, d.config.highlightColor);
-  console::printAt("\xAE", CURRENT_ROW, 79, d.config.highlightColor);
-  d.dir.windowNext = drawWindow(d, 1);
+  console::printAt(std::string(FRAME_PLAIN_WIDTH, '\xC4'), FRAME_TOP_ROW, FRAME_PLAIN_COL,
+                   d.config.generalColor);
+  console::printAt("\xAF", CURRENT_ROW, BAR_MARK_LEFT_COL, d.config.highlightColor);
+  console::printAt("\xAE", CURRENT_ROW, BAR_MARK_RIGHT_COL, d.config.highlightColor);
+  d.dir.windowNext = drawWindow(d, topWindowFirst());
 }
 
 void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
@@ -90,9 +105,9 @@ void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
     askSaveDirectory(d);
   resetModem(d);
   if (console::clockRunning())
-    console::setClock(PANEL_TOP, 56, d.config.headerColor, console::CLOCK_OFF);
+    console::setClock(STATUS_ROW, CLOCK_COL, d.config.headerColor, console::CLOCK_OFF);
   console::restoreCursor(cursorAtStart);
-  console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenAtStart);
+  restorePanel(d.screenAtStart);
 }
 
 // The terminal has gone: the stop without the save question, and the status
@@ -114,35 +129,35 @@ int runDialer(const std::vector<std::string> &args) {
   }
 
   Dialer d;
-  d.programDir = platform::programDir();
-  auto config = readConfigFile(configPath(d.programDir));
-  if (!config) {
+  d.programDir = console::programDir();
+  auto stored = config::readConfigFile(config::configPath(d.programDir));
+  if (!stored) {
     std::printf("Configuration File ZAM.CNF Not Found\n");
     return 0;
   }
-  settleConfiguration(d, std::move(*config), line);
+  settleConfiguration(d, std::move(*stored), line);
 
-  auto session = platform::startSession(PANEL_TOP);
+  auto session = console::startSession(PANEL_TOP);
   if (!session.ok) {
     std::fprintf(stderr, "zamn: %s\n", session.error.c_str());
     return 1;
   }
 
   console::CursorWord cursorAtStart = console::saveCursor();
-  console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, 80, d.screenAtStart);
+  savePanel(d.screenAtStart);
   console::hideCursor();
   drawStartupScreen(d);
   console::waitKeyOrTimeout(0);
   if (console::terminalHungUp())
     return stopAfterHangUp(d, cursorAtStart);
 
-  console::printAt(STATUS_ROW, PANEL_TOP, 13, d.config.headerColor);
-  console::printAt(d.modeWord, PANEL_TOP, 74, (d.config.headerColor + 128) & 0xFF);
+  console::printAt(STATUS_TEXT, STATUS_ROW, STATUS_TEXT_COL, d.config.headerColor);
+  console::printAt(d.modeWord, STATUS_ROW, MODE_COL, (d.config.headerColor + BLINK) & 0xFF);
   showFileName(d);
   showFlags(d);
   showKeyLine(d);
   if (d.config.showTime != 0)
-    console::setClock(PANEL_TOP, 56, d.config.headerColor, console::CLOCK_ON);
+    console::setClock(STATUS_ROW, CLOCK_COL, d.config.headerColor, console::CLOCK_ON);
 
   loadStartDirectory(d);
   finishFrame(d);
@@ -155,6 +170,8 @@ int runDialer(const std::vector<std::string> &args) {
   if (console::terminalHungUp())
     return stopAfterHangUp(d, cursorAtStart);
   orderlyStop(d, cursorAtStart);
-  platform::endSession();
+  console::endSession();
   return 0;
 }
+
+} // namespace dialer

@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string bytesText(const std::array<std::uint8_t, CONFIG_RECORD_SIZE> &bytes, std::size_t from,
-                      std::size_t width) {
+std::string bytesText(const std::array<std::uint8_t, config::CONFIG_RECORD_SIZE> &bytes,
+                      std::size_t from, std::size_t width) {
   return std::string(reinterpret_cast<const char *>(bytes.data() + from), width);
 }
 
@@ -33,7 +33,7 @@ void writeBytes(const std::string &path, const std::vector<std::uint8_t> &bytes)
 } // namespace
 
 TEST(ConfigRecordLayout, NewRecordEncodesToTheDocumentedBytes) {
-  auto bytes = encodeConfigRecord(newConfigRecord(true));
+  auto bytes = config::encodeConfigRecord(config::newConfigRecord(true));
   const std::uint8_t ints[] = {23, 0, 27, 0, 112, 0, 48,   0,    30, 0, 127,  0,    0,    0,
                                0,  0, 0,  0, 0,   0, 0xC8, 0x00, 0,  0, 0xFF, 0xFF, 0x39, 0x08};
   for (std::size_t i = 0; i < sizeof ints; ++i)
@@ -46,7 +46,7 @@ TEST(ConfigRecordLayout, NewRecordEncodesToTheDocumentedBytes) {
 }
 
 TEST(ConfigRecordLayout, MonochromeSetForAMonochromeDisplay) {
-  auto r = newConfigRecord(false);
+  auto r = config::newConfigRecord(false);
   EXPECT_EQ(r.generalColor, 7);
   EXPECT_EQ(r.highlightColor, 15);
   EXPECT_EQ(r.editColor, 112);
@@ -56,15 +56,15 @@ TEST(ConfigRecordLayout, MonochromeSetForAMonochromeDisplay) {
 }
 
 TEST(ConfigRecordLayout, TextsArePaddedCutAndReadBackWithoutTrailingBlanks) {
-  auto r = newConfigRecord(true);
+  auto r = config::newConfigRecord(true);
   r.baudRate = "300";
   r.initString = std::string(30, 'X');
   r.accessCode = " 9,";
-  auto bytes = encodeConfigRecord(r);
+  auto bytes = config::encodeConfigRecord(r);
   EXPECT_EQ(bytesText(bytes, 81, 4), "300 ");
   EXPECT_EQ(bytesText(bytes, 40, 25), std::string(25, 'X'));
 
-  auto back = decodeConfigRecord(bytes, ConfigRecord{});
+  auto back = config::decodeConfigRecord(bytes, config::ConfigRecord{});
   EXPECT_EQ(back.baudRate, "300");
   EXPECT_EQ(back.initString, std::string(25, 'X'));
   EXPECT_EQ(back.accessCode, " 9,"); // leading blanks stay
@@ -74,32 +74,32 @@ TEST(ConfigRecordLayout, TextsArePaddedCutAndReadBackWithoutTrailingBlanks) {
 }
 
 TEST(ConfigRecordLayout, ShortInputIsCompletedFromTheGivenRecord) {
-  auto defaults = newConfigRecord(true);
+  auto defaults = config::newConfigRecord(true);
   // Only the first colour survives; a damaged file still gives readable colours.
   std::vector<std::uint8_t> shortBytes = {0x4F, 0x00, 0x01};
-  auto r = decodeConfigRecord(shortBytes, defaults);
+  auto r = config::decodeConfigRecord(shortBytes, defaults);
   EXPECT_EQ(r.generalColor, 0x4F);
   EXPECT_EQ(r.highlightColor, 1 | (defaults.highlightColor & 0xFF00));
   EXPECT_EQ(r.headerColor, 48);
   EXPECT_EQ(r.logType, "Both");
 
-  auto empty = decodeConfigRecord({}, defaults);
-  EXPECT_EQ(encodeConfigRecord(empty), encodeConfigRecord(defaults));
+  auto empty = config::decodeConfigRecord({}, defaults);
+  EXPECT_EQ(config::encodeConfigRecord(empty), config::encodeConfigRecord(defaults));
 }
 
 TEST(ConfigFile, MissingFileReadsAsNothing) {
   TempDir dir;
-  EXPECT_FALSE(readConfigFile(configPath(dir.path.string() + "/")).has_value());
+  EXPECT_FALSE(config::readConfigFile(config::configPath(dir.path.string() + "/")).has_value());
   fs::create_directory(dir.path / "ZAM.CNF");
-  EXPECT_FALSE(readConfigFile(dir.file("ZAM.CNF")).has_value());
+  EXPECT_FALSE(config::readConfigFile(dir.file("ZAM.CNF")).has_value());
 }
 
 TEST(ConfigFile, FoundWithoutRegardToCase) {
   TempDir dir;
-  auto r = newConfigRecord(true);
+  auto r = config::newConfigRecord(true);
   r.comPort = 2;
-  ASSERT_TRUE(writeConfigFile(dir.file("zam.cnf"), r));
-  auto back = readConfigFile(dir.file("ZAM.CNF"));
+  ASSERT_TRUE(config::writeConfigFile(dir.file("zam.cnf"), r));
+  auto back = config::readConfigFile(dir.file("ZAM.CNF"));
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->comPort, 2);
 }
@@ -111,11 +111,11 @@ TEST(ConfigFile, RewriteKeepsBytesAfterTheRecordAndThePermissions) {
   writeBytes(path, old);
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-  auto r = newConfigRecord(true);
-  ASSERT_TRUE(writeConfigFile(path, r));
+  auto r = config::newConfigRecord(true);
+  ASSERT_TRUE(config::writeConfigFile(path, r));
   auto now = fileBytes(path);
   ASSERT_EQ(now.size(), 100u);
-  auto encoded = encodeConfigRecord(r);
+  auto encoded = config::encodeConfigRecord(r);
   EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), now.begin()));
   for (std::size_t i = 89; i < 100; ++i)
     EXPECT_EQ(now[i], 0xAB);
@@ -125,14 +125,14 @@ TEST(ConfigFile, RewriteKeepsBytesAfterTheRecordAndThePermissions) {
 
 TEST(ConfigFile, NewFileIsExactly89Bytes) {
   TempDir dir;
-  ASSERT_TRUE(writeConfigFile(dir.file("ZAM.CNF"), newConfigRecord(true)));
+  ASSERT_TRUE(config::writeConfigFile(dir.file("ZAM.CNF"), config::newConfigRecord(true)));
   EXPECT_EQ(fileBytes(dir.file("ZAM.CNF")).size(), 89u);
 }
 
 TEST(ConfigFile, ShortFileIsCompletedFromTheColourDefaults) {
   TempDir dir;
   writeBytes(dir.file("ZAM.CNF"), {0x07, 0x00, 0x0F, 0x00});
-  auto r = readConfigFile(dir.file("ZAM.CNF"));
+  auto r = config::readConfigFile(dir.file("ZAM.CNF"));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->generalColor, 7);
   EXPECT_EQ(r->highlightColor, 15);

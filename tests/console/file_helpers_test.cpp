@@ -46,6 +46,17 @@ TEST_F(FileHelpersTest, FileExistsMatchesRegularFilesOnly) {
   EXPECT_FALSE(console::fileExists(""));
 }
 
+TEST_F(FileHelpersTest, RegularFileExistsTakesTheNameLiterallyButIgnoresCase) {
+  write("zam.cnf", "x");
+  fs::create_directory(path("SUB.DIR"));
+  EXPECT_TRUE(console::regularFileExists(path("ZAM.CNF")));
+  EXPECT_FALSE(console::regularFileExists(path("*.CNF"))); // a name, not a pattern
+  EXPECT_FALSE(console::regularFileExists(path("SUB.DIR")));
+  EXPECT_FALSE(console::regularFileExists(path("missing.cnf")));
+  write("Z*.CNF", "x");
+  EXPECT_TRUE(console::regularFileExists(path("z*.cnf")));
+}
+
 TEST_F(FileHelpersTest, NamesAreLimitedByTheHostNotBy64Characters) {
   std::string longName(100, 'n');
   write(longName, "x");
@@ -121,6 +132,11 @@ TEST_F(FileHelpersTest, ProgramPathNamesThisExecutable) {
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
   EXPECT_EQ(fs::path(self).filename(), "console_tests");
+}
+
+TEST_F(FileHelpersTest, ProgramDirIsThePathUpToItsLastSlash) {
+  std::string self = console::programPath();
+  EXPECT_EQ(console::programDir(), self.substr(0, self.rfind('/') + 1));
 }
 
 TEST_F(FileHelpersTest, RecordFileRoundTrip) {

@@ -9,11 +9,12 @@ using KeyboardTest = MemoryHostTest;
 using TimingTest = MemoryHostTest;
 
 TEST_F(KeyboardTest, ReadKeyReturnsScriptedKeysInOrder) {
-  memhost::pushKeys({key::F10, key::ENTER, key::CTRL_ENTER, key::ALT_C, 'y'});
-  EXPECT_EQ(console::readKey(), key::F10);
+  memhost::pushKeys(
+      {console::key::F10, console::key::ENTER, console::key::CTRL_ENTER, console::key::ALT_C, 'y'});
+  EXPECT_EQ(console::readKey(), console::key::F10);
   EXPECT_EQ(console::readKey(), 13);
   EXPECT_EQ(console::readKey(), 10);
-  EXPECT_EQ(console::readKey(), key::ALT_C);
+  EXPECT_EQ(console::readKey(), console::key::ALT_C);
   EXPECT_EQ(console::readKey(), 'y');
   EXPECT_EQ(memhost::keysLeft(), 0u);
   EXPECT_THROW(console::readKey(), memhost::ScriptExhausted);
@@ -45,7 +46,7 @@ TEST_F(KeyboardTest, KeyEndsTheWaitAndIsLeftUnread) {
   memhost::pushKeyAt(10, 'k');
   console::waitKeyOrTimeout(2);
   EXPECT_EQ(platform::tickCount(), 10u);
-  EXPECT_EQ(platform::takeKey(), std::optional<KeyCode>('k'));
+  EXPECT_EQ(platform::takeKey(), std::optional<console::KeyCode>('k'));
 }
 
 TEST_F(KeyboardTest, KeyThatEndsAnUnlimitedWaitIsNotReadAgain) {

@@ -94,13 +94,13 @@ TEST_F(MemoryHost, AnIdFromBeforeAResetNamesNoNewHook) {
 
 TEST_F(MemoryHost, AfterAHangUpEveryReadGivesHangupAndNoKeyWaitWaits) {
   platform::startSession(15);
-  memhost::pushKeys({'a', key::HANGUP, 'b'});
+  memhost::pushKeys({'a', console::key::HANGUP, 'b'});
   EXPECT_EQ(console::readKey(), 'a');
   EXPECT_FALSE(platform::terminalHungUp());
-  EXPECT_EQ(console::readKey(), key::HANGUP);
+  EXPECT_EQ(console::readKey(), console::key::HANGUP);
   EXPECT_TRUE(platform::terminalHungUp());
   EXPECT_FALSE(platform::sessionActive());
-  EXPECT_EQ(console::readKey(), key::HANGUP) << "the key typed after it never arrives";
+  EXPECT_EQ(console::readKey(), console::key::HANGUP) << "the key typed after it never arrives";
   console::waitKeyOrTimeout(0); // would throw if it waited for the script
   EXPECT_TRUE(platform::waitForKey(platform::tickCount() + 50));
   EXPECT_EQ(platform::tickCount(), 0u);
@@ -112,10 +112,10 @@ TEST_F(MemoryHost, AfterAHangUpEveryReadGivesHangupAndNoKeyWaitWaits) {
 }
 
 TEST_F(MemoryHost, AHangUpDuringAWaitEndsTheWait) {
-  memhost::pushKeyAt(10, key::HANGUP);
+  memhost::pushKeyAt(10, console::key::HANGUP);
   EXPECT_TRUE(platform::waitForKey(platform::tickCount() + 100));
   EXPECT_EQ(platform::tickCount(), 10u);
-  EXPECT_EQ(platform::takeKey(), std::optional<platform::KeyCode>(key::HANGUP));
+  EXPECT_EQ(platform::takeKey(), std::optional<platform::KeyCode>(console::key::HANGUP));
 }
 
 TEST_F(MemoryHost, TicksFollowTheTimerRate) {

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+using namespace dialer;
+
 namespace {
 
 std::string readBack(const std::string &path) {
@@ -13,7 +15,7 @@ std::string readBack(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-const platform::LocalTime WHEN{1994, 3, 7, 14, 5, 9};
+const console::LocalTime WHEN{1994, 3, 7, 14, 5, 9};
 
 } // namespace
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dialer;
+
 TEST(CommandLine, OptionsAnywhereInAnyCase) {
   struct Case {
     const char *tail;

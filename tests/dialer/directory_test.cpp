@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+using namespace dialer;
+
 namespace {
 
 void writeFile(const std::string &path, const std::string &bytes) {
@@ -28,7 +30,7 @@ std::string padded(const std::string &text) {
 
 std::vector<std::string> records(const DirectoryBuffer &dir) {
   std::vector<std::string> out;
-  for (int slot = FIRST_RECORD_SLOT; slot <= dir.endSlot - 3; ++slot)
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot)
     out.emplace_back(recordText(dir, slot));
   return out;
 }

@@ -14,9 +14,9 @@ using test_support::screenText;
 using test_support::TempDir;
 
 // A dialer on the default colours with files in `dir`.
-inline Dialer makeDialer(const std::string &dir) {
-  Dialer d;
-  d.config = newConfigRecord(true);
+inline dialer::Dialer makeDialer(const std::string &dir) {
+  dialer::Dialer d;
+  d.config = config::newConfigRecord(true);
   d.programDir = dir;
   d.directoryName = "ZAM.DIR";
   d.directoryPath = dir + "ZAM.DIR";

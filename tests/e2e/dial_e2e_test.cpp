@@ -9,7 +9,7 @@ namespace {
 
 const std::string INIT = "ATZ\rATE0S0=0S11=65Q1\rATM1\r";
 
-ConfigRecord modemConfig() {
+config::ConfigRecord modemConfig() {
   auto r = quietConfig();
   r.comPort = 1;
   r.logCalls = -1;

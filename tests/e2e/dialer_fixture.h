@@ -17,13 +17,13 @@
 using test_support::directoryRecord;
 
 // Writes the configuration beside the dialer.
-inline void writeConfig(const DialerInstall &install, const ConfigRecord &r) {
-  ASSERT_TRUE(writeConfigFile(install.file("ZAM.CNF"), r));
+inline void writeConfig(const DialerInstall &install, const config::ConfigRecord &r) {
+  ASSERT_TRUE(config::writeConfigFile(install.file("ZAM.CNF"), r));
 }
 
 // The default configuration without the clock, so screens compare exactly.
-inline ConfigRecord quietConfig() {
-  auto r = newConfigRecord(true);
+inline config::ConfigRecord quietConfig() {
+  auto r = config::newConfigRecord(true);
   r.showTime = 0;
   return r;
 }

@@ -1,0 +1,122 @@
+#pragma once
+
+// Where the dialer draws on the 80 x 25 screen (1-based rows and columns; it
+// owns rows 15-25), and the blank slots around the records that let the first
+// and the last record sit on the window's bar.
+namespace dialer {
+
+// ---- Rows ----
+
+inline constexpr int PANEL_TOP = 15;
+inline constexpr int PANEL_BOTTOM = 25;
+
+inline constexpr int STATUS_ROW = PANEL_TOP;
+inline constexpr int FRAME_TOP_ROW = 16;
+// The list window, one slot per row.
+inline constexpr int WINDOW_TOP = 17;
+inline constexpr int WINDOW_ROWS = 7;
+inline constexpr int WINDOW_BOTTOM = WINDOW_TOP + WINDOW_ROWS - 1;
+inline constexpr int FRAME_BOTTOM_ROW = 24;
+inline constexpr int KEY_LINE_ROW = PANEL_BOTTOM;
+
+// The bar: the current record's row, where the message bar and the prompts
+// show too, a prompt between rules on the rows next to it.
+inline constexpr int CURRENT_ROW = 20;
+inline constexpr int ROWS_ABOVE_BAR = CURRENT_ROW - WINDOW_TOP;
+inline constexpr int RULE_ABOVE_BAR_ROW = CURRENT_ROW - 1;
+inline constexpr int RULE_BELOW_BAR_ROW = CURRENT_ROW + 1;
+
+// The start-up panel's three lines inside the frame.
+inline constexpr int STARTUP_NAME_ROW = 18;
+inline constexpr int STARTUP_PURPOSE_ROW = 20;
+inline constexpr int STARTUP_SUMMARY_ROW = 22;
+
+// ---- Columns ----
+
+// Whole rows: the panel is saved, restored and painted across all of them.
+inline constexpr int FIRST_COL = 1;
+inline constexpr int LAST_COL = 80;
+inline constexpr int SCREEN_WIDTH = LAST_COL - FIRST_COL + 1;
+// Between the frame's corners.
+inline constexpr int FRAME_INNER_WIDTH = SCREEN_WIDTH - 2;
+
+// The window rows (a blank, the 74 characters of a slot, a blank), the
+// message bar, the rules and the start-up texts: columns 3-78.
+inline constexpr int WINDOW_COL = 3;
+inline constexpr int WINDOW_WIDTH = 76;
+
+// The markers of the bar, between the frame and the window.
+inline constexpr int BAR_MARK_LEFT_COL = 2;
+inline constexpr int BAR_MARK_RIGHT_COL = 79;
+
+// The message bar over the bar row: blanks, then the text.
+inline constexpr int MESSAGE_COL = WINDOW_COL;
+inline constexpr int MESSAGE_WIDTH = WINDOW_WIDTH;
+inline constexpr int MESSAGE_INDENT = 7;
+inline constexpr int MESSAGE_TEXT_WIDTH = MESSAGE_WIDTH - MESSAGE_INDENT;
+
+// The status row.
+inline constexpr int TITLE_NAME_FIRST_COL = 3; // painted so the program name stands out
+inline constexpr int TITLE_NAME_LAST_COL = 8;
+inline constexpr int STATUS_TEXT_COL = 13;
+inline constexpr int FILE_NAME_COL = 19;
+inline constexpr int FILE_NAME_WIDTH = 34;
+inline constexpr int CLOCK_COL = 56;
+inline constexpr int FLAGS_COL = 69;
+inline constexpr int MODE_COL = 74;
+
+// The stretch of the frame's top row drawn plain again after the start-up
+// panel, whatever that panel left there.
+inline constexpr int FRAME_PLAIN_COL = 47;
+inline constexpr int FRAME_PLAIN_WIDTH = 11;
+
+// "Press Any Key ..." on the start-up key line.
+inline constexpr int PRESS_KEY_COL = 60;
+
+// ---- Slots ----
+
+// Records occupy the slots firstRecordSlot() to lastRecordSlot(endSlot), with
+// as many blank slots before and after them as the window has rows above its
+// bar. Slot 0 is never part of the directory.
+inline constexpr int SLOT_MARGIN = ROWS_ABOVE_BAR;
+
+constexpr int firstRecordSlot() {
+  return SLOT_MARGIN + 1;
+}
+constexpr int lastRecordSlot(int endSlot) {
+  return endSlot - SLOT_MARGIN;
+}
+
+// The endSlot of a directory of `records` records, and the other way round.
+constexpr int endSlotFor(int records) {
+  return records + 2 * SLOT_MARGIN;
+}
+constexpr int recordCountFor(int endSlot) {
+  return endSlot - 2 * SLOT_MARGIN;
+}
+
+// The window's first slot that puts `slot` on the bar.
+constexpr int windowFirstFor(int slot) {
+  return slot - ROWS_ABOVE_BAR;
+}
+// The slot on the bar of the window that starts at `windowFirst`.
+constexpr int barSlotOf(int windowFirst) {
+  return windowFirst + ROWS_ABOVE_BAR;
+}
+// The first slot after that window (kept as windowNext).
+constexpr int windowNextOf(int windowFirst) {
+  return windowFirst + WINDOW_ROWS;
+}
+
+// The windows that show the first record and the last record on the bar.
+constexpr int topWindowFirst() {
+  return windowFirstFor(firstRecordSlot());
+}
+constexpr int bottomWindowFirst(int endSlot) {
+  return windowFirstFor(lastRecordSlot(endSlot));
+}
+
+// The slot numbers the directory and its window have always used.
+static_assert(topWindowFirst() == 1 && endSlotFor(0) == 6 && windowNextOf(topWindowFirst()) == 8);
+
+} // namespace dialer
