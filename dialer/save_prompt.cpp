@@ -3,7 +3,7 @@
 #include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "dialer/directory_file.h"
-#include "dialer/keys.h"
+#include "dialer/dialer_keys.h"
 #include "dialer/screen.h"
 
 #include <span>
