@@ -3,6 +3,7 @@
 #include "console/keyboard.h"
 #include "dialer/call_log.h"
 #include "dialer/dialing.h"
+#include "dialer/help_panel.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
 
@@ -83,6 +84,10 @@ void browseLoop(Dialer &d) {
       case key::ENTER:
       case key::CTRL_ENTER:
         dialCurrentEntry(d, key);
+        break;
+      case key::F1:
+        showHelpPanel(d);
+        restoreAfterKey = true;
         break;
       case key::F5:
         toggleCaseSensitivity(d);

@@ -117,6 +117,43 @@ TEST_F(DialerE2E, MovementKeysMoveTheHighlightAndStopAtTheEnds) {
   EXPECT_EQ(s.textAt(20, 10, 5), "Baker");
 }
 
+// Every cell of the panel's rows as the terminal shows it: glyph and colours.
+std::string panelCells(const DialerSession &s) {
+  std::string out;
+  for (int row = 15; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      ScreenCell c = s.cell(row, col);
+      out += c.text + char(c.fg) + char(c.bg) + char(c.bold) + char(c.blink) + char(c.reverse);
+    }
+  return out;
+}
+
+TEST_F(DialerE2E, HelpPanelShowsTheKeysAndAnyKeyPutsTheRowsBackCellForCell) {
+  install.writeFile("ZAM.DIR", tenRecords());
+  auto s = browse();
+  key(s, keys::xterm(keys::Key::Down), 20, "Baker");
+  std::string before = panelCells(s);
+  sendKeys(s.program, keys::xterm(keys::Key::F1));
+  ASSERT_TRUE(s.waitFor(15, "Help")) << s.dump();
+  EXPECT_EQ(
+      s.textAt(17, 3, 76),
+      "F1 : Display Help Screen     \u2502 aC  : Clear Edit Line      \u2502 Up   : Prev.Rc. ");
+  EXPECT_EQ(
+      s.textAt(20, 2, 78),
+      " F4 : Search for Text         \u2502^Rtn : Dial Strip Acc.Code  \u2502 PgDn : Screen Dn ");
+  EXPECT_EQ(
+      s.textAt(23, 3, 76),
+      "F7 : Edit Current Record     \u2502       starting with letter \u2502 Tab  : Next Col.");
+  EXPECT_EQ(s.cell(17, 3).fg, s.cell(25, 71).fg) << "key names in the keys colour";
+  EXPECT_NE(s.cell(25, 3).fg, s.cell(25, 71).fg) << "only Esc keeps its highlight";
+  settle(s.program);
+  sendKeys(s.program, "j"); // not acted on: no jump to Jones
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  EXPECT_EQ(panelCells(s), before) << s.dump();
+  EXPECT_EQ(s.textAt(20, 10, 5), "Baker");
+}
+
 TEST_F(DialerE2E, OtherCursorKeyEncodingsWork) {
   install.writeFile("ZAM.DIR", tenRecords());
   auto s = browse();
