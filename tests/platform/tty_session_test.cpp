@@ -286,8 +286,7 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
       << term.line(20);
   // A pasted line break is a blank, not Enter.
   term.type("\x1b[200~\r\n\x1b[201~");
-  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 32"; }))
-      << term.line(20);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 32"; })) << term.line(20);
 
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
@@ -526,8 +525,7 @@ TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
   ASSERT_TRUE(term.pumpUntil([&] { return term.bracketedPasteOns() > ons; }));
   EXPECT_EQ(term.bracketedPaste(), true);
   term.type("\r");
-  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 13"; }))
-      << term.line(20);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 13"; })) << term.line(20);
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   EXPECT_EQ(term.bracketedPaste(), false);
