@@ -1,6 +1,7 @@
 #include "console/line_editor.h"
 
 #include "console/screen_output.h"
+#include "console/timing.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -205,6 +206,11 @@ std::optional<KeyCode> actOn(OpenField &f, const std::string &text, bool numeric
     return std::nullopt;
   case key::ALT_R:
     drawText(f, text);
+    return std::nullopt;
+  case key::UNTYPABLE:
+    // A character the field's code page cannot hold: refused aloud, the
+    // edit goes on as if it had not been typed.
+    errorBeep();
     return std::nullopt;
   default:
     // Control characters and every other extended key end the edit.

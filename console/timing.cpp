@@ -9,6 +9,18 @@ namespace console {
 constexpr std::int32_t LONGEST_DELAY_US = 27500;
 // Below this the PC's timer divisor no longer fits in 16 bits.
 constexpr int LOWEST_TONE_HZ = 37;
+constexpr int ERROR_BEEP_TICKS = 2;
+
+namespace {
+struct TimingState {
+  int errorBeepHertz = 0;
+};
+
+TimingState &timingState() {
+  static TimingState state;
+  return state;
+}
+} // namespace
 
 void pauseTicks(int n) {
   if (n > 0)
@@ -24,6 +36,14 @@ void tone(int hertz, int ticks) {
   if (hertz < LOWEST_TONE_HZ)
     return;
   platform::tone(hertz, ticks > 0 ? static_cast<std::uint32_t>(ticks) : 0);
+}
+
+void setErrorBeepFrequency(int hertz) {
+  timingState().errorBeepHertz = hertz;
+}
+
+void errorBeep() {
+  tone(timingState().errorBeepHertz, ERROR_BEEP_TICKS);
 }
 
 } // namespace console

@@ -160,6 +160,11 @@ inline constexpr KeyCode ALT_TAB = -165;
 // every PC code, so no key loop mistakes it for a key; the keyboard gives it
 // on every read from then on.
 inline constexpr KeyCode HANGUP = -256;
+
+// A character was typed that CP437 has no byte for. Also outside every PC
+// code: an input field refuses it with the error beep, every other key loop
+// takes it as a key it does not know.
+inline constexpr KeyCode UNTYPABLE = -257;
 } // namespace key
 
 } // namespace platform

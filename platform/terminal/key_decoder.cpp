@@ -13,6 +13,9 @@ using enum SpecialKey;
 
 constexpr char ESC = '\x1b';
 constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
+// Bracketed paste: CSI 200 ~ opens it, CSI 201 ~ ends it.
+constexpr long PASTE_START_PARAM = 200;
+constexpr std::string_view PASTE_END = "\x1b[201~";
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -34,6 +37,18 @@ InputEvent specialKey(SpecialKey which, Modifiers mods) {
   return keyEvent(specialKeyCode(which, mods));
 }
 
+// A character beyond ASCII: its CP437 byte, or UNTYPABLE where CP437 has
+// none, so an input field can refuse it aloud. C1 controls, surrogates and
+// code points past Unicode are no characters (nor are overlong forms of
+// ASCII): nullopt.
+std::optional<InputEvent> typedCharacter(char32_t cp) {
+  if (cp < 0xA0 || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)
+    return std::nullopt;
+  if (auto ch = unicodeToCp437(cp))
+    return keyEvent(*ch);
+  return keyEvent(key::UNTYPABLE);
+}
+
 // A key that has a character, reported with its modifiers (kitty CSI u and
 // xterm modifyOtherKeys). nullopt: a key the PC keyboard has no code for.
 std::optional<InputEvent> textKey(long code, Modifiers mods) {
@@ -50,10 +65,11 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
   constexpr long KP_LEFT = 57417;
   if (code >= KP_LEFT && code < KP_LEFT + static_cast<long>(std::size(KEYPAD_MOVES)))
     return specialKey(KEYPAD_MOVES[code - KP_LEFT], mods);
-  if (code >= 128 && code <= 0x10FFFF) {
-    if (auto ch = unicodeToCp437(static_cast<char32_t>(code)))
-      return keyEvent(*ch);
-  }
+  // kitty's other functional keys (Caps Lock, media keys...) lie in the
+  // private use area; the PC has no codes for them.
+  constexpr long FUNCTIONAL_FIRST = 0xE000, FUNCTIONAL_LAST = 0xF8FF;
+  if (code >= 128 && code <= 0x10FFFF && (code < FUNCTIONAL_FIRST || code > FUNCTIONAL_LAST))
+    return typedCharacter(static_cast<char32_t>(code));
   return std::nullopt;
 }
 
@@ -260,6 +276,11 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   case '$':
   case '@': {
     long n = p.at(0, 0);
+    if (final == '~' && n == PASTE_START_PARAM && p.values.size() == 1) {
+      d.inPaste = true;
+      d.pasteAfterCr = false;
+      return std::nullopt;
+    }
     if (final == '~' && n == 27) // modifyOtherKeys: CSI 27 ; mods ; code ~
       return textKey(p.at(2, 0), modifiersFrom(static_cast<int>(p.at(1, 1))));
     if (final == '^')
@@ -361,6 +382,18 @@ Step decodeSs3(std::string_view buf, bool final) {
 
 Step decodeAt(KeyDecoder &d, std::string_view buf, bool final);
 
+// A character beyond ASCII at the front: UTF-8, or one Latin-1 byte.
+Step decodeCharacter(const KeyDecoder &d, std::string_view buf, bool final) {
+  if (!d.utf8)
+    return give(1, typedCharacter(static_cast<unsigned char>(buf[0])));
+  Utf8Char u = decodeUtf8(buf);
+  if (u.used == 0)
+    return final ? swallow(buf.size()) : need();
+  if (!u.cp)
+    return swallow(u.used);
+  return give(u.used, typedCharacter(*u.cp));
+}
+
 Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
   bool terminfoPrefix = false;
   for (const auto &[seq, code] : d.terminfoKeys) {
@@ -419,23 +452,44 @@ Step decodeAt(KeyDecoder &d, std::string_view buf, bool final) {
   }
   if (b < 0x80)
     return give(1, keyEvent(b));
-  if (!d.utf8) {
-    auto ch = unicodeToCp437(b); // Latin-1
-    return give(1, ch ? std::optional(keyEvent(*ch)) : std::nullopt);
+  return decodeCharacter(d, buf, final);
+}
+
+// One pasted character or line break; the end marker ends the paste. ESC
+// starts no sequence here: a paste's text is typed, never a command.
+Step decodePasted(KeyDecoder &d, std::string_view buf, bool final) {
+  auto b = static_cast<unsigned char>(buf[0]);
+  bool afterCr = d.pasteAfterCr;
+  d.pasteAfterCr = false;
+  if (b == ESC) {
+    if (buf.starts_with(PASTE_END)) {
+      d.inPaste = false;
+      return swallow(PASTE_END.size());
+    }
+    // Waits for the rest of what may be the end marker, timeout or not.
+    if (PASTE_END.starts_with(buf))
+      return need();
+    return swallow(1);
   }
-  Utf8Char u = decodeUtf8(buf);
-  if (u.used == 0)
-    return final ? swallow(buf.size()) : need();
-  if (!u.cp)
-    return swallow(u.used);
-  auto ch = unicodeToCp437(*u.cp);
-  return give(u.used, ch ? std::optional(keyEvent(*ch)) : std::nullopt);
+  // CR, LF and CR LF are each one line break, and a line break one blank.
+  if (b == '\r') {
+    d.pasteAfterCr = true;
+    return give(1, keyEvent(key::SPACE));
+  }
+  if (b == '\n')
+    return afterCr ? swallow(1) : give(1, keyEvent(key::SPACE));
+  if (b < 0x20 || b == 0x7F)
+    return swallow(1);
+  if (b < 0x80)
+    return give(1, keyEvent(b));
+  return decodeCharacter(d, buf, final);
 }
 
 void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
-    Step s = decodeAt(d, std::string_view(d.pending).substr(pos), final);
+    std::string_view rest = std::string_view(d.pending).substr(pos);
+    Step s = d.inPaste ? decodePasted(d, rest, final) : decodeAt(d, rest, final);
     if (s.used == 0)
       break;
     pos += s.used;
@@ -469,6 +523,8 @@ void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEve
 }
 
 bool hasPendingBytes(const KeyDecoder &decoder) {
+  if (decoder.inPaste && PASTE_END.starts_with(decoder.pending))
+    return false; // empty, or the end marker's first bytes
   return !decoder.pending.empty();
 }
 
@@ -480,6 +536,13 @@ void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out) {
 void discardPending(KeyDecoder &decoder) {
   if (!decoder.pending.empty())
     decoder.dropPending = true;
+}
+
+void forgetInput(KeyDecoder &decoder) {
+  decoder.pending.clear();
+  decoder.dropPending = false;
+  decoder.inPaste = false;
+  decoder.pasteAfterCr = false;
 }
 
 } // namespace platform

@@ -32,14 +32,24 @@ struct KeyDecoder {
   bool cursorReportExpected = false;
   // The sequence now pending was typed before a discard: drop it when whole.
   bool dropPending = false;
+  // Inside a bracketed paste: every byte is text until the paste's end
+  // marker, however many reads away it is.
+  bool inPaste = false;
+  // The last pasted byte was a CR: an LF right after it ends the same line.
+  bool pasteAfterCr = false;
 };
 
 KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys);
 
 // Decodes every complete sequence; an incomplete one stays pending.
+// Pasted text (between CSI 200 ~ and CSI 201 ~) gives character keys only:
+// control characters are dropped and a line break is one blank, so a paste
+// can never act as Enter or any other command.
 void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out);
 
-// True while an incomplete sequence waits for more bytes.
+// True while an incomplete sequence waits for more bytes and the escape
+// timeout will end it. A paste's end marker arriving in pieces waits for its
+// rest without a timeout.
 bool hasPendingBytes(const KeyDecoder &decoder);
 
 // The escape timeout passed with nothing following: a lone ESC is Esc, ESC
@@ -48,6 +58,10 @@ void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out);
 
 // Drops what is pending (a sequence still arriving is dropped when whole).
 void discardPending(KeyDecoder &decoder);
+
+// Forgets everything received, a paste in progress too: the terminal is
+// given back and what it sends next starts afresh.
+void forgetInput(KeyDecoder &decoder);
 
 // How long a lone ESC waits for a following byte.
 inline constexpr int ESCAPE_TIMEOUT_MS = 25;

@@ -135,8 +135,7 @@ void resetInput(KeyDecoder decoder) {
 void clearInput() {
   TerminalInput &in = terminalInput();
   in.keys.clear();
-  in.decoder.pending.clear();
-  in.decoder.dropPending = false;
+  forgetInput(in.decoder);
 }
 
 void readArrivedInput() {

@@ -129,6 +129,7 @@ std::string restoreBytes(const SessionState &s) {
   if (s.caps.cursorShapes)
     out += escape::cursorShape(escape::SHAPE_DEFAULT);
   out += escape::showCursor();
+  out += escape::bracketedPasteOff();
   if (s.kittyPushed)
     out += escape::kittyKeysPop();
   if (s.caps.linuxConsole)
@@ -186,6 +187,8 @@ void setUpPanel(SessionState &s) {
     out += s.caps.enableLineDrawing;
   out += escape::cursorTo(top, 1);
   out += escape::clearBelow();
+  // Pasted text comes bracketed, so it is typed and never taken as commands.
+  out += escape::bracketedPasteOn();
   if (s.kittySupported && !s.kittyPushed) {
     out += escape::kittyKeysPush(KITTY_DISAMBIGUATE);
     s.kittyPushed = true;
@@ -365,19 +368,27 @@ void handleSignalEvents(const SignalEvents &events) {
       s.raw = rawFrom(now);
     }
     tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
+    // The shell may have read the rest of a paste we were in the middle of.
+    forgetInput(tty::terminalInput().decoder);
     s.kittyPushed = false; // the stop popped it
     s.size = size.value_or(s.size);
     s.tooSmall = !fits(s.size, s.firstRow);
-    if (s.tooSmall)
+    if (s.tooSmall) {
       applySize(s, s.size);
-    else
+      s.pendingOutput += escape::bracketedPasteOn();
+    } else {
       setUpPanel(s);
+    }
     return;
   }
   if (events.continued) {
     // Stopped without our knowing (SIGSTOP): modes back, panel drawn anew.
+    // The shell had the terminal meanwhile: it may have switched bracketed
+    // paste off and read the rest of a paste.
     tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
+    forgetInput(tty::terminalInput().decoder);
     applySize(s, size.value_or(s.size));
+    s.pendingOutput += escape::bracketedPasteOn();
     return;
   }
   // Redrawn even when the size ends as it was: a size in between may have cut

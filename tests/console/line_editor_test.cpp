@@ -1,5 +1,6 @@
 // Line editor on the in-memory platform with a colour display: keys, cells, cursor and resume.
 #include "console/line_editor.h"
+#include "console/timing.h"
 #include "memory_fixture.h"
 
 #include <utility>
@@ -398,6 +399,87 @@ TEST_F(LineEditorTest, EditFieldAtOpensAFreshFieldEveryCall) {
   ASSERT_TRUE(console::editFieldAt(other, style(), 5, 10, 1));
   EXPECT_EQ(other, "y2");
   EXPECT_EQ(text, "ABxDE");
+}
+
+// Characters beyond ASCII: those CP437 has land as their byte; the others
+// come as key::UNTYPABLE and the field refuses them with the error beep.
+class LineEditorCharacterTest : public LineEditorTest {
+protected:
+  static constexpr int BEEP_HZ = 200;
+  void SetUp() override {
+    LineEditorTest::SetUp();
+    console::setErrorBeepFrequency(BEEP_HZ);
+  }
+  void TearDown() override {
+    console::setErrorBeepFrequency(0);
+    LineEditorTest::TearDown();
+  }
+};
+
+TEST_F(LineEditorCharacterTest, CharactersCp437HasAreStoredAsTheirBytes) {
+  // e acute, u umlaut, pound, one half, a box line, as the decoder gives them.
+  typeKeys({130, 129, 156, 171, 179, key::ENTER});
+  std::string text = "      ";
+  std::optional<EditResult> result = console::editFieldAt(text, style(false, true), ROW, COL, COL);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(text, "\x82\x81\x9c\xab\xb3 ");
+  EXPECT_EQ(textAt(ROW, COL, 6), text);
+  EXPECT_EQ(result->usedLength, 5);
+  EXPECT_TRUE(memhost::tones().empty());
+}
+
+struct UntypableCase {
+  const char *what;
+  bool numericOnly;
+  Shape caller;
+  int cursorColumn;
+  std::vector<KeyCode> keys;
+  std::string textAfter;
+  int cursorAfter;
+};
+
+// A field "12345" at column 33; each case types UNTYPABLE once.
+// clang-format off
+const UntypableCase UNTYPABLE_CASES[] = {
+    {"overwrite: nothing changes and the cursor stays",
+     false, SHORT, 35, {key::UNTYPABLE, key::ESC}, "12345", 35},
+    {"insert: nothing moves, the next character goes where it would have",
+     false, TALL, 35, {key::UNTYPABLE, 'x', key::ESC}, "12x34", 36},
+    {"on the last column it does not end the edit",
+     false, SHORT, 37, {key::UNTYPABLE, key::LEFT, 'y', key::ENTER}, "123y5", 37},
+    {"numeric only refuses it aloud too",
+     true, SHORT, 33, {key::UNTYPABLE, '9', key::ESC}, "92345", 34},
+};
+// clang-format on
+
+TEST_F(LineEditorCharacterTest, AnUntypableCharacterIsRefusedWithTheErrorBeep) {
+  for (const UntypableCase &c : UNTYPABLE_CASES) {
+    SCOPED_TRACE(c.what);
+    memhost::reset();
+    callerCursor(c.caller);
+    typeKeys(c.keys);
+    std::string text = "12345";
+    std::optional<EditResult> result =
+        console::editFieldAt(text, style(c.numericOnly), ROW, COL, c.cursorColumn);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(result->cursorColumn, c.cursorAfter);
+    EXPECT_EQ(result->exitKey, c.keys.back());
+    ASSERT_EQ(memhost::tones().size(), 1u);
+    EXPECT_EQ(memhost::tones()[0].hertz, BEEP_HZ);
+    EXPECT_EQ(memhost::tones()[0].ticks, 2u);
+  }
+}
+
+TEST_F(LineEditorCharacterTest, TheErrorBeepIsSilentUntilAProgramSetsIt) {
+  console::setErrorBeepFrequency(0);
+  typeKeys({key::UNTYPABLE, 'a', key::ENTER});
+  std::string text = "   ";
+  std::optional<EditResult> result = console::editFieldAt(text, style(), ROW, COL, COL);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(text, "a  ");
+  EXPECT_EQ(result->exitKey, key::ENTER);
+  EXPECT_TRUE(memhost::tones().empty());
 }
 
 } // namespace

@@ -384,3 +384,21 @@ TEST_F(DialerE2E, HangUpUnderNohupEndsEveryKeyWaitWithTheHangUpStatus) {
     EXPECT_EQ(status->code, 128 + SIGHUP);
   }
 }
+
+// Without a port Enter and Ctrl+Enter only beep: a pasted line break is a
+// blank, so neither a CR nor an LF in a paste tries to dial.
+TEST_F(DialerE2E, APastedLineBreakNeverDials) {
+  auto s = browse();
+  EXPECT_EQ(privateMode(s.program, 2004), true);
+  sendKeys(s.program, "\x1b[200~\r12\x1b[201~");
+  settle(s.program, Milliseconds(300));
+  sendKeys(s.program, "\x1b[200~\n34\x1b[201~");
+  settle(s.program, Milliseconds(300));
+  EXPECT_EQ(bellCount(s.program), 0) << s.dump();
+  sendKeys(s.program, keys::enter); // typed, it is Enter: the beep
+  EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return bellCount(p) == 1; }));
+  settle(s.program, Milliseconds(300));
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_EQ(privateMode(s.program, 2004), false);
+}

@@ -1,3 +1,4 @@
+// The terminal's bytes to keys: sequences, characters, pastes and replies.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -125,9 +126,37 @@ const DecodeCase CASES[] = {
     {"UTF-8 e acute is CP437 130", "\xc3\xa9", {130}},
     {"UTF-8 box line is CP437 179", "\xe2\x94\x82", {179}},
     {"UTF-8 sharp s and beta", "\xc3\x9f\xce\xb2", {225, 225}},
-    {"UTF-8 without a CP437 glyph ignored", "\xe2\x82\xac" "a", {'a'}},
-    {"UTF-8 smiley would be Ctrl+A: ignored", "\xe2\x98\xba", {}},
+    {"UTF-8 pound, one half, u umlaut", "\xc2\xa3\xc2\xbd\xc3\xbc", {156, 171, 129}},
+    {"no-break space is CP437 255", "\xc2\xa0", {255}},
+    {"UTF-8 without a CP437 glyph is untypable", "\xe2\x82\xac" "a", {key::UNTYPABLE, 'a'}},
+    {"UTF-8 smiley would be Ctrl+A: untypable", "\xe2\x98\xba", {key::UNTYPABLE}},
+    {"four-byte UTF-8 (an emoji) is untypable", "\xf0\x9f\x98\x80", {key::UNTYPABLE}},
+    {"Alt with an untypable character is untypable", "\x1b\xe2\x82\xac", {key::UNTYPABLE}},
+    {"kitty e acute is CP437 130", "\x1b[233u", {130}},
+    {"kitty euro sign is untypable", "\x1b[8364;3u", {key::UNTYPABLE}},
+    {"kitty Caps Lock and media keys swallowed", "\x1b[57358u\x1b[57428ux", {'x'}},
+    {"UTF-8 C1 control is no character", "\xc2\x85" "c", {'c'}},
+    {"UTF-8 surrogate is no character", "\xed\xa0\x80" "d", {'d'}},
+    {"overlong UTF-8 is no character", "\xe0\x80\x8d" "e", {'e'}},
     {"broken UTF-8 dropped", "\xa9" "b", {'b'}},
+
+    // Bracketed paste: text, never commands.
+    {"pasted CR is a blank", "\x1b[200~ab\rcd\x1b[201~", {'a', 'b', 32, 'c', 'd'}},
+    {"pasted LF and CR LF are one blank each", "\x1b[200~a\nb\r\nc\x1b[201~",
+     {'a', 32, 'b', 32, 'c'}},
+    {"pasted LF CR and CR CR are two line breaks", "\x1b[200~\n\r\r\r\x1b[201~", {32, 32, 32, 32}},
+    {"a paste of only a line break is no Enter nor Ctrl+Enter", "\x1b[200~\r\x1b[201~\x1b[200~\n\x1b[201~",
+     {32, 32}},
+    {"pasted ESC and control characters dropped, the rest typed",
+     "\x1b[200~a\x1b[Ab\t\x7f\b\x01\x1b" "c\x1b[201~", {'a', '[', 'A', 'b', 'c'}},
+    {"pasted NUL dropped", std::string("\x1b[200~x\0y\x1b[201~", 15), {'x', 'y'}},
+    {"pasted UTF-8 is CP437 or untypable", "\x1b[200~\xc3\xa9\xe2\x82\xac\xe2\x94\x82\xc2\x85\x1b[201~",
+     {130, key::UNTYPABLE, 179}},
+    {"keys after the paste are keys again", "\x1b[200~\r\x1b[201~\r\n\x1b[A", {32, 13, 10, key::UP}},
+    {"a pasted start marker is text", "\x1b[200~\x1b[200~a\x1b[201~b", {'[', '2', '0', '0', '~', 'a', 'b'}},
+    {"nearly the end marker is text", "\x1b[200~\x1b[201x\x1b[20\x1b[201~", {'[', '2', '0', '1', 'x', '[', '2', '0'}},
+    {"Alt before the start marker still opens a paste", "\x1b\x1b[200~\r\x1b[201~", {32}},
+    {"a stray end marker swallowed", "\x1b[201~x", {'x'}},
 };
 // clang-format on
 
@@ -209,6 +238,12 @@ TEST(KeyDecoder, DiscardDropsASequenceStillArriving) {
 TEST(KeyDecoder, Latin1InputOutsideUtf8) {
   KeyDecoder d = platform::makeKeyDecoder(false, {});
   EXPECT_EQ(decodeAll(d, "\xe9\xfc"), (std::vector<KeyCode>{130, 129}));
+  // Currency sign and copyright have no CP437 byte; a C1 control is no
+  // character at all.
+  EXPECT_EQ(decodeAll(d, "\xa4\xa9\x85\xa3"),
+            (std::vector<KeyCode>{key::UNTYPABLE, key::UNTYPABLE, 156}));
+  EXPECT_EQ(decodeAll(d, "\x1b[200~\xe9\xa4\r\n\x85\x1b[201~\r"),
+            (std::vector<KeyCode>{130, key::UNTYPABLE, 32, 13}));
 }
 
 TEST(KeyDecoder, OverlongGarbageIsDropped) {
@@ -217,6 +252,80 @@ TEST(KeyDecoder, OverlongGarbageIsDropped) {
   platform::feedBytes(d, "\x1b[" + std::string(100, '1'), events);
   platform::feedBytes(d, "x", events);
   EXPECT_EQ(keysOf(events), std::vector<KeyCode>{'x'});
+}
+
+// Pastes as they come over a slow line: every split point, down to one
+// byte a read, gives the keys the whole paste gives.
+TEST(KeyDecoder, APasteSplitAnywhereGivesTheSameKeys) {
+  const std::string pastes[] = {
+      "\x1b[200~ab\r\ncd\x1b[201~\r",
+      "x\x1b[200~\xc3\xa9\x1b[201~\x1b[200~\xe2\x82\xac\n\x1b[201~\n",
+      "\x1b[200~\x1b[201x\x1b[20\r\x1b[201~\x1b[A",
+  };
+  for (const std::string &paste : pastes) {
+    KeyDecoder whole = platform::makeKeyDecoder(true, {});
+    std::vector<KeyCode> expected = decodeAll(whole, paste);
+    for (std::size_t cut = 1; cut < paste.size(); ++cut) {
+      KeyDecoder d = platform::makeKeyDecoder(true, {});
+      std::vector<InputEvent> events;
+      platform::feedBytes(d, paste.substr(0, cut), events);
+      platform::feedBytes(d, paste.substr(cut), events);
+      EXPECT_EQ(keysOf(events), expected) << "cut at " << cut;
+    }
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    std::vector<InputEvent> events;
+    for (char c : paste)
+      platform::feedBytes(d, std::string(1, c), events);
+    EXPECT_EQ(keysOf(events), expected) << "a byte a read";
+  }
+}
+
+TEST(KeyDecoder, AnUnterminatedPasteOutlastsTheEscapeTimeout) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[200~a", events);
+  platform::flushPending(d, events);
+  platform::feedBytes(d, "\r", events);
+  platform::flushPending(d, events);
+  // The end marker's first bytes wait for its rest with no timeout to run.
+  platform::feedBytes(d, "\x1b[20", events);
+  EXPECT_FALSE(platform::hasPendingBytes(d));
+  platform::flushPending(d, events);
+  platform::feedBytes(d, "1~\r", events);
+  EXPECT_EQ(keysOf(events), (std::vector<KeyCode>{'a', 32, 13}));
+  EXPECT_FALSE(platform::hasPendingBytes(d));
+}
+
+TEST(KeyDecoder, APastedCharacterStillArrivingWaitsForTheTimeout) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[200~\xc3", events);
+  EXPECT_TRUE(platform::hasPendingBytes(d));
+  platform::flushPending(d, events); // the rest never came
+  EXPECT_FALSE(platform::hasPendingBytes(d));
+  platform::feedBytes(d, "b\r\x1b[201~\r", events);
+  EXPECT_EQ(keysOf(events), (std::vector<KeyCode>{'b', 32, 13}));
+}
+
+TEST(KeyDecoder, ADiscardLeavesAPasteInProgressOpen) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[200~ab", events);
+  platform::discardPending(d);
+  events.clear();
+  platform::feedBytes(d, "\rc\x1b[201~\r", events);
+  EXPECT_EQ(keysOf(events), (std::vector<KeyCode>{32, 'c', 13}));
+}
+
+TEST(KeyDecoder, ForgettingTheInputEndsAPasteInProgress) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[200~a\x1b[20", events);
+  platform::forgetInput(d);
+  EXPECT_FALSE(platform::hasPendingBytes(d));
+  events.clear();
+  platform::feedBytes(d, "\r", events);
+  EXPECT_EQ(keysOf(events), std::vector<KeyCode>{13});
 }
 
 } // namespace

@@ -124,6 +124,7 @@ public:
     if (n <= 0)
       return;
     bytesSeen_ += static_cast<std::size_t>(n);
+    output_.append(buf, static_cast<std::size_t>(n));
     vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
     char answer[256];
     std::size_t len;
@@ -211,6 +212,21 @@ public:
   }
   const termios &original() const { return original_; }
   std::size_t bytesSeen() const { return bytesSeen_; }
+  // Whether the child last switched bracketed paste (DECSET 2004) on or off.
+  std::optional<bool> bracketedPaste() const {
+    std::size_t on = output_.rfind("\x1b[?2004h"), off = output_.rfind("\x1b[?2004l");
+    if (on == std::string::npos && off == std::string::npos)
+      return std::nullopt;
+    return on != std::string::npos && (off == std::string::npos || on > off);
+  }
+  // How often the child switched bracketed paste on.
+  std::size_t bracketedPasteOns() const {
+    std::size_t count = 0;
+    for (std::size_t at = output_.find("\x1b[?2004h"); at != std::string::npos;
+         at = output_.find("\x1b[?2004h", at + 1))
+      ++count;
+    return count;
+  }
   pid_t pid() const { return pid_; }
   int masterFd() const { return master_; }
 
@@ -222,6 +238,7 @@ private:
   VTermScreen *screen_ = nullptr;
   pid_t pid_ = -1;
   std::size_t bytesSeen_ = 0;
+  std::string output_; // every byte the child wrote
 };
 
 void expectSameModes(const termios &a, const termios &b) {
@@ -258,6 +275,7 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   EXPECT_EQ(term.line(1), "text 8");
   EXPECT_EQ(term.line(14), "");
   EXPECT_TRUE(isRaw(term.modes()));
+  EXPECT_EQ(term.bracketedPaste(), true);
 
   term.type("\x1b[1;5F");
   ASSERT_TRUE(term.pumpUntil([&] {
@@ -266,12 +284,16 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   term.type("\xc3\xa9");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 130"); }))
       << term.line(20);
+  // A pasted line break is a blank, not Enter.
+  term.type("\x1b[200~\r\n\x1b[201~");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 32"; })) << term.line(20);
 
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   EXPECT_TRUE(term.panelClear(15));
   EXPECT_EQ(term.line(13), "text 20");
   expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.bracketedPaste(), false);
 
   term.type("\n");
   std::optional<int> status = term.waitExit();
@@ -292,6 +314,7 @@ TEST_F(TtySession, SigtermRestoresTheTerminal) {
   expectSameModes(term.modes(), term.original());
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.line(13), "text 20");
+  EXPECT_EQ(term.bracketedPaste(), false);
 }
 
 TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
@@ -467,22 +490,45 @@ TEST_F(TtySession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
   expectSameModes(term.modes(), term.original());
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
+  EXPECT_EQ(term.bracketedPaste(), false);
 
   ASSERT_EQ(::write(resume[1], "c", 1), 1);
   waitForPanel();
   EXPECT_TRUE(isRaw(term.modes()));
+  EXPECT_EQ(term.bracketedPaste(), true);
   EXPECT_TRUE(term.line(20).starts_with("key 26")) << "the whole panel is drawn anew";
   EXPECT_EQ(term.line(13), "text 20");
 
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.bracketedPaste(), false);
   term.type("\n");
   std::optional<int> status = term.waitExit();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   ::close(report[0]);
   ::close(resume[1]);
+}
+
+// SIGSTOP cannot be caught: the shell has had the terminal meanwhile and may
+// have switched bracketed paste off, so the continue switches it on again.
+// A paste cut off by the stop is over: the CR after it is Enter again.
+TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
+  term.start(panelChild);
+  waitForPanel();
+  term.type("\x1b[200~x");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 120"); }));
+  std::size_t ons = term.bracketedPasteOns();
+  ::kill(term.pid(), SIGSTOP);
+  ::kill(term.pid(), SIGCONT);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.bracketedPasteOns() > ons; }));
+  EXPECT_EQ(term.bracketedPaste(), true);
+  term.type("\r");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 13"; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  EXPECT_EQ(term.bracketedPaste(), false);
 }
 
 struct RefusalCase {
