@@ -4,6 +4,7 @@
 #include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "console/timing.h"
 #include "console/session.h"
 #include "console/text.h"
 #include "dialer/browse_loop.h"
@@ -38,6 +39,8 @@ void settleConfiguration(Dialer &d, config::ConfigRecord config, const CommandLi
   if (line.clockToggle)
     config.showTime = config.showTime != 0 ? 0 : -1;
   d.config = std::move(config);
+  // Input fields refuse a character with the same beep as the dialer's own.
+  console::setErrorBeepFrequency(d.config.toneFrequency);
   d.monoColors = line.monoColors;
   d.clockToggle = line.clockToggle;
   d.baud = console::parseInteger(d.config.baudRate);
