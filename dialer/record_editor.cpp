@@ -128,11 +128,11 @@ void storeEditedLine(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) {
   }
   if (!state.justAdded)
     return; // a record is emptied only by Delete
-  if (exitKey != key::F4) {
-    deleteCurrentRecord(dir);
-    if (exitKey == key::DOWN)
-      dir.currentSlot -= 1; // Down then lands on the record that was current
-  }
+  if (exitKey == key::F4)
+    return; // Delete itself removes it
+  deleteCurrentRecord(dir);
+  if (exitKey == key::DOWN)
+    dir.currentSlot -= 1; // Down then lands on the record that was current
   state.removedAdded = true;
 }
 
