@@ -197,11 +197,12 @@ EditorExit editRecords(Dialer &d) {
     KeyCode exitKey = 0;
     do {
       setMode(d, "Edit");
-      std::optional<console::EditResult> result =
-          console::editFieldAt(state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
-      exitKey = result ? result->exitKey : key::HANGUP;
-      if (result && exitKey == key::TAB)
-        state.cursorColumn = nextTabStop(result->cursorColumn);
+      // The line always holds 74 characters, so the editor always edits it.
+      const console::EditResult result =
+          *console::editFieldAt(state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
+      exitKey = result.exitKey;
+      if (exitKey == key::TAB)
+        state.cursorColumn = nextTabStop(result.cursorColumn);
     } while (exitKey == key::TAB);
 
     switch (finishCycle(d.dir, state, exitKey)) {

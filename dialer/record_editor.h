@@ -21,7 +21,7 @@ inline constexpr int EDIT_PAGE = 6;
 
 struct EditState {
   std::string line = std::string(ENTRY_LENGTH, ' '); // what the field holds
-  std::string loadedLine = line;                    // the record as last loaded
+  std::string loadedLine = line;                     // the record as last loaded
   int cursorColumn = EDIT_COL;
   KeyCode lastKey = 0;
   bool justAdded = false;    // the current record came from Add and has not been left

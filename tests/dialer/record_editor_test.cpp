@@ -1,9 +1,9 @@
 // Unit tests of the record editor: its rules as plain state, and the mode on the in-memory host.
+#include "console/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/key_lines.h"
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
-#include "console/text.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +75,7 @@ TEST(EditorRules, StoringTheEditedLineFollowsWhatTheLineHoldsAndWhetherTheRecord
       {"blank line keeps the record on F4 too", false, "", key::F4, 9, 5, false, "Name 1"},
       {"typed into an added record", true, "NEW", key::UP, 10, 5, true, "NEW"},
       {"blank added record goes again", true, "", key::UP, 9, 5, true, "Name 1"},
-      {"blank added record goes, Down steps back one", true, "", key::DOWN, 9, 4, true,
-       "Name 1"},
+      {"blank added record goes, Down steps back one", true, "", key::DOWN, 9, 4, true, "Name 1"},
       {"blank added record is left to F4", true, "", key::F4, 10, 5, true, ""},
   };
   for (const auto &c : cases) {
@@ -104,8 +103,8 @@ TEST(EditorRules, StoringTheEditedLineFollowsWhatTheLineHoldsAndWhetherTheRecord
 TEST(EditorRules, TabGoesToTheStartOfTheNextField) {
   struct Case {
     int from, to;
-  } cases[] = {{4, 10},  {9, 10},  {10, 37}, {36, 37}, {37, 64},
-               {63, 64}, {64, 4},  {77, 4},  {20, 37}, {70, 4}};
+  } cases[] = {{4, 10},  {9, 10}, {10, 37}, {36, 37}, {37, 64},
+               {63, 64}, {64, 4}, {77, 4},  {20, 37}, {70, 4}};
   for (auto c : cases)
     EXPECT_EQ(nextTabStop(c.from), c.to) << "from " << c.from;
 }

@@ -9,8 +9,7 @@ const std::string EDIT_KEY_LINE =
     "       F2:Save  F3:Add  F4:Del  F5:Sort  AltC:Clear  AltR:Rest \u00B7 Esc:Exit";
 
 // A record by its four fields, each padded to its columns.
-std::string record(std::string initials, std::string name, std::string remark,
-                   std::string number) {
+std::string record(std::string initials, std::string name, std::string remark, std::string number) {
   initials.resize(6, ' ');
   name.resize(27, ' ');
   remark.resize(27, ' ');
@@ -119,8 +118,8 @@ TEST_F(EditorE2E, EditAddDeleteSortAndSaveWriteTheFileByteForByte) {
   key(s, keys::xterm(keys::Key::F2));
   key(s, keys::escape);
   ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
-  EXPECT_EQ(install.readFile("ZAM.DIR"),
-            fileOf({ADAMS, record("CL", "Carlton", "", "555-0111"), record("ZI", "Zimmer", "", "")}));
+  EXPECT_EQ(install.readFile("ZAM.DIR"), fileOf({ADAMS, record("CL", "Carlton", "", "555-0111"),
+                                                 record("ZI", "Zimmer", "", "")}));
 
   // Saved: the exit asks nothing more.
   key(s, keys::escape);
