@@ -4,6 +4,7 @@
 #include "dialer/call_log.h"
 #include "dialer/dialing.h"
 #include "dialer/help_panel.h"
+#include "dialer/record_editor.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
 
@@ -94,6 +95,9 @@ void browseLoop(Dialer &d) {
         break;
       case key::F6:
         toggleLogging(d);
+        break;
+      case key::F7:
+        leave = editRecords(d) == EditorExit::HungUp;
         break;
       case key::ESC:
         leave = askExit(d);

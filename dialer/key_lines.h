@@ -46,4 +46,9 @@ inline constexpr KeyLine BROWSE_KEY_LINE{
     {{3, 4}, {11, 12}, {19, 20}, {27, 28}, {35, 36}, {44, 45}, {52, 53}, {61, 63}, {71, 73}}};
 static_assert(BROWSE_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(BROWSE_KEY_LINE));
 
+inline constexpr KeyLine EDIT_KEY_LINE{
+    "       F2:Save  F3:Add  F4:Del  F5:Sort  AltC:Clear  AltR:Rest \xFA Esc:Exit       ",
+    {{8, 9}, {17, 18}, {25, 26}, {33, 34}, {42, 45}, {54, 57}, {66, 68}}};
+static_assert(EDIT_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(EDIT_KEY_LINE));
+
 } // namespace dialer

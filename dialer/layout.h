@@ -73,6 +73,15 @@ inline constexpr int FRAME_PLAIN_WIDTH = 11;
 // "Press Any Key ..." on the start-up key line.
 inline constexpr int PRESS_KEY_COL = 60;
 
+// The record editor's field: the current record on the bar row, record
+// column k on screen column k + 3, with a Tab stop at the start of each of
+// its four fields (initials, name, remark, number).
+inline constexpr int EDIT_ROW = CURRENT_ROW;
+inline constexpr int EDIT_COL = WINDOW_COL + 1;
+inline constexpr int EDIT_NAME_COL = 10;
+inline constexpr int EDIT_REMARK_COL = 37;
+inline constexpr int EDIT_NUMBER_COL = 64;
+
 // ---- Slots ----
 
 // Records occupy the slots firstRecordSlot() to lastRecordSlot(endSlot), with

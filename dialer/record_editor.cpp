@@ -1,0 +1,230 @@
+#include "dialer/record_editor.h"
+
+#include "console/line_editor.h"
+#include "console/records.h"
+#include "console/screen_output.h"
+#include "console/text.h"
+#include "dialer/key_lines.h"
+#include "dialer/save_prompt.h"
+#include "dialer/screen.h"
+
+#include <algorithm>
+#include <span>
+
+namespace dialer {
+namespace {
+
+// The sort key: the first 20 characters of the name.
+constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
+constexpr int SORT_KEY_LENGTH = 20;
+
+bool hasRecords(const DirectoryBuffer &dir) {
+  return recordCount(dir) > 0;
+}
+
+// Add: a blank record at the highlight, the current one and those after it
+// moving down one.
+EditAction addRecord(DirectoryBuffer &dir, EditState &state) {
+  if (dir.endSlot >= MAX_END_SLOT)
+    return EditAction::Beep;
+  insertBlankRecord(dir);
+  state.justAdded = true;
+  dir.modified = true;
+  return EditAction::Continue;
+}
+
+// Rows 17-23 around the current record, its row in the edit colour.
+void drawEditWindow(Dialer &d) {
+  const int firstSlot = windowFirstFor(d.dir.currentSlot);
+  for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row) {
+    std::string text = " ";
+    text += recordText(d.dir, firstSlot + (row - WINDOW_TOP));
+    text += ' ';
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    int attr = row == EDIT_ROW ? d.config.editColor : d.config.generalColor;
+    console::printAt(text, row, WINDOW_COL, attr);
+  }
+}
+
+void showEditKeyLine(Dialer &d) {
+  console::printAt(EDIT_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
+  for (KeySpan key : EDIT_KEY_LINE.keys)
+    highlightKey(d, key.from, key.to);
+}
+
+} // namespace
+
+void startEditing(DirectoryBuffer &dir, EditState &state) {
+  state = EditState{};
+  if (!hasRecords(dir))
+    dir.currentSlot = firstRecordSlot();
+}
+
+void beginCycle(const DirectoryBuffer &dir, EditState &state) {
+  state.cursorColumn = EDIT_COL;
+  if (state.lastKey != OTHER_KEY || state.removedAdded) {
+    if (hasRecords(dir))
+      state.line = std::string(recordText(dir, dir.currentSlot));
+    else
+      state.line = std::string(ENTRY_LENGTH, ' ');
+    state.loadedLine = state.line;
+  }
+  state.removedAdded = false;
+}
+
+int nextTabStop(int column) {
+  if (column < EDIT_NAME_COL)
+    return EDIT_NAME_COL;
+  if (column < EDIT_REMARK_COL)
+    return EDIT_REMARK_COL;
+  if (column < EDIT_NUMBER_COL)
+    return EDIT_NUMBER_COL;
+  return EDIT_COL;
+}
+
+std::optional<int> slotAfterMove(KeyCode key, int currentSlot, int endSlot) {
+  const int first = firstRecordSlot();
+  const int last = lastRecordSlot(endSlot);
+  int slot;
+  switch (key) {
+  case key::DOWN:
+    slot = currentSlot + 1 <= last ? currentSlot + 1 : currentSlot;
+    break;
+  case key::UP:
+    slot = currentSlot - 1 >= first ? currentSlot - 1 : currentSlot;
+    break;
+  case key::PGDN:
+    slot = currentSlot + EDIT_PAGE <= last ? currentSlot + EDIT_PAGE : last;
+    break;
+  case key::PGUP:
+    slot = currentSlot - EDIT_PAGE >= first ? currentSlot - EDIT_PAGE : first;
+    break;
+  case key::CTRL_HOME:
+    slot = first;
+    break;
+  case key::CTRL_END:
+    slot = last;
+    break;
+  default:
+    return std::nullopt;
+  }
+  if (last < first) // no records: nowhere to go
+    return currentSlot;
+  return slot;
+}
+
+void storeEditedLine(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) {
+  state.removedAdded = false;
+  if (!console::isBlank(state.line)) {
+    if (!hasRecords(dir)) {
+      // Typed into an empty directory: the text gets a record of its own.
+      dir.currentSlot = firstRecordSlot();
+      insertBlankRecord(dir);
+    }
+    storeRecord(dir, dir.currentSlot, state.line);
+    if (state.line != state.loadedLine)
+      dir.modified = true;
+    return;
+  }
+  if (!state.justAdded)
+    return; // a record is emptied only by Delete
+  if (exitKey == key::F4)
+    return; // Delete itself removes it
+  deleteCurrentRecord(dir);
+  if (exitKey == key::DOWN)
+    dir.currentSlot -= 1; // Down then lands on the record that was current
+  state.removedAdded = true;
+}
+
+EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) {
+  storeEditedLine(dir, state, exitKey);
+  state.justAdded = false;
+  state.lastKey = exitKey;
+  EditAction action = EditAction::Continue;
+  if (auto slot = slotAfterMove(exitKey, dir.currentSlot, dir.endSlot)) {
+    dir.currentSlot = *slot;
+  } else {
+    switch (exitKey) {
+    case key::F2:
+      action = EditAction::Save;
+      break;
+    case key::F3:
+      action = addRecord(dir, state);
+      break;
+    case key::F4:
+      if (recordCount(dir) > 1)
+        deleteCurrentRecord(dir);
+      else
+        action = EditAction::Beep;
+      break;
+    case key::F5:
+      action = hasRecords(dir) ? EditAction::Sort : EditAction::Beep;
+      break;
+    case key::ESC:
+      action = EditAction::Leave;
+      break;
+    case key::HANGUP:
+      action = EditAction::HangUp;
+      break;
+    default:
+      state.lastKey = OTHER_KEY;
+      break;
+    }
+  }
+  if (!hasRecords(dir))
+    dir.currentSlot = firstRecordSlot();
+  return action;
+}
+
+void sortDirectory(DirectoryBuffer &dir) {
+  auto *start = reinterpret_cast<std::uint8_t *>(dir.slots.data()) +
+                static_cast<std::size_t>(firstRecordSlot()) * ENTRY_LENGTH;
+  std::span<std::uint8_t> block(start, static_cast<std::size_t>(recordCount(dir)) * ENTRY_LENGTH);
+  console::sortRecords(block, recordCount(dir), false, ENTRY_LENGTH, SORT_KEY_OFFSET,
+                       SORT_KEY_LENGTH);
+  dir.currentSlot = firstRecordSlot();
+  dir.modified = true;
+}
+
+EditorExit editRecords(Dialer &d) {
+  showEditKeyLine(d);
+  EditState state;
+  startEditing(d.dir, state);
+  const console::FieldStyle style{false, false, d.config.editColor, d.config.editColor};
+  for (;;) {
+    beginCycle(d.dir, state);
+    drawEditWindow(d);
+    KeyCode exitKey = 0;
+    do {
+      setMode(d, "Edit");
+      // The line always holds 74 characters, so the editor always edits it.
+      const console::EditResult result =
+          *console::editFieldAt(state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
+      exitKey = result.exitKey;
+      if (exitKey == key::TAB)
+        state.cursorColumn = nextTabStop(result.cursorColumn);
+    } while (exitKey == key::TAB);
+
+    switch (finishCycle(d.dir, state, exitKey)) {
+    case EditAction::Continue:
+      break;
+    case EditAction::Beep:
+      errorBeep(d);
+      break;
+    case EditAction::Save:
+      saveDirectory(d);
+      break;
+    case EditAction::Sort:
+      setMode(d, "Sort");
+      sortDirectory(d.dir);
+      break;
+    case EditAction::Leave:
+      returnToView(d);
+      return EditorExit::ToView;
+    case EditAction::HangUp:
+      return EditorExit::HungUp;
+    }
+  }
+}
+
+} // namespace dialer
