@@ -84,6 +84,12 @@ void browseLoop(Dialer &d) {
       case key::CTRL_ENTER:
         dialCurrentEntry(d, key);
         break;
+      case key::F3:
+        searchDirectory(d, SearchMode::Initials);
+        break;
+      case key::F4:
+        searchDirectory(d, SearchMode::Text);
+        break;
       case key::F5:
         toggleCaseSensitivity(d);
         break;

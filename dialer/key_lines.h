@@ -46,4 +46,12 @@ inline constexpr KeyLine BROWSE_KEY_LINE{
     {{3, 4}, {11, 12}, {19, 20}, {27, 28}, {35, 36}, {44, 45}, {52, 53}, {61, 63}, {71, 73}}};
 static_assert(BROWSE_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(BROWSE_KEY_LINE));
 
+// While searching; the arrows are the Down and Up keys.
+inline constexpr KeyLine SEARCH_KEY_LINE{
+    "      \x19:Srch Down  \x18:Srch Up  F3:New  F5:Case  F6:Log \xF9 Rtn:Dial  Esc:Exit      ",
+    {{7, 7}, {20, 20}, {31, 32}, {39, 40}, {48, 49}, {57, 59}, {67, 69}}};
+static_assert(SEARCH_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(SEARCH_KEY_LINE));
+static_assert(SEARCH_KEY_LINE.text[SEARCH_NEW_KEY_DIGIT_COL - 2] == 'F' &&
+              SEARCH_KEY_LINE.text[SEARCH_NEW_KEY_DIGIT_COL - 1] == '3');
+
 } // namespace dialer
