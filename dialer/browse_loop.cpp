@@ -90,6 +90,12 @@ void browseLoop(Dialer &d) {
         showHelpPanel(d);
         restoreAfterKey = true;
         break;
+      case key::F3:
+        searchDirectory(d, SearchMode::Initials);
+        break;
+      case key::F4:
+        searchDirectory(d, SearchMode::Text);
+        break;
       case key::F5:
         toggleCaseSensitivity(d);
         break;

@@ -51,4 +51,12 @@ inline constexpr KeyLine EDIT_KEY_LINE{
     {{8, 9}, {17, 18}, {25, 26}, {33, 34}, {42, 45}, {54, 57}, {66, 68}}};
 static_assert(EDIT_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(EDIT_KEY_LINE));
 
+// While searching; the arrows are the Down and Up keys.
+inline constexpr KeyLine SEARCH_KEY_LINE{
+    "      \x19:Srch Down  \x18:Srch Up  F3:New  F5:Case  F6:Log \xF9 Rtn:Dial  Esc:Exit      ",
+    {{7, 7}, {20, 20}, {31, 32}, {39, 40}, {48, 49}, {57, 59}, {67, 69}}};
+static_assert(SEARCH_KEY_LINE.text.size() == SCREEN_WIDTH && keysFitText(SEARCH_KEY_LINE));
+static_assert(SEARCH_KEY_LINE.text[SEARCH_NEW_KEY_DIGIT_COL - 2] == 'F' &&
+              SEARCH_KEY_LINE.text[SEARCH_NEW_KEY_DIGIT_COL - 1] == '3');
+
 } // namespace dialer

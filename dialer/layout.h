@@ -82,6 +82,12 @@ inline constexpr int EDIT_NAME_COL = 10;
 inline constexpr int EDIT_REMARK_COL = 37;
 inline constexpr int EDIT_NUMBER_COL = 64;
 
+// The search fields on the bar, between the two dots of their prompts.
+inline constexpr int SEARCH_INITIALS_COL = 33;
+inline constexpr int SEARCH_TEXT_COL = 29;
+// The digit of "F3:New" on the search key line, made "F4" for a text search.
+inline constexpr int SEARCH_NEW_KEY_DIGIT_COL = 32;
+
 // ---- Slots ----
 
 // Records occupy the slots firstRecordSlot() to lastRecordSlot(endSlot), with
