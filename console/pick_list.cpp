@@ -57,8 +57,8 @@ void drawWindow(const PickState &s, std::span<const std::string> items) {
       int col = w.leftColumn + k * (s.width + w.gap);
       // An item past the end of the items given again on a resume shows blank.
       bool present = item > 0 && static_cast<std::size_t>(item) <= items.size();
-      std::string_view text =
-          present ? std::string_view(items[static_cast<std::size_t>(item - 1)]) : std::string_view();
+      std::string_view text = present ? std::string_view(items[static_cast<std::size_t>(item - 1)])
+                                      : std::string_view();
       bool highlighted = item > 0 && item == s.current;
       writeSlot(text, s.width, row, col, lowByte(highlighted ? s.highlightAttr : s.normalAttr));
     }
@@ -79,7 +79,8 @@ PickState startPick(std::span<const std::string> items, int start, int normalAtt
   s.window.topRow = window.topRow;
   s.window.leftColumn = window.leftColumn;
   s.count = static_cast<int>(std::min<std::size_t>(items.size(), 1'000'000'000));
-  s.width = items.empty() ? 0 : static_cast<int>(std::min<std::size_t>(items[0].size(), SCREEN_CELLS));
+  s.width =
+      items.empty() ? 0 : static_cast<int>(std::min<std::size_t>(items[0].size(), SCREEN_CELLS));
   s.normalAttr = normalAttr;
   s.highlightAttr = highlightAttr;
   if (s.count == 0) {

@@ -15,8 +15,8 @@ TEST(FreshPickList, AResumeWithNoListShownBeforeStartsTheListGiven) {
   memhost::reset();
   std::vector<std::string> names{"one", "two", "six"};
   memhost::pushKeys({key::DOWN, key::ESC});
-  console::PickResult result =
-      console::pickFromList(names, 2, console::PICK_RESUME, 0x1F, 0x70, console::PickWindow{1, 3, 1, 5, 1});
+  console::PickResult result = console::pickFromList(names, 2, console::PICK_RESUME, 0x1F, 0x70,
+                                                     console::PickWindow{1, 3, 1, 5, 1});
   EXPECT_EQ(result.choice, 3);
   EXPECT_EQ(result.key, key::ESC);
   EXPECT_EQ(test_support::screenText(5, 1, 11), "one two six");

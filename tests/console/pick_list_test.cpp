@@ -38,8 +38,7 @@ protected:
   static void fillScreen(char ch = '#') {
     for (int row = 1; row <= platform::SCREEN_ROWS; ++row)
       for (int col = 1; col <= platform::SCREEN_COLS; ++col)
-        platform::writeCell(row, col,
-                            platform::makeCell(static_cast<std::uint8_t>(ch), FILL_ATTR));
+        platform::writeCell(row, col, platform::makeCell(static_cast<std::uint8_t>(ch), FILL_ATTR));
   }
   static void typeKeys(const std::vector<KeyCode> &keys) {
     for (KeyCode k : keys)
@@ -271,8 +270,8 @@ TEST_F(PickListTest, ADialerLoopResumesUntilEnterOrEsc) {
   typeKeys({key::RIGHT, 'x', key::DOWN, key::F5, key::PGUP, key::ENTER});
   PickResult result = console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   while (result.key != key::ENTER && result.key != key::ESC)
-    result = console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT,
-                                   DIALER);
+    result =
+        console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.choice, 4);
   EXPECT_EQ(memhost::keysLeft(), 0u);
 }
@@ -332,8 +331,8 @@ TEST_F(PickListTest, AHangUpEndsThePickAtOnceWithHangUp) {
   EXPECT_EQ(result.key, key::HANGUP);
   EXPECT_EQ(result.choice, 2);
   // A caller that resumes on every key but Enter and Esc still gets out.
-  result = console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT,
-                                 DIALER);
+  result =
+      console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.key, key::HANGUP);
   EXPECT_EQ(result.choice, 2);
 }
