@@ -1,6 +1,9 @@
 // Loading directory files: the usual size, the largest that loads whole, and a
-// 200 MB file of which only the first 800 lines are read.
+// 200 MB file of which only the first 800 lines are read; sorting and searching
+// a full directory.
 #include "dialer/directory_file.h"
+#include "dialer/record_editor.h"
+#include "dialer/search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +60,47 @@ void BM_SaveText800Records(benchmark::State &state) {
     benchmark::DoNotOptimize(directoryFileText(dir));
 }
 BENCHMARK(BM_SaveText800Records);
+
+// A full directory, names in reverse order so the sort has work to do.
+dialer::DirectoryBuffer fullDirectory() {
+  dialer::DirectoryBuffer dir;
+  dialer::clearDirectory(dir);
+  dir.endSlot = dialer::MAX_END_SLOT;
+  for (int i = 0; i < dialer::MAX_RECORDS; ++i) {
+    std::string record = "P" + std::to_string(i);
+    record.resize(6, ' ');
+    record += "Person " + std::to_string(dialer::MAX_RECORDS - i);
+    record.resize(60, ' ');
+    record += "555-" + std::to_string(1000 + i);
+    dialer::storeRecord(dir, 4 + i, record);
+  }
+  return dir;
+}
+
+void BM_Sort800Records(benchmark::State &state) {
+  const dialer::DirectoryBuffer full = fullDirectory();
+  for (auto _ : state) {
+    state.PauseTiming();
+    dialer::DirectoryBuffer dir = full;
+    state.ResumeTiming();
+    dialer::sortDirectory(dir);
+    benchmark::DoNotOptimize(dir.slots.data());
+  }
+}
+BENCHMARK(BM_Sort800Records)->Unit(benchmark::kMicrosecond);
+
+// A text search that finds nothing tests every record once, both cases.
+void BM_Search800RecordsWithoutAHit(benchmark::State &state) {
+  const dialer::DirectoryBuffer dir = fullDirectory();
+  const bool caseSensitive = state.range(0) != 0;
+  for (auto _ : state) {
+    auto hit = dialer::findHit(dir, 4, dialer::ScanDirection::Down, [&](int slot) {
+      return dialer::textMatch(dialer::recordText(dir, slot), "NOBODY", caseSensitive);
+    });
+    benchmark::DoNotOptimize(hit);
+  }
+}
+BENCHMARK(BM_Search800RecordsWithoutAHit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

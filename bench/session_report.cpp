@@ -1,6 +1,7 @@
-// Reports, for a scripted browse session of the real dialer in a pseudo-
-// terminal: the time to the first frame, the bytes of the full first frame and
-// of each browse key, and the CPU time while it idles with the clock running.
+// Reports, for a scripted session of the real dialer in a pseudo-terminal: the
+// time to the first frame, the bytes of the full first frame, of each browse
+// key, of a typed character and a Down in the record editor and of a search
+// hit, and the CPU time while it idles with the clock running.
 #include "bench_support.h"
 
 #include <cstdio>
@@ -13,6 +14,22 @@ struct KeyCost {
   const char *name;
   std::string bytes;
 };
+
+// The mean bytes written for one key, sent `repeats` times.
+double meanBytes(e2e::PtyProgram &p, const std::string &key, int repeats = 5) {
+  std::size_t total = 0;
+  for (int i = 0; i < repeats; ++i) {
+    std::size_t before = e2e::output(p).size();
+    e2e::sendKeys(p, key);
+    e2e::pumpFor(p, milliseconds(120));
+    total += e2e::output(p).size() - before;
+  }
+  return static_cast<double>(total) / repeats;
+}
+
+void report(const char *name, double bytes, int repeats = 5) {
+  std::printf("bytes per key %-16s %6.0f (mean of %d)\n", name, bytes, repeats);
+}
 
 } // namespace
 
@@ -49,18 +66,29 @@ int main() {
       {"Up", e2e::keys::xterm(e2e::keys::Key::Up)},
       {"Home", e2e::keys::xterm(e2e::keys::Key::Home)},
   };
-  for (const auto &k : keys) {
-    std::size_t total = 0;
-    const int repeats = 5;
-    for (int i = 0; i < repeats; ++i) {
-      std::size_t before = e2e::output(p).size();
-      e2e::sendKeys(p, k.bytes);
-      e2e::pumpFor(p, milliseconds(120));
-      total += e2e::output(p).size() - before;
-    }
-    std::printf("bytes per key %-16s %6.0f (mean of %d)\n", k.name,
-                static_cast<double>(total) / repeats, repeats);
-  }
+  for (const auto &k : keys)
+    report(k.name, meanBytes(p, k.bytes));
+
+  // The record editor: a typed character, then a move to the next record.
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F7));
+  e2e::waitForText(p, 14, "Edit");
+  e2e::pumpFor(p, milliseconds(200));
+  report("edit: character", meanBytes(p, "x"));
+  report("edit: Down", meanBytes(p, e2e::keys::xterm(e2e::keys::Key::Down)));
+  e2e::sendKeys(p, "\x1b");
+  e2e::waitForText(p, 14, "View");
+  e2e::pumpFor(p, milliseconds(200));
+
+  // A text search: every Down after the first hit finds the next person.
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F4));
+  e2e::waitForText(p, 14, "Text");
+  e2e::pumpFor(p, milliseconds(120));
+  e2e::sendKeys(p, "person\r");
+  e2e::pumpFor(p, milliseconds(200));
+  report("search hit", meanBytes(p, e2e::keys::xterm(e2e::keys::Key::Down)));
+  e2e::sendKeys(p, "\x1b");
+  e2e::waitForText(p, 14, "View");
+  e2e::pumpFor(p, milliseconds(200));
 
   pid_t pid = e2e::childPid(p);
   double cpuBefore = bench::cpuSeconds(pid);
@@ -70,7 +98,10 @@ int main() {
   std::printf("idle 10 s with the clock on %8.3f s CPU, %zu bytes written\n", cpuIdle,
               e2e::output(p).size() - idleBefore);
 
+  // The editor changed records: decline the save question.
   e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForText(p, 19, "Save Directory");
+  e2e::sendKeys(p, "n");
   e2e::waitForExit(p);
   return 0;
 }
