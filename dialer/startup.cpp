@@ -84,8 +84,9 @@ void drawStartupScreen(Dialer &d) {
 }
 
 void loadStartDirectory(Dialer &d) {
+  d.backupBeforeSave = false;
   if (console::regularFileExists(d.directoryPath))
-    loadDirectory(d.dir, d.directoryPath);
+    d.backupBeforeSave = loadDirectory(d.dir, d.directoryPath).cut;
   else
     useSampleEntry(d.dir);
   d.dir.currentSlot = firstRecordSlot();
@@ -103,6 +104,10 @@ void finishFrame(Dialer &d) {
 void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
   if (!console::terminalHungUp())
     askSaveDirectory(d);
+  // Nobody left to ask (also after a hang-up during the question): the
+  // changes go beside the file rather than being lost.
+  if (console::terminalHungUp())
+    keepUnsavedWork(d);
   resetModem(d);
   if (console::clockRunning())
     console::setClock(STATUS_ROW, CLOCK_COL, d.config.headerColor, console::CLOCK_OFF);

@@ -200,6 +200,30 @@ bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> byte
   return true;
 }
 
+bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+  std::string target = resolvePath(path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0)
+    return fail() == 0;
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!ok)
+    fail();
+  if (::close(fd) != 0 && ok) {
+    fail();
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  int dfd = ::open(dirPart(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
   int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
                   0666);

@@ -47,6 +47,11 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 // failure, with the old file untouched.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
 
+// Creates a new file (after case-insensitive lookup, never over an existing
+// one: EEXIST then), writes `bytes` and syncs it to the disk. On failure
+// nothing of it is left behind.
+bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes);
+
 // Appends, creating the file (mode 0666 & ~umask) when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
