@@ -74,4 +74,12 @@ std::optional<std::string> keepUnsavedWork(Dialer &d) {
   return console::writeNewFileBeside(d.directoryPath + ".save", bytesOf(directoryFileText(d.dir)));
 }
 
+void settleChangesAtStop(Dialer &d) {
+  if (!console::terminalHungUp())
+    askSaveDirectory(d);
+  // Also after a hang-up during the question.
+  if (console::terminalHungUp())
+    keepUnsavedWork(d);
+}
+
 } // namespace dialer

@@ -28,4 +28,8 @@ std::string backupPathFor(const std::string &directoryPath);
 // Gives the path written, nothing when there was no change or it failed.
 std::optional<std::string> keepUnsavedWork(Dialer &d);
 
+// The changes at the program's end: asked about while the terminal is there,
+// kept by keepUnsavedWork once it has gone.
+void settleChangesAtStop(Dialer &d);
+
 } // namespace dialer

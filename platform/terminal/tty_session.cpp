@@ -222,8 +222,10 @@ void applySize(SessionState &s, const TerminalSize &size) {
   rearmSignals(s);
 }
 
+// A program that returns without ending by a held signal still ends by it.
 void endAtExit() {
   endSession();
+  endByHeldSignal();
 }
 
 } // namespace
@@ -353,6 +355,8 @@ void presentBeforeWait() {
 
 void handleSignalEvents(const SignalEvents &events) {
   SessionState &s = session();
+  if (events.held)
+    hangUp(); // the handler has put the terminal back
   if (!sessionLive())
     return;
   std::optional<TerminalSize> size = readSize();
@@ -394,6 +398,11 @@ void hangUp() {
     return;
   s.hungUp = true;
   endSession();
+}
+
+void hangUpIfSignalHeld() {
+  if (heldSignal() != 0)
+    hangUp();
 }
 
 } // namespace tty
