@@ -16,7 +16,8 @@ namespace platform::tty {
 enum class WriteResult { DONE, ABANDONED, HANGUP };
 // Writes all of `bytes`, retrying interrupted and short writes. Gives up
 // (ABANDONED) when the program was stopped meanwhile, since the terminal has
-// been given back and a full redraw follows.
+// been given back and a full redraw follows, and once a signal was held back
+// for unsaved work, since the terminal has been put back for good.
 WriteResult writeAll(int fd, std::string_view bytes, unsigned stopGenerationAtStart);
 
 // tty_clock.cpp
