@@ -184,16 +184,16 @@ bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> byte
 
 bool copyFileAtomic(const std::string &from, const std::string &to) {
   beginOperation();
-  std::optional<std::vector<std::uint8_t>> bytes = platform::readFile(from);
-  return bytes && platform::writeFileAtomic(to, *bytes);
+  return platform::copyFileAtomic(from, to);
 }
 
 std::optional<std::string> writeNewFileBeside(const std::string &base,
-                                              std::span<const std::uint8_t> bytes) {
+                                              std::span<const std::uint8_t> bytes,
+                                              const std::string &permissionsOf) {
   beginOperation();
   for (int k = 0; k <= MAX_NAME_SUFFIX; ++k) {
     std::string name = k == 0 ? base : base + "." + std::to_string(k);
-    if (platform::writeNewFile(name, bytes))
+    if (platform::writeNewFile(name, bytes, permissionsOf))
       return name;
     if (platform::lastError() != EEXIST)
       return std::nullopt;

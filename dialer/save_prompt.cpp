@@ -71,7 +71,8 @@ void askSaveDirectory(Dialer &d) {
 std::optional<std::string> keepUnsavedWork(Dialer &d) {
   if (!d.dir.modified)
     return std::nullopt;
-  return console::writeNewFileBeside(d.directoryPath + ".save", bytesOf(directoryFileText(d.dir)));
+  return console::writeNewFileBeside(d.directoryPath + ".save", bytesOf(directoryFileText(d.dir)),
+                                     d.directoryPath);
 }
 
 void settleChangesAtStop(Dialer &d) {

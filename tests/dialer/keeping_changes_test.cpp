@@ -173,6 +173,18 @@ TEST_F(KeepingTest, ANameTakenInAnotherCaseIsNotWrittenOver) {
   EXPECT_EQ(tmp.readFile("zam.dir.SAVE"), "older");
 }
 
+TEST_F(KeepingTest, BackupAndSaveFileAreNoMoreOpenThanTheDirectoryFile) {
+  namespace fs = std::filesystem;
+  loadChanged(original);
+  fs::permissions(d.directoryPath, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(keepUnsavedWork(d), d.directoryPath + ".save");
+  ASSERT_TRUE(saveDirectory(d));
+  const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(tmp.path / "ZAM.BAK").permissions(), ownerOnly);
+  EXPECT_EQ(fs::status(tmp.path / "ZAM.DIR.save").permissions(), ownerOnly);
+  EXPECT_EQ(fs::status(tmp.path / "ZAM.DIR").permissions(), ownerOnly);
+}
+
 TEST_F(KeepingTest, AHangUpWhileBrowsingKeepsTheChangesInASaveFile) {
   loadChanged(line("one"));
   storeRecord(d.dir, 4, "changed");
