@@ -23,6 +23,9 @@ constexpr std::size_t SMALLEST_LINE_BUFFER = 256;
 // the count does not depend on it, and memory stays bounded.
 constexpr std::size_t LINE_COUNT_CHUNK = 64 * 1024;
 
+// writeNewFileBeside gives up after this many taken names.
+constexpr int MAX_NAME_SUFFIX = 9999;
+
 struct RecordFiles {
   std::map<int, int> descriptors; // handle -> descriptor
 };
@@ -177,6 +180,25 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
   beginOperation();
   return platform::writeFileAtomic(path, bytes);
+}
+
+bool copyFileAtomic(const std::string &from, const std::string &to) {
+  beginOperation();
+  return platform::copyFileAtomic(from, to);
+}
+
+std::optional<std::string> writeNewFileBeside(const std::string &base,
+                                              std::span<const std::uint8_t> bytes,
+                                              const std::string &permissionsOf) {
+  beginOperation();
+  for (int k = 0; k <= MAX_NAME_SUFFIX; ++k) {
+    std::string name = k == 0 ? base : base + "." + std::to_string(k);
+    if (platform::writeNewFile(name, bytes, permissionsOf))
+      return name;
+    if (platform::lastError() != EEXIST)
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {

@@ -41,6 +41,16 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 // Replaces the file in one step, keeping its permissions: a failure (false)
 // leaves the old file as it was.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
+// Copies the file's bytes and permissions over `to` in one step (as
+// writeFileAtomic): a failure (false, lastError ENOENT when `from` is
+// missing) leaves `to` as it was.
+bool copyFileAtomic(const std::string &from, const std::string &to);
+// Writes the bytes to a file that did not exist before: `base`, or when that
+// is taken base + ".1", ".2", ...; synced to the disk, with the permissions of
+// `permissionsOf` when that file exists. The name used; nothing when it failed.
+std::optional<std::string> writeNewFileBeside(const std::string &base,
+                                              std::span<const std::uint8_t> bytes,
+                                              const std::string &permissionsOf = {});
 // Appends to the file, creating it when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 

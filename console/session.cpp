@@ -10,6 +10,14 @@ void endSession() {
   platform::endSession();
 }
 
+void setUnsavedWorkCheck(std::function<bool()> check) {
+  platform::setUnsavedWorkCheck(std::move(check));
+}
+
+void endByHeldSignal() {
+  platform::endByHeldSignal();
+}
+
 LocalTime localTime() {
   return platform::localTime();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/host.h"
 
+#include <functional>
+
 // A program's run on the terminal, and the local time of day, as the programs
 // reach them through the toolkit.
 namespace console {
@@ -14,6 +16,14 @@ SessionResult startSession(int firstRow);
 
 // Clears the program's rows, puts the cursor back and restores the terminal.
 void endSession();
+
+// The program's answer to "is there work not yet saved?", asked before each
+// wait: while it says yes, SIGTERM and SIGHUP end the session as a hang-up
+// (key::HANGUP) instead of the program, which keeps its work and then calls
+// endByHeldSignal. An empty function removes it.
+void setUnsavedWorkCheck(std::function<bool()> check);
+// Ends the program by such a held-back signal; returns when there was none.
+void endByHeldSignal();
 
 // The host's local date and time.
 LocalTime localTime();

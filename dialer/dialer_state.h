@@ -21,6 +21,9 @@ struct Dialer {
   int baud = 0;
 
   DirectoryBuffer dir;
+  // The load had to cut something off the file: its first save keeps the
+  // file as it is on disk under the ".BAK" name first.
+  bool backupBeforeSave = false;
   std::string modeWord = "Load";
   bool windowDrawn = false;
 

@@ -4,6 +4,7 @@
 #include "console/text.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 
 namespace dialer {
@@ -13,7 +14,8 @@ constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t LF = 10;
 constexpr std::uint8_t CTRL_Z = 26;
 
-// Splits the bytes into lines as they arrive, straight into the slots.
+// Splits the bytes into lines as they arrive, straight into the slots, and
+// notes whatever does not fit.
 struct LineReader {
   DirectoryBuffer &dir;
   int lastSlot;
@@ -21,8 +23,11 @@ struct LineReader {
   std::string line;
   bool afterCr = false;
   bool endOfData = false;
+  bool cut = false;
 
   bool full() const { return slot > lastSlot; }
+  // Nothing more can change what is loaded or whether something was cut.
+  bool done() const { return cut && (full() || endOfData); }
 
   void finishLine() {
     storeRecord(dir, slot++, line);
@@ -35,6 +40,14 @@ struct LineReader {
       return;
     }
     afterCr = false;
+    if (endOfData || full()) {
+      // Past the data: only the end-of-file mark may follow.
+      if (b == CTRL_Z && !endOfData)
+        endOfData = true;
+      else
+        cut = true;
+      return;
+    }
     if (b == CTRL_Z) {
       endOfData = true;
       return;
@@ -46,32 +59,40 @@ struct LineReader {
     }
     if (line.size() < ENTRY_LENGTH)
       line.push_back(static_cast<char>(b));
+    else
+      cut = true;
   }
 };
 
 } // namespace
 
-void loadDirectory(DirectoryBuffer &dir, const std::string &path) {
+DirectoryLoad loadDirectory(DirectoryBuffer &dir, const std::string &path) {
   clearDirectory(dir);
   std::int32_t lines = console::countLines(path, 4096);
   if (lines < 0)
     lines = 0;
   dir.endSlot = endSlotFor(static_cast<int>(std::min<std::int32_t>(lines, MAX_RECORDS)));
 
-  LineReader reader{dir, lastRecordSlot(dir.endSlot), firstRecordSlot(), {}, false, false};
+  LineReader reader{dir, lastRecordSlot(dir.endSlot), firstRecordSlot(), {}, false, false, false};
   console::InputFile file(path);
+  // A file that is there but cannot be read may hold anything.
+  if (!file.isOpen() && console::lastError() != ENOENT)
+    reader.cut = true;
   std::array<std::uint8_t, 4096> chunk{};
-  while (file.isOpen() && !reader.full() && !reader.endOfData) {
+  while (file.isOpen() && !reader.done()) {
     long n = file.read(chunk);
+    if (n < 0)
+      reader.cut = true;
     if (n <= 0)
       break;
-    for (long i = 0; i < n && !reader.full() && !reader.endOfData; ++i)
+    for (long i = 0; i < n && !reader.done(); ++i)
       reader.feed(chunk[static_cast<std::size_t>(i)]);
   }
   // A last line without its ending, and every counted line after a Ctrl-Z or
   // a read error, comes in as well (the latter blank).
   while (!reader.full())
     reader.finishLine();
+  return DirectoryLoad{reader.cut};
 }
 
 std::string directoryFileText(const DirectoryBuffer &dir) {

@@ -87,8 +87,9 @@ void drawStartupScreen(Dialer &d) {
 }
 
 void loadStartDirectory(Dialer &d) {
+  d.backupBeforeSave = false;
   if (console::regularFileExists(d.directoryPath))
-    loadDirectory(d.dir, d.directoryPath);
+    d.backupBeforeSave = loadDirectory(d.dir, d.directoryPath).cut;
   else
     useSampleEntry(d.dir);
   d.dir.currentSlot = firstRecordSlot();
@@ -104,8 +105,7 @@ void finishFrame(Dialer &d) {
 }
 
 void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
-  if (!console::terminalHungUp())
-    askSaveDirectory(d);
+  settleChangesAtStop(d);
   resetModem(d);
   if (console::clockRunning())
     console::setClock(STATUS_ROW, CLOCK_COL, d.config.headerColor, console::CLOCK_OFF);
@@ -113,13 +113,26 @@ void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
   restorePanel(d.screenAtStart);
 }
 
-// The terminal has gone: the stop without the save question, and the status
-// a hang-up signal gives.
+// The terminal has gone (or a signal came while changes were unsaved): the
+// stop without the save question, then the end by that signal, or else the
+// status a hang-up signal gives.
 int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
   orderlyStop(d, cursorAtStart);
   platform::endSession();
+  console::setUnsavedWorkCheck(nullptr);
+  console::endByHeldSignal();
   return 128 + SIGHUP;
 }
+
+// Unregistered again on every way out, since the check reads the dialer.
+struct UnsavedWorkCheck {
+  explicit UnsavedWorkCheck(const Dialer &d) {
+    console::setUnsavedWorkCheck([&d] { return d.dir.modified; });
+  }
+  UnsavedWorkCheck(const UnsavedWorkCheck &) = delete;
+  UnsavedWorkCheck &operator=(const UnsavedWorkCheck &) = delete;
+  ~UnsavedWorkCheck() { console::setUnsavedWorkCheck(nullptr); }
+};
 
 } // namespace
 
@@ -140,6 +153,7 @@ int runDialer(const std::vector<std::string> &args) {
   }
   settleConfiguration(d, std::move(*stored), line);
 
+  UnsavedWorkCheck unsavedWorkCheck(d);
   auto session = console::startSession(PANEL_TOP);
   if (!session.ok) {
     std::fprintf(stderr, "zamn: %s\n", session.error.c_str());

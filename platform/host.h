@@ -143,4 +143,21 @@ bool sessionActive();
 // nowhere. The program ends itself. A new session clears it.
 bool terminalHungUp();
 
+// ---- Unsaved work ----
+
+// The program names once how to ask whether it holds work not yet saved; the
+// host asks on the main thread, before each wait (and takes any key as
+// perhaps changing the answer until the next wait asks again). While the
+// answer is yes, SIGTERM and SIGHUP put the terminal back at once but do not
+// end the program there: the session ends as on a hang-up (terminalHungUp,
+// key::HANGUP from every wait), the program keeps its work and then calls
+// endByHeldSignal. A second such signal meanwhile ends it at once. With the
+// answer no, or no check at all, they end the program in the handler.
+// An empty function removes the check.
+void setUnsavedWorkCheck(std::function<bool()> check);
+
+// Ends the program by the signal held back for unsaved work, with that
+// signal's default action; returns at once when none was held.
+void endByHeldSignal();
+
 } // namespace platform

@@ -161,25 +161,37 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::
   return data;
 }
 
-bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The permission bits of an existing file.
+std::optional<mode_t> modeOf(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(resolvePath(path).c_str(), &st) != 0)
+    return std::nullopt;
+  return st.st_mode & 07777;
+}
+
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The rewrite itself: `mode` for the new file, else the old file's, else the
+// default for a new file.
+bool replaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                 std::optional<mode_t> mode) {
   std::string target = rewriteTarget(resolvePath(path));
   std::string dir = dirPart(target);
   std::string temp = dir + "." + namePart(target) + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0)
     return fail() == 0;
+  if (!mode)
+    mode = modeOf(target);
 
-  struct stat old {};
-  mode_t mode;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode.value_or(newFileMode())) == 0 &&
+            ::fsync(fd) == 0;
   if (!ok) {
     fail();
     ::close(fd);
@@ -193,6 +205,46 @@ bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> byte
   }
   // Make the rename itself durable; a failure here loses nothing already written.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+} // namespace
+
+bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
+  return replaceFile(path, bytes, std::nullopt);
+}
+
+bool copyFileAtomic(const std::string &from, const std::string &to) {
+  std::optional<std::vector<std::uint8_t>> bytes = readFile(from);
+  if (!bytes)
+    return false;
+  return replaceFile(to, *bytes, modeOf(from));
+}
+
+bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                  const std::string &permissionsOf) {
+  std::string target = resolvePath(path);
+  // Private until its permissions are set, as the file it stands for may be.
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0)
+    return fail() == 0;
+  mode_t mode = modeOf(permissionsOf).value_or(newFileMode());
+  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  if (!ok)
+    fail();
+  if (::close(fd) != 0 && ok) {
+    fail();
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(target.c_str());
+    return false;
+  }
+  int dfd = ::open(dirPart(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

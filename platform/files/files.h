@@ -47,6 +47,16 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 // failure, with the old file untouched.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
 
+// As writeFileAtomic with the bytes of `from`, and its permissions.
+bool copyFileAtomic(const std::string &from, const std::string &to);
+
+// Creates a new file (after case-insensitive lookup, never over an existing
+// one: EEXIST then), writes `bytes` and syncs it to the disk. It takes the
+// permissions of the file `permissionsOf` when that exists, else those of a
+// new file. On failure nothing of it is left behind.
+bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes,
+                  const std::string &permissionsOf = {});
+
 // Appends, creating the file (mode 0666 & ~umask) when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 

@@ -41,6 +41,8 @@ struct MemoryHost {
   platform::LocalTime time{1990, 1, 1, 9, 5, 6};
   bool session = false;
   bool hungUp = false;
+  std::function<bool()> unsavedWork;
+  int heldSignal = 0;
 };
 
 MemoryHost &host() {
@@ -188,6 +190,18 @@ const std::vector<Tone> &tones() {
   return host().tones;
 }
 
+bool unsavedWork() {
+  return host().unsavedWork && host().unsavedWork();
+}
+
+void signalArrives(int sig) {
+  MemoryHost &h = host();
+  if (h.heldSignal != 0 || !unsavedWork())
+    throw EndedBySignal(sig);
+  h.heldSignal = sig;
+  hangUp();
+}
+
 void setColorDisplay(bool color) {
   host().color = color;
 }
@@ -218,6 +232,15 @@ bool terminalHungUp() {
 
 bool colorDisplay() {
   return host().color;
+}
+
+void setUnsavedWorkCheck(std::function<bool()> check) {
+  host().unsavedWork = std::move(check);
+}
+
+void endByHeldSignal() {
+  if (host().heldSignal != 0)
+    throw memhost::EndedBySignal(host().heldSignal);
 }
 
 // Keyboard. After a hang-up no key arrives and HANGUP is always pending.

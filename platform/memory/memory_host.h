@@ -17,6 +17,13 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// Thrown where the program would end by a signal: one that arrives with no
+// unsaved work, or endByHeldSignal after one was held back.
+struct EndedBySignal : std::runtime_error {
+  int signal;
+  explicit EndedBySignal(int sig) : std::runtime_error("ended by a signal"), signal(sig) {}
+};
+
 void reset(); // blank screen, no keys, tick 0, no tones, no hooks, terminal there
 
 // The terminal goes away: the session ends, keys not yet taken are lost and
@@ -41,6 +48,12 @@ struct Tone {
   std::uint32_t ticks;
 };
 const std::vector<Tone> &tones();
+
+// What the program's unsaved-work check says now (false without one).
+bool unsavedWork();
+// SIGTERM or SIGHUP arrives as on the terminal: with unsaved work it is held
+// back and the terminal goes away (key::HANGUP); without, EndedBySignal.
+void signalArrives(int sig);
 
 void setColorDisplay(bool color);
 void setLocalTime(int year, int month, int day, int hour, int minute, int second);

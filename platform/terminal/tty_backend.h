@@ -16,7 +16,8 @@ namespace platform::tty {
 enum class WriteResult { DONE, ABANDONED, HANGUP };
 // Writes all of `bytes`, retrying interrupted and short writes. Gives up
 // (ABANDONED) when the program was stopped meanwhile, since the terminal has
-// been given back and a full redraw follows.
+// been given back and a full redraw follows, and once a signal was held back
+// for unsaved work, since the terminal has been put back for good.
 WriteResult writeAll(int fd, std::string_view bytes, unsigned stopGenerationAtStart);
 
 // tty_clock.cpp
@@ -35,6 +36,7 @@ struct SignalEvents {
   bool resized = false;
   bool resumed = false;   // after our own stop: the terminal was given back
   bool continued = false; // SIGCONT
+  bool held = false;      // SIGTERM or SIGHUP held back for unsaved work
 };
 void installSignalHandlers();
 void removeSignalHandlers();
@@ -45,6 +47,11 @@ SignalEvents takeSignalEvents();
 void armRestore(int inFd, int outFd, const termios &saved, std::string_view restoreBytes);
 void disarmRestore();
 unsigned stopGeneration();
+// Whether SIGTERM and SIGHUP are held back (see setUnsavedWorkCheck): asked
+// anew before each wait, assumed after each key until then.
+void askUnsavedWork();
+void keyTakenMayChangeWork();
+int heldSignal(); // 0 when none
 
 // tty_input.cpp: the key path. Bytes read from the terminal go through the
 // decoder; keys join the queue the keyboard calls take from, and the
@@ -89,5 +96,7 @@ bool onLinuxConsole();
 // The terminal has gone: ends the session without writing to it or waiting
 // on it; terminalHungUp() reports it from then on.
 void hangUp();
+// A signal held back for unsaved work ends the session as a hang-up does.
+void hangUpIfSignalHeld();
 
 } // namespace platform::tty

@@ -186,6 +186,7 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     std::optional<std::int64_t> wake = earliest(deadlineNs, nextTickHookNs());
     if (hasPendingBytes(in.decoder))
       wake = earliest(wake, in.lastByteNs + ESCAPE_TIMEOUT_NS);
+    askUnsavedWork();
     PollResult r = sleepUntil(wake, true);
     if (r.terminalReady && sessionLive())
       readOnce(in);
@@ -205,6 +206,7 @@ void discardPendingKeys() {
 }
 
 bool keyPending() {
+  tty::hangUpIfSignalHeld();
   tty::readArrivedInput();
   return !tty::terminalInput().keys.empty() || terminalHungUp();
 }
@@ -217,6 +219,7 @@ std::optional<KeyCode> takeKey() {
     return key::HANGUP;
   KeyCode key = in.keys.front();
   in.keys.pop_front();
+  tty::keyTakenMayChangeWork();
   return key;
 }
 

@@ -13,7 +13,9 @@ constexpr int STALLED_WRITE_MS = 1000;
 
 WriteResult writeAll(int fd, std::string_view bytes, unsigned stopGenerationAtStart) {
   while (!bytes.empty()) {
-    if (stopGeneration() != stopGenerationAtStart)
+    // A held-back signal has put the terminal back already: nothing more of
+    // ours may follow its restore string.
+    if (stopGeneration() != stopGenerationAtStart || heldSignal() != 0)
       return WriteResult::ABANDONED;
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {

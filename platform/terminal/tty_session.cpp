@@ -225,8 +225,10 @@ void applySize(SessionState &s, const TerminalSize &size) {
   rearmSignals(s);
 }
 
+// A program that returns without ending by a held signal still ends by it.
 void endAtExit() {
   endSession();
+  endByHeldSignal();
 }
 
 } // namespace
@@ -356,6 +358,8 @@ void presentBeforeWait() {
 
 void handleSignalEvents(const SignalEvents &events) {
   SessionState &s = session();
+  if (events.held)
+    hangUp(); // the handler has put the terminal back
   if (!sessionLive())
     return;
   std::optional<TerminalSize> size = readSize();
@@ -405,6 +409,11 @@ void hangUp() {
     return;
   s.hungUp = true;
   endSession();
+}
+
+void hangUpIfSignalHeld() {
+  if (heldSignal() != 0)
+    hangUp();
 }
 
 } // namespace tty

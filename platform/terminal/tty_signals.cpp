@@ -2,7 +2,9 @@
 // SIGINT) and the stop put the terminal back from the handler itself, with a
 // restore string prepared beforehand and tcsetattr (both async-signal-safe),
 // then take their default action. Resize and continue only reach the main
-// loop, through a self-pipe.
+// loop, through a self-pipe. While the program holds unsaved work, the first
+// SIGTERM or SIGHUP restores the terminal and goes to the main loop too, so
+// that the program can keep its work before it ends by that signal.
 #include "platform/terminal/tty_backend.h"
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace platform::tty {
@@ -19,6 +22,7 @@ namespace {
 constexpr char EVENT_RESIZED = 'W';
 constexpr char EVENT_RESUMED = 'T';
 constexpr char EVENT_CONTINUED = 'C';
+constexpr char EVENT_HELD = 'H';
 constexpr std::size_t RESTORE_CAPACITY = 1024;
 constexpr int HANDLED[] = {SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
 
@@ -40,6 +44,10 @@ struct SignalState {
   std::atomic<int> restoreIndex{0};
   std::atomic<bool> armed{false};
   std::atomic<unsigned> stops{0};
+  // Main thread only: the program's question. The handlers read holdFatal.
+  std::function<bool()> unsavedWork;
+  std::atomic<bool> holdFatal{false};
+  std::atomic<int> held{0};
 };
 
 SignalState &signals() {
@@ -90,8 +98,25 @@ void takeDefaultAction(int sig) {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The first SIGTERM or SIGHUP while work is unsaved: claimed once, so that a
+// second one ends the program at once.
+bool holdBack(int sig) {
+  SignalState &s = signals();
+  if (sig == SIGINT || !s.holdFatal.load())
+    return false;
+  int none = 0;
+  return s.held.compare_exchange_strong(none, sig);
+}
+
 void onFatal(int sig) {
   int savedErrno = errno;
+  if (holdBack(sig)) {
+    restoreTerminal(sig == SIGHUP);
+    signals().armed.store(false);
+    notify(EVENT_HELD);
+    errno = savedErrno;
+    return;
+  }
   restoreTerminal(sig == SIGHUP);
   signals().armed.store(false);
   takeDefaultAction(sig);
@@ -197,6 +222,7 @@ SignalEvents takeSignalEvents() {
       events.resized |= buf[k] == EVENT_RESIZED;
       events.resumed |= buf[k] == EVENT_RESUMED;
       events.continued |= buf[k] == EVENT_CONTINUED;
+      events.held |= buf[k] == EVENT_HELD;
     }
   }
   return events;
@@ -225,4 +251,36 @@ unsigned stopGeneration() {
   return signals().stops.load();
 }
 
+void askUnsavedWork() {
+  SignalState &s = signals();
+  s.holdFatal.store(s.unsavedWork && s.unsavedWork());
+}
+
+void keyTakenMayChangeWork() {
+  SignalState &s = signals();
+  if (s.unsavedWork)
+    s.holdFatal.store(true);
+}
+
+int heldSignal() {
+  return signals().held.load();
+}
+
 } // namespace platform::tty
+
+namespace platform {
+
+void setUnsavedWorkCheck(std::function<bool()> check) {
+  tty::SignalState &s = tty::signals();
+  s.unsavedWork = std::move(check);
+  tty::askUnsavedWork();
+}
+
+void endByHeldSignal() {
+  int sig = tty::heldSignal();
+  if (sig == 0)
+    return;
+  tty::takeDefaultAction(sig);
+}
+
+} // namespace platform

@@ -139,6 +139,29 @@ TEST_F(FileHelpersTest, ProgramDirIsThePathUpToItsLastSlash) {
   EXPECT_EQ(console::programDir(), self.substr(0, self.rfind('/') + 1));
 }
 
+TEST_F(FileHelpersTest, CopyReplacesTheTargetOrLeavesItWhenTheSourceIsMissing) {
+  write("a.dir", std::string("one\r\n\x1A tail", 11));
+  write("A.BAK", "old backup");
+  ASSERT_TRUE(console::copyFileAtomic(path("A.DIR"), path("A.BAK")));
+  EXPECT_EQ(read("A.BAK"), std::string("one\r\n\x1A tail", 11));
+
+  EXPECT_FALSE(console::copyFileAtomic(path("MISSING.DIR"), path("A.BAK")));
+  EXPECT_EQ(console::lastError(), ENOENT);
+  EXPECT_EQ(read("A.BAK"), std::string("one\r\n\x1A tail", 11));
+}
+
+TEST_F(FileHelpersTest, NewFileBesideTakesTheFirstFreeNameAndStopsOnOtherErrors) {
+  const std::vector<std::uint8_t> bytes{'x', 'y'};
+  write("W.save", "taken");
+  write("w.SAVE.1", "taken in another case");
+  EXPECT_EQ(console::writeNewFileBeside(path("W.save"), bytes), path("W.save.2"));
+  EXPECT_EQ(read("W.save.2"), "xy");
+  EXPECT_EQ(read("W.save"), "taken");
+
+  EXPECT_EQ(console::writeNewFileBeside(path("nodir/W.save"), bytes), std::nullopt);
+  EXPECT_EQ(console::lastError(), ENOENT);
+}
+
 TEST_F(FileHelpersTest, RecordFileRoundTrip) {
   ASSERT_TRUE(console::fileCreate(path("ZAM.CNF")));
   EXPECT_TRUE(fs::exists(path("ZAM.CNF")));

@@ -531,6 +531,116 @@ TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
   EXPECT_EQ(term.bracketedPaste(), false);
 }
 
+// A program that may hold unsaved work: it draws the panel, reads keys until
+// HANGUP, then reports on `report` what it saw ("H" hung up and the session
+// over) and ends by a held signal. With `linger` it then waits to be killed.
+void unsavedWorkChild(bool unsaved, int report, bool linger) {
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  platform::setUnsavedWorkCheck([unsaved] { return unsaved; });
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  for (;;) {
+    platform::waitForKey();
+    if (platform::takeKey() == platform::key::HANGUP)
+      break;
+  }
+  char seen = platform::terminalHungUp() && !platform::sessionActive() ? 'H' : 'x';
+  if (::write(report, &seen, 1) != 1)
+    _exit(5);
+  while (linger)
+    ::pause();
+  platform::endByHeldSignal();
+  _exit(42); // reached only when no signal was held back
+}
+
+struct UnsavedWork : TtySession {
+  int report[2] = {-1, -1};
+  void start(bool unsaved, bool linger = false) {
+    ASSERT_EQ(::pipe(report), 0);
+    term.start([&] {
+      ::close(report[0]);
+      unsavedWorkChild(unsaved, report[1], linger);
+    });
+    ::close(report[1]);
+    waitForPanel();
+  }
+  // What the child reported; empty when it ended without reporting.
+  std::string reported() {
+    std::string text;
+    char c;
+    while (::read(report[0], &c, 1) == 1)
+      text += c;
+    return text;
+  }
+  ~UnsavedWork() override {
+    if (report[0] >= 0)
+      ::close(report[0]);
+  }
+};
+
+TEST_F(UnsavedWork, SigtermEndsTheSessionAsAHangUpAndTheProgramThenEndsByIt) {
+  start(true);
+  ::kill(term.pid(), SIGTERM);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  EXPECT_EQ(reported(), "H") << "the program's own code ran after the signal";
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
+  EXPECT_EQ(term.line(13), "text 20");
+}
+
+TEST_F(UnsavedWork, WithoutUnsavedWorkSigtermEndsTheProgramInTheHandler) {
+  start(false);
+  ::kill(term.pid(), SIGTERM);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
+  EXPECT_EQ(reported(), "");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
+}
+
+TEST_F(UnsavedWork, SigintIsNeverHeldBack) {
+  start(true);
+  ::kill(term.pid(), SIGINT);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGINT);
+  EXPECT_EQ(reported(), "");
+}
+
+TEST_F(UnsavedWork, AHangUpEndsByTheSighupItBringsAfterTheProgramsOwnCode) {
+  start(true);
+  term.hangUp();
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status) << "the child waited on a terminal that went away";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+  EXPECT_EQ(reported(), "H");
+}
+
+TEST_F(UnsavedWork, ASecondSignalWhileTheWorkIsKeptEndsAtOnce) {
+  start(true, true);
+  ::kill(term.pid(), SIGTERM);
+  char c = 0;
+  ASSERT_EQ(::read(report[0], &c, 1), 1);
+  EXPECT_EQ(c, 'H');
+  ::kill(term.pid(), SIGHUP);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+  expectSameModes(term.modes(), term.original());
+}
+
 struct RefusalCase {
   const char *what;
   int lines, cols;
