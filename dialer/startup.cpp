@@ -118,7 +118,7 @@ void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
 // status a hang-up signal gives.
 int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
   orderlyStop(d, cursorAtStart);
-  platform::endSession();
+  console::endSession();
   console::setUnsavedWorkCheck(nullptr);
   console::endByHeldSignal();
   return 128 + SIGHUP;
