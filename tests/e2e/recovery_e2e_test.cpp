@@ -1,0 +1,158 @@
+// End-to-end: the real zamn killed or cut off in the middle of an edit keeps
+// every typed record in a ".save" file beside the directory, and the first
+// save of a file the load had to cut keeps the old file as ".BAK".
+#include "tests/e2e/dialer_fixture.h"
+
+#include <csignal>
+#include <filesystem>
+
+using namespace e2e;
+
+namespace {
+
+const std::string ADAMS = directoryRecord("AD", "Adams", "555-0102");
+const std::string BAKER = directoryRecord("BA", "Baker", "555-0103");
+const std::string ORIGINAL = ADAMS + "\r\n" + BAKER + "\r\n";
+
+enum class Ending { Sigterm, Sighup, TerminalGone };
+
+struct RecoveryE2E : ::testing::Test {
+  DialerInstall install;
+  void SetUp() override { writeConfig(install, quietConfig()); }
+
+  DialerSession browse() {
+    auto s = startDialer(install);
+    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+    sendKeys(s.program, " ");
+    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+    settle(s.program);
+    return s;
+  }
+  void type(DialerSession &s, std::string_view text) {
+    for (char c : text) {
+      sendKeys(s.program, std::string(1, c));
+      settle(s.program, Milliseconds(30));
+    }
+  }
+  void key(DialerSession &s, std::string_view bytes) {
+    sendKeys(s.program, bytes);
+    settle(s.program);
+  }
+  void enterEditor(DialerSession &s) {
+    sendKeys(s.program, keys::xterm(keys::Key::F7));
+    ASSERT_TRUE(s.waitFor(15, "Edit")) << s.dump();
+    settle(s.program);
+  }
+  // Adds a record above the current one and types it over the blank line.
+  void addRecord(DialerSession &s, std::string_view text) {
+    key(s, keys::xterm(keys::Key::F3));
+    type(s, text);
+  }
+  static void end(DialerSession &s, Ending how) {
+    switch (how) {
+    case Ending::Sigterm:
+      ::kill(childPid(s.program), SIGTERM);
+      break;
+    case Ending::Sighup:
+      ::kill(childPid(s.program), SIGHUP);
+      break;
+    case Ending::TerminalGone:
+      hangUp(s.program);
+      break;
+    }
+  }
+  bool exists(const std::string &name) const {
+    return std::filesystem::exists(install.path / name);
+  }
+};
+
+} // namespace
+
+TEST_F(RecoveryE2E, EveryTypedRecordIsInTheSaveFileWhicheverWayTheProgramIsCutOff) {
+  struct Case {
+    const char *what;
+    Ending how;
+    int signal; // the status it ends with
+  } cases[] = {
+      {"SIGTERM", Ending::Sigterm, SIGTERM},
+      {"SIGHUP", Ending::Sighup, SIGHUP},
+      {"the terminal goes away", Ending::TerminalGone, SIGHUP},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(install.path / "ZAM.DIR.save");
+    install.writeFile("ZAM.DIR", ORIGINAL);
+    auto s = browse();
+    enterEditor(s);
+    addRecord(s, "CL    Clark");
+    key(s, keys::xterm(keys::Key::Down)); // stored; the bar is on Adams again
+    addRecord(s, "DA    Davis");          // still in the line editor
+    end(s, c.how);
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    if (c.how != Ending::TerminalGone) {
+      EXPECT_FALSE(status->exited);
+      EXPECT_EQ(status->signal, c.signal);
+      EXPECT_TRUE(sameTermios(termiosNow(s.program), termiosAtStart(s.program)));
+    }
+    EXPECT_EQ(install.readFile("ZAM.DIR"), ORIGINAL) << "the open file is not touched";
+    std::string saved = install.readFile("ZAM.DIR.save");
+    for (std::string_view name : {"Adams", "Baker", "Clark", "Davis"})
+      EXPECT_NE(saved.find(name), std::string::npos) << name << " missing from\n" << saved;
+    EXPECT_EQ(saved.size() % 76, 0u) << "whole records with CR LF";
+  }
+}
+
+TEST_F(RecoveryE2E, AnExistingSaveFileIsNeverWrittenOver) {
+  install.writeFile("ZAM.DIR", ORIGINAL);
+  install.writeFile("ZAM.DIR.save", "older work\r\n");
+  install.writeFile("ZAM.DIR.save.1", "older still\r\n");
+  auto s = browse();
+  enterEditor(s);
+  addRecord(s, "NE    Newman");
+  ::kill(childPid(s.program), SIGTERM);
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_EQ(install.readFile("ZAM.DIR.save"), "older work\r\n");
+  EXPECT_EQ(install.readFile("ZAM.DIR.save.1"), "older still\r\n");
+  EXPECT_NE(install.readFile("ZAM.DIR.save.2").find("Newman"), std::string::npos);
+}
+
+TEST_F(RecoveryE2E, WithoutChangesNothingIsWrittenBeside) {
+  install.writeFile("ZAM.DIR", ORIGINAL);
+  auto s = browse();
+  enterEditor(s);
+  key(s, keys::xterm(keys::Key::Down)); // moving changes nothing
+  ::kill(childPid(s.program), SIGTERM);
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_FALSE(exists("ZAM.DIR.save"));
+  EXPECT_EQ(install.readFile("ZAM.DIR"), ORIGINAL);
+}
+
+TEST_F(RecoveryE2E, TheFirstSaveOfACutOffFileKeepsTheOldFileAsBak) {
+  // A line longer than 74 characters and text after a Ctrl-Z would be lost.
+  const std::string cutOff =
+      ADAMS + "tail past 74\r\n" + BAKER + "\r\n\x1A" + "after the end mark\r\n";
+  install.writeFile("ZAM.DIR", cutOff);
+  auto s = browse();
+  enterEditor(s);
+  addRecord(s, "CL    Clark");
+  key(s, keys::xterm(keys::Key::Down));
+  key(s, keys::xterm(keys::Key::F2));
+  ASSERT_TRUE(s.waitFor(15, "Edit")) << s.dump();
+  EXPECT_EQ(install.readFile("ZAM.BAK"), cutOff);
+  std::string saved = install.readFile("ZAM.DIR");
+  EXPECT_NE(saved.find("Clark"), std::string::npos);
+  EXPECT_EQ(saved.find("tail past 74"), std::string::npos) << "the new file is as the Part says";
+
+  // Later saves of the same directory make no new backup.
+  std::filesystem::remove(install.path / "ZAM.BAK");
+  addRecord(s, "DA    Davis");
+  key(s, keys::xterm(keys::Key::Down));
+  key(s, keys::xterm(keys::Key::F2));
+  settle(s.program, Milliseconds(200));
+  EXPECT_NE(install.readFile("ZAM.DIR").find("Davis"), std::string::npos);
+  EXPECT_FALSE(exists("ZAM.BAK"));
+  key(s, keys::escape);
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+}
