@@ -76,8 +76,8 @@ ListEnd listAndChoose(Dialer &d) {
 
   console::printAt(console::fitWidth(LIST_TITLE, LIST_BLANK_WIDTH), PICKER_LIST_TOP_ROW,
                    PICKER_LIST_AREA_COL, d.config.highlightColor);
-  console::printAt(std::string(LIST_BLANK_WIDTH, ' '), PICKER_LIST_BOTTOM_ROW,
-                   PICKER_LIST_AREA_COL, d.config.generalColor);
+  console::printAt(std::string(LIST_BLANK_WIDTH, ' '), PICKER_LIST_BOTTOM_ROW, PICKER_LIST_AREA_COL,
+                   d.config.generalColor);
 
   const int normal = d.config.generalColor;
   const int selected = d.config.barColor;
@@ -85,8 +85,7 @@ ListEnd listAndChoose(Dialer &d) {
   while (r.key != key::ENTER && r.key != key::ESC) {
     if (r.key == key::HANGUP)
       return ListEnd::HungUp;
-    r = console::pickFromList(shown, r.choice, console::PICK_RESUME, normal, selected,
-                              LIST_WINDOW);
+    r = console::pickFromList(shown, r.choice, console::PICK_RESUME, normal, selected, LIST_WINDOW);
   }
   console::paintAttr(PICKER_LIST_TOP_ROW, PICKER_LIST_AREA_COL, PICKER_LIST_BOTTOM_ROW,
                      PICKER_LIST_AREA_LAST_COL, normal);

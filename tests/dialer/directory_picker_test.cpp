@@ -1,9 +1,9 @@
 // The F2 directory file picker and switching the open directory, on the in-memory host.
+#include "console/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/directory_file.h"
 #include "dialer/directory_picker.h"
 #include "dialer/directory_switch.h"
-#include "console/text.h"
 #include "dialer/screen.h"
 #include "test_support.h"
 
@@ -55,9 +55,7 @@ struct PickerTest : ::testing::Test {
 
   // Runs the picker on the keys pushed until it waits for one more: the
   // screen as it is then.
-  void runUntilItWaits() {
-    EXPECT_THROW(pickDirectoryFile(d), memhost::ScriptExhausted);
-  }
+  void runUntilItWaits() { EXPECT_THROW(pickDirectoryFile(d), memhost::ScriptExhausted); }
 
   std::string firstRecord() const { return std::string(recordText(d.dir, firstRecordSlot())); }
 };
@@ -65,8 +63,8 @@ struct PickerTest : ::testing::Test {
 TEST_F(PickerTest, TheNamePromptShowsItsWordsAndLeavesOnlyRtnAndEscHighlighted) {
   runUntilItWaits();
   EXPECT_EQ(screenText(15, 74, 4), "Dir ");
-  EXPECT_EQ(screenText(20, 3, 76), "       Load Directory File   \xFA            \xFA" +
-                                       std::string(76 - 43, ' '));
+  EXPECT_EQ(screenText(20, 3, 76),
+            "       Load Directory File   \xFA            \xFA" + std::string(76 - 43, ' '));
   EXPECT_EQ(screenAttr(20, 33), 0x4E) << "the name field";
   EXPECT_EQ(screenText(25, 61, 8), "Rtn:List");
   EXPECT_EQ(screenAttr(25, 3), 0x17);
@@ -86,7 +84,7 @@ TEST_F(PickerTest, ATypedNameOpensThatFileAsTypedAndGoesBackToBrowsing) {
     std::string typed, name, first;
   };
   const Case cases[] = {
-      {"phone", "phone.DIR", BAKER},     {"  PhOnE.dIr ", "PhOnE.dIr", BAKER},
+      {"phone", "phone.DIR", BAKER},      {"  PhOnE.dIr ", "PhOnE.dIr", BAKER},
       {"notes.txt", "notes.txt", CARTER}, {"sub/x", "sub/x.DIR", CARTER},
       {"../up.dir", "../up.dir", ADAMS},
   };
@@ -133,7 +131,9 @@ TEST_F(PickerTest, ABlankNameListsTheFilesInLowerCaseAndNameOrder) {
   memhost::pushKeys({key::ENTER});
   runUntilItWaits();
   std::string listRow = "Dir :" + std::string(69, ' ');
-  listRow.replace(6, 12, "alpha.dir   ").replace(20, 12, "charlie.dir ").replace(34, 12, "zam.dir     ");
+  listRow.replace(6, 12, "alpha.dir   ")
+      .replace(20, 12, "charlie.dir ")
+      .replace(34, 12, "zam.dir     ");
   EXPECT_EQ(screenText(22, 4, 74), listRow);
   EXPECT_EQ(screenText(23, 10, 26), "bravo.dir     delta.dir   ");
   EXPECT_EQ(screenAttr(22, 4), 0x1F) << "the title";

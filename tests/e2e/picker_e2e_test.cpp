@@ -1,4 +1,5 @@
-// End-to-end: the real zamn's F2 directory file picker, typed names and the pick list, files on disk.
+// End-to-end: the real zamn's F2 directory file picker, typed names and the pick list, files on
+// disk.
 #include "tests/e2e/dialer_fixture.h"
 
 #include <filesystem>
@@ -100,14 +101,14 @@ TEST_F(PickerE2E, ATypedNameThatIsMissingIsReportedKeptAndThenAnyCaseOpensTheFil
 }
 
 TEST_F(PickerE2E, SevenFilesFillTheListColumnByColumnAndEnterLoadsTheChosenOne) {
-  for (const char *name : {"ALPHA.DIR", "bravo.dir", "Charlie.dir", "delta.dir", "echo.dir",
-                           "foxtrot.dir"})
+  for (const char *name :
+       {"ALPHA.DIR", "bravo.dir", "Charlie.dir", "delta.dir", "echo.dir", "foxtrot.dir"})
     install.writeFile(name, fileOf({BAKER}));
   auto s = browse();
   openList(s);
   EXPECT_EQ(s.textAt(22, 4, 5), "Dir :");
-  EXPECT_EQ(s.textAt(22, 10, 68), "alpha.dir     charlie.dir   echo.dir      zam.dir" +
-                                      std::string(19, ' '))
+  EXPECT_EQ(s.textAt(22, 10, 68),
+            "alpha.dir     charlie.dir   echo.dir      zam.dir" + std::string(19, ' '))
       << s.dump();
   EXPECT_EQ(s.textAt(23, 10, 68), "bravo.dir     delta.dir     foxtrot.dir" + std::string(29, ' '))
       << s.dump();
