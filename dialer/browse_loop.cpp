@@ -3,6 +3,7 @@
 #include "console/keyboard.h"
 #include "dialer/call_log.h"
 #include "dialer/dialing.h"
+#include "dialer/directory_picker.h"
 #include "dialer/help_panel.h"
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
@@ -89,6 +90,9 @@ void browseLoop(Dialer &d) {
       case key::F1:
         showHelpPanel(d);
         restoreAfterKey = true;
+        break;
+      case key::F2:
+        pickDirectoryFile(d);
         break;
       case key::F3:
         searchDirectory(d, SearchMode::Initials);

@@ -88,6 +88,20 @@ inline constexpr int SEARCH_TEXT_COL = 29;
 // The digit of "F3:New" on the search key line, made "F4" for a text search.
 inline constexpr int SEARCH_NEW_KEY_DIGIT_COL = 32;
 
+// The directory file picker (F2): its name field on the bar between the
+// prompt's dots, the pick list on rows 22-23 under its "Dir :" title, and
+// the word after "Rtn:" on the key line ("List", then "Load").
+inline constexpr int PICKER_FIELD_COL = 33;
+inline constexpr int PICKER_FIELD_WIDTH = 12;
+inline constexpr int PICKER_LIST_TOP_ROW = 22;
+inline constexpr int PICKER_LIST_BOTTOM_ROW = 23;
+inline constexpr int PICKER_LIST_LEFT_COL = 10;
+inline constexpr int PICKER_LIST_AREA_COL = 4;
+inline constexpr int PICKER_LIST_AREA_LAST_COL = 78;
+inline constexpr int PICKER_RETURN_WORD_COL = 65;
+// The F1-F7 names of the browse key line, shown plain while the picker runs.
+inline constexpr int FUNCTION_KEYS_LAST_COL = 53;
+
 // ---- Slots ----
 
 // Records occupy the slots firstRecordSlot() to lastRecordSlot(endSlot), with

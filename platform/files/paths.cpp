@@ -66,12 +66,12 @@ std::string resolvePath(const std::string &path) {
   DIR *d = ::opendir(dir.c_str());
   if (d == nullptr)
     return path;
+  // The directory's own order is arbitrary: of several spellings the first
+  // in name order wins, so the same file opens every time.
   std::string found;
   while (dirent *e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && (found.empty() || e->d_name < found))
       found = e->d_name;
-      break;
-    }
   }
   ::closedir(d);
   if (found.empty())

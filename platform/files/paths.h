@@ -21,7 +21,8 @@ std::string dirPart(const std::string &path);
 std::string namePart(const std::string &path);
 
 // The path of an existing entry whose last component matches `path`'s without
-// regard to case (an exact match wins); `path` itself when nothing matches.
+// regard to case (an exact match wins, else the first such name in byte
+// order); `path` itself when nothing matches.
 std::string resolvePath(const std::string &path);
 
 } // namespace platform

@@ -83,6 +83,19 @@ TEST_F(FileHelpersTest, CountAndListMatchingFiles) {
   EXPECT_EQ(console::lastError(), 0);
 }
 
+TEST_F(FileHelpersTest, ANameSpelledSeveralWaysOpensTheExactSpellingElseTheFirstInNameOrder) {
+  // The directory's own order must not decide which file a name opens.
+  for (const char *name : {"pHONE.dir", "Phone.Dir", "phone.DIR", "PHONE.DIR", "phonE.dir"})
+    write(name, name);
+  auto contents = [&](const std::string &name) {
+    auto bytes = console::readFile(path(name));
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+  };
+  EXPECT_EQ(contents("phone.dir"), "PHONE.DIR");
+  EXPECT_EQ(contents("Phone.Dir"), "Phone.Dir");
+  EXPECT_EQ(contents("phonE.dir"), "phonE.dir");
+}
+
 TEST_F(FileHelpersTest, CountLines) {
   struct Case {
     const char *what;

@@ -1,0 +1,39 @@
+// Changing the open directory file.
+#include "dialer/directory_switch.h"
+
+#include "console/keyboard.h"
+#include "console/screen_output.h"
+#include "console/text.h"
+#include "dialer/directory_file.h"
+#include "dialer/save_prompt.h"
+#include "dialer/screen.h"
+
+namespace dialer {
+namespace {
+
+std::string lowerCased(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  return text;
+}
+
+} // namespace
+
+void switchDirectory(Dialer &d, const std::string &name, const std::string &path) {
+  console::printAt(console::fitWidth(lowerCased(name), PICKER_FIELD_WIDTH), CURRENT_ROW,
+                   PICKER_FIELD_COL, d.config.barColor);
+  askSaveDirectory(d);
+  if (console::terminalHungUp())
+    return; // the question went unanswered: keep the changes where they are
+  setMode(d, "Load");
+  d.directoryName = name;
+  d.directoryPath = path;
+  d.dir = DirectoryBuffer{};
+  loadDirectory(d.dir, d.directoryPath);
+  showFileName(d);
+  d.dir.currentSlot = firstRecordSlot();
+  d.dir.modified = false;
+}
+
+} // namespace dialer
