@@ -23,6 +23,9 @@ int findLast(int start, std::string_view text, std::string_view pattern);
 // Trailing blanks removed (fixed-width fields).
 std::string trimRight(std::string_view text);
 
+// A-Z lowered to a-z; every other byte as it is.
+std::string lowerCase(std::string_view text);
+
 // Cut or blank-padded to exactly `width` characters.
 std::string fitWidth(std::string_view text, std::size_t width);
 

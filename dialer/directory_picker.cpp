@@ -36,13 +36,6 @@ constexpr bool fieldSitsBetweenDots() {
 static_assert(fieldSitsBetweenDots());
 static_assert(LIST_WINDOW.topRow + LIST_WINDOW.rows - 1 == PICKER_LIST_BOTTOM_ROW);
 
-std::string lowerCased(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  return text;
-}
-
 void showReturnWord(Dialer &d, std::string_view word) {
   console::printAt(word, KEY_LINE_ROW, PICKER_RETURN_WORD_COL, d.config.generalColor);
 }
@@ -102,7 +95,7 @@ ListEnd listAndChoose(Dialer &d) {
 std::vector<ListedFile> listDirectoryFiles(const std::string &programDir) {
   std::vector<ListedFile> files;
   for (std::string &name : console::listFiles(programDir + "*.DIR")) {
-    std::string shown = console::fitWidth(lowerCased(name), PICKER_FIELD_WIDTH);
+    std::string shown = console::fitWidth(console::lowerCase(name), PICKER_FIELD_WIDTH);
     files.push_back(ListedFile{std::move(shown), std::move(name)});
   }
   std::sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) {

@@ -9,19 +9,9 @@
 #include "dialer/screen.h"
 
 namespace dialer {
-namespace {
-
-std::string lowerCased(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  return text;
-}
-
-} // namespace
 
 void switchDirectory(Dialer &d, const std::string &name, const std::string &path) {
-  console::printAt(console::fitWidth(lowerCased(name), PICKER_FIELD_WIDTH), CURRENT_ROW,
+  console::printAt(console::fitWidth(console::lowerCase(name), PICKER_FIELD_WIDTH), CURRENT_ROW,
                    PICKER_FIELD_COL, d.config.barColor);
   askSaveDirectory(d);
   if (console::terminalHungUp())

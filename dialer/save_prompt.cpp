@@ -2,8 +2,8 @@
 
 #include "console/file_helpers.h"
 #include "console/keyboard.h"
-#include "dialer/directory_file.h"
 #include "dialer/dialer_keys.h"
+#include "dialer/directory_file.h"
 #include "dialer/screen.h"
 
 #include <cerrno>

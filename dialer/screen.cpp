@@ -2,6 +2,7 @@
 
 #include "console/screen_output.h"
 #include "console/screen_save.h"
+#include "console/text.h"
 #include "console/timing.h"
 #include "dialer/key_lines.h"
 
@@ -55,10 +56,7 @@ void setMode(Dialer &d, std::string_view word) {
 }
 
 void showFileName(Dialer &d) {
-  std::string name = d.directoryPath;
-  for (char &c : name)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
+  std::string name = console::lowerCase(d.directoryPath);
   if (name.size() > FILE_NAME_WIDTH)
     name.erase(0, name.size() - FILE_NAME_WIDTH);
   name.resize(FILE_NAME_WIDTH, ' ');
