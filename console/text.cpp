@@ -93,4 +93,11 @@ std::string lowerCase(std::string_view text) {
   return out;
 }
 
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char &c : out)
+    c = upperCase(c);
+  return out;
+}
+
 } // namespace console

@@ -23,8 +23,12 @@ int findLast(int start, std::string_view text, std::string_view pattern);
 // Trailing blanks removed (fixed-width fields).
 std::string trimRight(std::string_view text);
 
-// A-Z lowered to a-z; every other byte as it is.
+// A-Z lowered to a-z, or a-z raised to A-Z; every other byte as it is.
 std::string lowerCase(std::string_view text);
+std::string upperCase(std::string_view text);
+inline char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 // Cut or blank-padded to exactly `width` characters.
 std::string fitWidth(std::string_view text, std::size_t width);

@@ -1,6 +1,7 @@
 #include "dialer/call_log.h"
 
 #include "console/file_helpers.h"
+#include "console/text.h"
 #include "dialer/screen.h"
 
 #include <cstdio>
@@ -48,11 +49,7 @@ std::string callRecordLine(std::string_view entry, const std::string &number,
   line += "   ";
   line += twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
   line += "   ";
-  std::string dir = directoryName.substr(0, directoryName.find('.'));
-  for (char &c : dir)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
-  line += dir;
+  line += console::lowerCase(directoryName.substr(0, directoryName.find('.')));
   return line;
 }
 

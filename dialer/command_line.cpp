@@ -16,10 +16,8 @@ std::string joinCommandTail(const std::vector<std::string> &args) {
 
 CommandLine parseCommandLine(std::string_view tail) {
   std::size_t start = tail.find_first_not_of(" \t");
-  std::string upper(start == std::string_view::npos ? std::string_view() : tail.substr(start));
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 32);
+  std::string upper =
+      console::upperCase(start == std::string_view::npos ? std::string_view() : tail.substr(start));
 
   CommandLine line;
   line.monoColors = upper.find("/B") != std::string::npos;

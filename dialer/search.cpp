@@ -48,7 +48,7 @@ const SearchKind &kindOf(SearchMode mode) {
 }
 
 char raised(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return console::upperCase(c);
 }
 
 std::string raisedText(std::string_view text) {
