@@ -42,14 +42,7 @@ struct DialE2E : ::testing::Test {
     return false;
   }
 
-  DialerSession browse() {
-    auto s = startDialer(install);
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
-    return s;
-  }
+  DialerSession browse() { return browseDialer(install); }
 };
 
 } // namespace

@@ -70,3 +70,28 @@ inline DialerSession startDialer(const DialerInstall &install, std::vector<std::
   options.preload = e2e::shellScreen(shellLines, cursorRow, 0);
   return DialerSession{e2e::startProgram(options), rows};
 }
+
+// Starts the dialer and dismisses its start-up panel: the browse screen.
+inline DialerSession browseDialer(const DialerInstall &install, std::vector<std::string> args = {},
+                                  int rows = 25) {
+  auto s = startDialer(install, std::move(args), rows);
+  EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+  e2e::sendKeys(s.program, " ");
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  return s;
+}
+
+// Sends one key and gives the dialer time to take it.
+inline void pressKey(DialerSession &s, std::string_view bytes) {
+  e2e::sendKeys(s.program, bytes);
+  settle(s.program);
+}
+
+// Types the text a character at a time, each given time to be taken.
+inline void typeText(DialerSession &s, std::string_view text) {
+  for (char c : text) {
+    e2e::sendKeys(s.program, std::string(1, c));
+    settle(s.program, e2e::Milliseconds(30));
+  }
+}

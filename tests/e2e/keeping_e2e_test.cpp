@@ -23,13 +23,7 @@ struct KeepingE2E : ::testing::Test {
     install.writeFile("ZAM.DIR", cutOffFile());
   }
 
-  DialerSession browse() {
-    auto s = startDialer(install);
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    return s;
-  }
+  DialerSession browse() { return browseDialer(install); }
 
   void expectFilesAsBefore() {
     EXPECT_EQ(install.readFile("ZAM.DIR"), cutOffFile());

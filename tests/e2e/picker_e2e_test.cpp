@@ -28,26 +28,11 @@ struct PickerE2E : ::testing::Test {
     install.writeFile("ZAM.DIR", fileOf({CARTER}));
   }
 
-  DialerSession browse() {
-    auto s = startDialer(install);
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
-    return s;
-  }
+  DialerSession browse() { return browseDialer(install); }
 
-  void type(DialerSession &s, std::string_view text) {
-    for (char c : text) {
-      sendKeys(s.program, std::string(1, c));
-      settle(s.program, Milliseconds(30));
-    }
-  }
+  void type(DialerSession &s, std::string_view text) { typeText(s, text); }
 
-  void key(DialerSession &s, std::string_view bytes) {
-    sendKeys(s.program, bytes);
-    settle(s.program);
-  }
+  void key(DialerSession &s, std::string_view bytes) { pressKey(s, bytes); }
 
   void openPicker(DialerSession &s) {
     key(s, keys::xterm(keys::Key::F2));

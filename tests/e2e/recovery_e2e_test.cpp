@@ -20,24 +20,9 @@ struct RecoveryE2E : ::testing::Test {
   DialerInstall install;
   void SetUp() override { writeConfig(install, quietConfig()); }
 
-  DialerSession browse() {
-    auto s = startDialer(install);
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
-    return s;
-  }
-  void type(DialerSession &s, std::string_view text) {
-    for (char c : text) {
-      sendKeys(s.program, std::string(1, c));
-      settle(s.program, Milliseconds(30));
-    }
-  }
-  void key(DialerSession &s, std::string_view bytes) {
-    sendKeys(s.program, bytes);
-    settle(s.program);
-  }
+  DialerSession browse() { return browseDialer(install); }
+  void type(DialerSession &s, std::string_view text) { typeText(s, text); }
+  void key(DialerSession &s, std::string_view bytes) { pressKey(s, bytes); }
   void enterEditor(DialerSession &s) {
     sendKeys(s.program, keys::xterm(keys::Key::F7));
     ASSERT_TRUE(s.waitFor(15, "Edit")) << s.dump();

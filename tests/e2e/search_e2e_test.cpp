@@ -1,4 +1,5 @@
-// End-to-end: the real zamn searched by initials and by text, and a hit dialed through the modem stand-in.
+// End-to-end: the real zamn searched by initials and by text, and a hit dialed through the modem
+// stand-in.
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/modem_standin.h"
 
@@ -17,11 +18,10 @@ const std::string BROWSE_KEY_LINE =
 
 std::string people() {
   std::string file;
-  for (auto [initials, name, number] : {std::tuple{"AB", "Anna Berg", "555-0101"},
-                                        std::tuple{"CD", "Carl Dunn", "555-0102"},
-                                        std::tuple{"ab", "adam brook", "555-0103"},
-                                        std::tuple{"EF", "Eva Smith", "555-0104"},
-                                        std::tuple{"GH", "Gus Smithers", "555-0105"}})
+  for (auto [initials, name, number] :
+       {std::tuple{"AB", "Anna Berg", "555-0101"}, std::tuple{"CD", "Carl Dunn", "555-0102"},
+        std::tuple{"ab", "adam brook", "555-0103"}, std::tuple{"EF", "Eva Smith", "555-0104"},
+        std::tuple{"GH", "Gus Smithers", "555-0105"}})
     file += directoryRecord(initials, name, number) + "\r\n";
   return file;
 }
@@ -32,14 +32,7 @@ struct SearchE2E : ::testing::Test {
 
   void SetUp() override { install.writeFile("ZAM.DIR", people()); }
 
-  DialerSession browse() {
-    auto s = startDialer(install);
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
-    return s;
-  }
+  DialerSession browse() { return browseDialer(install); }
 
   // Sends the keys and waits until the row shows the text.
   void step(DialerSession &s, std::string_view bytes, int row, std::string_view expect) {
@@ -110,8 +103,7 @@ TEST_F(SearchE2E, InitialsSearchFindsHitsBothWaysWrapsAndBeepsOnNothing) {
 TEST_F(SearchE2E, TextSearchShowsF4FindsBothWaysAndF10LeavesItsKeyLine) {
   writeConfig(install, quietConfig());
   auto s = browse();
-  step(s, keys::xterm(keys::Key::F4), 20,
-       "Search for Text   " + DOT + std::string(20, ' ') + DOT);
+  step(s, keys::xterm(keys::Key::F4), 20, "Search for Text   " + DOT + std::string(20, ' ') + DOT);
   EXPECT_EQ(s.textAt(25, 31, 6), "F4:New");
   EXPECT_EQ(s.cell(25, 32).fg, s.cell(25, 31).fg);
   EXPECT_EQ(s.textAt(15, 74, 4), "Text");
@@ -119,7 +111,7 @@ TEST_F(SearchE2E, TextSearchShowsF4FindsBothWaysAndF10LeavesItsKeyLine) {
   step(s, "smith", 20, "\u00B7SMITH ");
   step(s, keys::enter, 20, "Eva Smith");
   step(s, keys::xterm(keys::Key::Down), 20, "Gus Smithers");
-  step(s, keys::xterm(keys::Key::Down), 20, "Eva Smith"); // wrapped to the top
+  step(s, keys::xterm(keys::Key::Down), 20, "Eva Smith");  // wrapped to the top
   step(s, keys::xterm(keys::Key::Up), 20, "Gus Smithers"); // wrapped to the bottom
   // F3 means nothing in a text search.
   sendKeys(s.program, keys::xterm(keys::Key::F3));
