@@ -1,6 +1,6 @@
 #pragma once
-#include "dialer/dialer_state.h"
 #include "dialer/dialer_keys.h"
+#include "dialer/dialer_state.h"
 
 #include <optional>
 

@@ -35,21 +35,11 @@ EditAction addRecord(DirectoryBuffer &dir, EditState &state) {
 
 // Rows 17-23 around the current record, its row in the edit colour.
 void drawEditWindow(Dialer &d) {
-  const int firstSlot = windowFirstFor(d.dir.currentSlot);
-  for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row) {
-    std::string text = " ";
-    text += recordText(d.dir, firstSlot + (row - WINDOW_TOP));
-    text += ' ';
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    int attr = row == EDIT_ROW ? d.config.editColor : d.config.generalColor;
-    console::printAt(text, row, WINDOW_COL, attr);
-  }
+  drawWindowRows(d, windowFirstFor(d.dir.currentSlot), d.config.editColor);
 }
 
 void showEditKeyLine(Dialer &d) {
-  console::printAt(EDIT_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
-  for (KeySpan key : EDIT_KEY_LINE.keys)
-    highlightKey(d, key.from, key.to);
+  printKeyLine(d, EDIT_KEY_LINE);
 }
 
 } // namespace

@@ -18,15 +18,19 @@ constexpr int ERROR_BEEP_TICKS = 2;
 
 } // namespace
 
-int drawWindow(Dialer &d, int firstSlot) {
+void drawWindowRows(Dialer &d, int firstSlot, int barAttr) {
   for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row) {
     std::string text = " ";
     text += recordText(d.dir, firstSlot + (row - WINDOW_TOP));
     text += ' ';
     std::replace(text.begin(), text.end(), '\0', ' ');
-    int attr = row == CURRENT_ROW ? d.config.barColor : d.config.generalColor;
+    int attr = row == CURRENT_ROW ? barAttr : d.config.generalColor;
     console::printAt(text, row, WINDOW_COL, attr);
   }
+}
+
+int drawWindow(Dialer &d, int firstSlot) {
+  drawWindowRows(d, firstSlot, d.config.barColor);
   d.dir.currentSlot = barSlotOf(firstSlot);
   d.windowDrawn = true;
   return windowNextOf(firstSlot);
@@ -71,9 +75,11 @@ void showFlags(Dialer &d) {
 }
 
 void showKeyLine(Dialer &d) {
-  console::printAt(BROWSE_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
-  for (KeySpan key : BROWSE_KEY_LINE.keys)
-    highlightKey(d, key.from, key.to);
+  printKeyLine(d, BROWSE_KEY_LINE);
+}
+
+void printKeyLineText(Dialer &d, std::string_view text) {
+  console::printAt(text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
 }
 
 void highlightKey(Dialer &d, int fromColumn, int toColumn) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "dialer/dialer_state.h"
+#include "dialer/key_lines.h"
 
 #include <cstdint>
 #include <span>
@@ -14,6 +15,9 @@ namespace dialer {
 // windowNext).
 int drawWindow(Dialer &d, int firstSlot);
 
+// The same rows without touching the current record: row 20 in `barAttr`.
+void drawWindowRows(Dialer &d, int firstSlot, int barAttr);
+
 // The message bar on row 20: 7 blanks, the text, blanks to 76 columns.
 void showMessage(Dialer &d, std::string_view text);
 void clearPromptArea(Dialer &d);
@@ -23,6 +27,14 @@ void showFileName(Dialer &d);
 void showFlags(Dialer &d);
 void showKeyLine(Dialer &d);
 void highlightKey(Dialer &d, int fromColumn, int toColumn);
+
+// A key line on row 25 in the general colour, its key names highlighted.
+void printKeyLineText(Dialer &d, std::string_view text);
+template <std::size_t N> void printKeyLine(Dialer &d, const KeyLine<N> &line) {
+  printKeyLineText(d, line.text);
+  for (KeySpan key : line.keys)
+    highlightKey(d, key.from, key.to);
+}
 void errorBeep(Dialer &d);
 void returnToView(Dialer &d);
 

@@ -206,9 +206,7 @@ bool matchText(Dialer &d, int slot, std::string_view text) {
 }
 
 void showSearchKeyLine(Dialer &d) {
-  console::printAt(SEARCH_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, d.config.generalColor);
-  for (KeySpan span : SEARCH_KEY_LINE.keys)
-    highlightKey(d, span.from, span.to);
+  printKeyLine(d, SEARCH_KEY_LINE);
 }
 
 void searchDirectory(Dialer &d, SearchMode mode) {
