@@ -130,6 +130,12 @@ TEST(DialNumber, LongDistanceStripping) {
     EXPECT_EQ(stripLongDistance(c.number, c.code), c.expected) << c.number << " / " << c.code;
 }
 
+TEST(DialNumber, AnAbsentPortIsNamedInItsMessage) {
+  EXPECT_EQ(portNotFoundMessage(1), "COM1 Not Found  \xFE  Press Any Key");
+  EXPECT_EQ(portNotFoundMessage(2), "COM2 Not Found  \xFE  Press Any Key");
+  EXPECT_EQ(portNotFoundMessage(3), "COM1 Not Found  \xFE  Press Any Key"); // as the driver opens it
+}
+
 TEST(DialNumber, MessageKeepsItsTailWhole) {
   EXPECT_EQ(dialingMessage("9,555-0147"),
             "Dialing  9,555-0147   \xFE   Press Spacebar to Disconnect");
