@@ -3,6 +3,8 @@
 #include "console/file_helpers.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace config {
@@ -98,12 +100,19 @@ std::string configPath(const std::string &programDir) {
 }
 
 std::optional<ConfigRecord> readConfigFile(const std::string &path) {
-  if (!console::regularFileExists(path))
-    return std::nullopt;
+  return readConfigFileChecked(path).record;
+}
+
+ConfigFileRead readConfigFileChecked(const std::string &path) {
   auto bytes = console::readFile(path, CONFIG_RECORD_SIZE);
-  if (!bytes)
-    return std::nullopt;
-  return decodeConfigRecord(*bytes, newConfigRecord(true));
+  if (bytes)
+    return ConfigFileRead{decodeConfigRecord(*bytes, newConfigRecord(true)), false, {}};
+  int err = console::lastError();
+  if (err == ENOENT || err == ENOTDIR)
+    return ConfigFileRead{std::nullopt, true, {}};
+  // The file layer refuses anything but a regular file (bar a directory) so.
+  std::string reason = err == EINVAL ? "Not a regular file" : std::strerror(err);
+  return ConfigFileRead{std::nullopt, false, std::move(reason)};
 }
 
 bool writeConfigFile(const std::string &path, const ConfigRecord &record) {

@@ -63,6 +63,20 @@ std::string configPath(const std::string &programDir);
 // file is completed from the colour-set defaults.
 std::optional<ConfigRecord> readConfigFile(const std::string &path);
 
+// What reading the configuration file gave: the record, or why there is none.
+struct ConfigFileRead {
+  std::optional<ConfigRecord> record;
+  // Without a record: no file of that name at all (a dangling link counts as
+  // none), or else one that is there but cannot be read, for `reason` (the
+  // host's text, e.g. "Permission denied", "Is a directory").
+  bool missing = false;
+  std::string reason;
+};
+
+// As readConfigFile, telling a missing file from an unreadable one. A FIFO or
+// device of that name is never opened for long: it is not a regular file.
+ConfigFileRead readConfigFileChecked(const std::string &path);
+
 // Replaces record 1, keeping any bytes after it; the rewrite is atomic.
 bool writeConfigFile(const std::string &path, const ConfigRecord &record);
 

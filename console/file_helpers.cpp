@@ -22,6 +22,8 @@ constexpr std::size_t SMALLEST_LINE_BUFFER = 256;
 // countLines reads in pieces of this size whatever buffer the caller names:
 // the count does not depend on it, and memory stays bounded.
 constexpr std::size_t LINE_COUNT_CHUNK = 64 * 1024;
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t LF = 10;
 
 // writeNewFileBeside gives up after this many taken names.
 constexpr int MAX_NAME_SUFFIX = 9999;
@@ -133,8 +135,9 @@ std::int32_t countLines(const std::string &name, std::size_t bufferSize) {
   std::vector<std::uint8_t> buffer(LINE_COUNT_CHUNK);
   std::int64_t lines = 0;
   bool anyRead = false;
-  // The last byte read that is not a line feed, if any.
-  std::optional<std::uint8_t> lastBeforeLineFeeds;
+  // The last byte read, carried over from one piece to the next so that a
+  // CR LF pair split between them still ends one line.
+  std::uint8_t previous = 0;
   for (;;) {
     long n = file.read(buffer);
     if (n < 0)
@@ -142,17 +145,17 @@ std::int32_t countLines(const std::string &name, std::size_t bufferSize) {
     if (n == 0)
       break;
     anyRead = true;
-    auto end = buffer.begin() + n;
-    lines += std::count(buffer.begin(), end, std::uint8_t{13});
-    auto lastOther = std::find_if(std::make_reverse_iterator(end), buffer.rend(),
-                                  [](std::uint8_t b) { return b != 10; });
-    if (lastOther != buffer.rend())
-      lastBeforeLineFeeds = *lastOther;
+    for (long i = 0; i < n; ++i) {
+      std::uint8_t b = buffer[static_cast<std::size_t>(i)];
+      if (b == CR || (b == LF && previous != CR))
+        ++lines;
+      previous = b;
+    }
   }
   if (!anyRead)
     return 0;
-  // A last line without a carriage return counts too.
-  if (lastBeforeLineFeeds != std::uint8_t{13})
+  // A last line without an ending counts too.
+  if (previous != CR && previous != LF)
     ++lines;
   return static_cast<std::int32_t>(std::min<std::int64_t>(lines, INT32_MAX));
 }

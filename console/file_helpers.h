@@ -20,9 +20,9 @@ int countFiles(const std::string &pattern);
 // The matching names (no path), in listing order.
 std::vector<std::string> listFiles(const std::string &pattern);
 
-// Lines of the file: carriage returns, plus one for a last line without one
-// (line feeds at the end looked past); 0 for an empty file; -1 when the file
-// cannot be read or bufferSize < 256.
+// Lines of the file: a carriage return, a CR LF pair and a line feed alone
+// each end one, plus one for a last line without an ending; 0 for an empty
+// file; -1 when the file cannot be read or bufferSize < 256.
 std::int32_t countLines(const std::string &name, std::size_t bufferSize = 4096);
 
 // Full path of the running program; empty when the host cannot tell.

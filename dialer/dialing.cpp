@@ -11,6 +11,7 @@ namespace dialer {
 namespace {
 
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
+constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
 
 } // namespace
 
@@ -36,6 +37,12 @@ std::string dialingMessage(const std::string &number) {
   return message;
 }
 
+std::string portNotFoundMessage(int comPort) {
+  std::string message = comPort == 2 ? "COM2" : "COM1";
+  message += NOT_FOUND_TAIL;
+  return message;
+}
+
 void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   if (d.config.comPort <= 0) {
     errorBeep(d);
@@ -48,13 +55,20 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
 
   std::string number = entryNumber(recordText(d.dir, d.dir.currentSlot));
   number = stripLongDistance(number, d.config.longDistanceCode);
+  // Only a call that can reach the line is announced and logged.
+  if (!openModemPort(d)) {
+    showMessage(d, portNotFoundMessage(d.config.comPort));
+    errorBeep(d);
+    console::readKey();
+    restorePanel(d.screenBeforeDial);
+    return;
+  }
   if (d.config.logCalls != 0)
     appendCallRecord(d, number);
   if (!console::isBlank(d.config.accessCode) && dialKey != key::CTRL_ENTER)
     number = console::trimBoth(d.config.accessCode) + number;
 
   showMessage(d, dialingMessage(number));
-  openModemPort(d);
   sendModemString(d.config.dialCommand + number + "\r");
   for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
        k = console::readKey()) {

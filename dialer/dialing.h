@@ -18,8 +18,12 @@ std::string stripLongDistance(const std::string &number, const std::string &long
 // the bar and the tail stays whole.
 std::string dialingMessage(const std::string &number);
 
+// "COM1 Not Found  ■  Press Any Key", or COM2 for port 2.
+std::string portNotFoundMessage(int comPort);
+
 // Enter (13) puts the access code in front; Ctrl+Enter (10) leaves it out.
-// Returns with rows 15-25 as they were once Space has hung up.
+// Returns with rows 15-25 as they were once Space has hung up, or once a key
+// has been pressed after the message that the port is absent.
 void dialCurrentEntry(Dialer &d, KeyCode dialKey);
 
 } // namespace dialer

@@ -52,9 +52,9 @@ struct LineReader {
       endOfData = true;
       return;
     }
-    if (b == CR) {
+    if (b == CR || b == LF) {
       finishLine();
-      afterCr = true;
+      afterCr = b == CR;
       return;
     }
     if (line.size() < ENTRY_LENGTH)

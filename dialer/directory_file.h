@@ -6,7 +6,8 @@
 namespace dialer {
 
 // Reading and writing the directory file: one 74-character record per line,
-// CR LF line ends, no header.
+// no header. Written lines end in CR LF; on reading, a CR, a CR LF pair or a
+// line feed alone ends a line, so files from Unix editors load too.
 
 struct DirectoryLoad {
   // Some of the file did not reach the buffer, so a save would lose it: a

@@ -23,9 +23,11 @@ void sendModemString(std::string_view text) {
   }
 }
 
-void openModemPort(const Dialer &d) {
-  serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort, operand(d.baud),
-                        static_cast<std::int16_t>(serial::LineFormat::EightNone));
+bool openModemPort(const Dialer &d) {
+  auto reply = serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort,
+                                     operand(d.baud),
+                                     static_cast<std::int16_t>(serial::LineFormat::EightNone));
+  return reply.status == serial::SerialStatus::Ok;
 }
 
 void closeModemPort() {
@@ -33,9 +35,8 @@ void closeModemPort() {
 }
 
 void initialiseModem(const Dialer &d) {
-  if (d.config.comPort <= 0)
+  if (d.config.comPort <= 0 || !openModemPort(d))
     return;
-  openModemPort(d);
   sendModemString(RESET_COMMAND);
   console::pauseTicks(4);
   sendModemString(SETUP_COMMAND);
@@ -47,9 +48,8 @@ void initialiseModem(const Dialer &d) {
 }
 
 void resetModem(const Dialer &d) {
-  if (d.config.comPort <= 0)
+  if (d.config.comPort <= 0 || !openModemPort(d))
     return;
-  openModemPort(d);
   sendModemString(RESET_COMMAND);
   closeModemPort();
 }

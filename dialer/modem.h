@@ -10,10 +10,13 @@ namespace dialer {
 // Each character through the driver, then 20 ms, so the modem keeps up.
 void sendModemString(std::string_view text);
 
-void openModemPort(const Dialer &d);
+// False when the configured port is absent: no such device, not a
+// terminal, or held by another program.
+bool openModemPort(const Dialer &d);
 void closeModemPort();
 
-// Start-up: "ATZ", "ATE0S0=0S11=65Q1" and the configured init string.
+// Start-up: "ATZ", "ATE0S0=0S11=65Q1" and the configured init string (none
+// of it when the port is absent).
 void initialiseModem(const Dialer &d);
 
 // Stop: "ATZ".

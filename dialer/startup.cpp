@@ -146,12 +146,17 @@ int runDialer(const std::vector<std::string> &args) {
 
   Dialer d;
   d.programDir = console::programDir();
-  auto stored = config::readConfigFile(config::configPath(d.programDir));
-  if (!stored) {
+  std::string configPath = config::configPath(d.programDir);
+  config::ConfigFileRead stored = config::readConfigFileChecked(configPath);
+  if (!stored.record && stored.missing) {
     std::printf("Configuration File ZAM.CNF Not Found\n");
     return 0;
   }
-  settleConfiguration(d, std::move(*stored), line);
+  if (!stored.record) {
+    std::fprintf(stderr, "zamn: cannot read %s: %s\n", configPath.c_str(), stored.reason.c_str());
+    return 1;
+  }
+  settleConfiguration(d, std::move(*stored.record), line);
 
   UnsavedWorkCheck unsavedWorkCheck(d);
   auto session = console::startSession(PANEL_TOP);

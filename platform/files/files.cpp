@@ -92,8 +92,10 @@ InputFile::InputFile(const std::string &path) {
     return;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (errno == 0 || S_ISDIR(st.st_mode))
+  int statResult = ::fstat(fd, &st);
+  if (statResult != 0 || !S_ISREG(st.st_mode)) {
+    // errno is only fstat's when it failed; else it may be left from before.
+    if (statResult == 0)
       errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     fail();
     ::close(fd);

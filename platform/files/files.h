@@ -21,7 +21,9 @@ bool regularFileExists(const std::string &path);
 std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
                                       std::size_t maxNameLength = 255);
 
-// A file opened for reading; closes itself. fd < 0 when the open failed.
+// A file opened for reading; closes itself. fd < 0 when the open failed;
+// anything but a regular file fails too (EISDIR for a directory, EINVAL for a
+// FIFO, device or socket), without waiting on it.
 struct InputFile {
   int fd = -1;
   InputFile() = default;

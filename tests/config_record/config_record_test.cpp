@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,6 +94,35 @@ TEST(ConfigFile, MissingFileReadsAsNothing) {
   EXPECT_FALSE(config::readConfigFile(config::configPath(dir.path.string() + "/")).has_value());
   fs::create_directory(dir.path / "ZAM.CNF");
   EXPECT_FALSE(config::readConfigFile(dir.file("ZAM.CNF")).has_value());
+}
+
+TEST(ConfigFile, CheckedReadTellsAMissingFileFromOneThatCannotBeRead) {
+  TempDir dir;
+  std::string path = dir.file("ZAM.CNF");
+  auto missing = config::readConfigFileChecked(path);
+  EXPECT_FALSE(missing.record.has_value());
+  EXPECT_TRUE(missing.missing);
+
+  fs::create_directory(path);
+  auto directory = config::readConfigFileChecked(path);
+  EXPECT_FALSE(directory.record.has_value());
+  EXPECT_FALSE(directory.missing);
+  EXPECT_EQ(directory.reason, "Is a directory");
+  fs::remove(path);
+
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); // nobody writes: a blocking open would hang
+  auto fifo = config::readConfigFileChecked(path);
+  EXPECT_FALSE(fifo.record.has_value());
+  EXPECT_FALSE(fifo.missing);
+  EXPECT_EQ(fifo.reason, "Not a regular file");
+  EXPECT_FALSE(config::readConfigFile(path).has_value());
+  fs::remove(path);
+
+  ASSERT_TRUE(config::writeConfigFile(path, config::newConfigRecord(false)));
+  auto good = config::readConfigFileChecked(path);
+  ASSERT_TRUE(good.record.has_value());
+  EXPECT_EQ(good.record->generalColor, 7);
+  EXPECT_TRUE(good.reason.empty());
 }
 
 TEST(ConfigFile, FoundWithoutRegardToCase) {

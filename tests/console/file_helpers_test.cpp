@@ -107,14 +107,19 @@ TEST_F(FileHelpersTest, CountLines) {
       {"empty", "", 0},
       {"one line CR LF", "Smith\r\n", 1},
       {"last line without ending", "Smith\r\nJones", 2},
-      {"line feeds only", "a\nb\nc\n", 1},
+      {"line feeds only", "a\nb\nc\n", 3},
       {"no ending at all", "abc", 1},
       {"only a line feed", "\n", 1},
-      {"trailing line feeds after CR", "a\r\n\n\n", 1},
+      {"line feeds after CR LF are blank lines", "a\r\n\n\n", 3},
       {"CR alone", "a\rb\r", 2},
       {"blank lines", "\r\n\r\n\r\n", 3},
-      {"CR then line feeds past a read piece", chunkOfA + "\r" + std::string(70000, '\n'), 1},
-      {"no CR, line feeds past a read piece", chunkOfA + "a" + std::string(70000, '\n'), 1},
+      {"LF LF at the end is a blank last line", "a\n\n", 2},
+      {"LF then CR are two line ends", "a\n\rb", 3},
+      {"mixed line ends", "a\r\nb\nc\rd", 4},
+      {"last LF line without ending", "a\nb", 2},
+      {"CR LF split between read pieces", chunkOfA + "\r\nb\n", 2},
+      {"CR then line feeds past a read piece", chunkOfA + "\r" + std::string(70000, '\n'), 70000},
+      {"no CR, line feeds past a read piece", chunkOfA + "a" + std::string(70000, '\n'), 70000},
   };
   for (const Case &c : cases) {
     write("count.dir", c.bytes);
@@ -125,6 +130,11 @@ TEST_F(FileHelpersTest, CountLines) {
   for (int k = 0; k < 100000; ++k)
     many += "line\r\n";
   write("many.dir", many);
+  EXPECT_EQ(console::countLines(path("MANY.DIR"), 4096), 100000);
+  std::string manyLf;
+  for (int k = 0; k < 100000; ++k)
+    manyLf += "line\n";
+  write("many.dir", manyLf);
   EXPECT_EQ(console::countLines(path("MANY.DIR"), 4096), 100000);
 }
 

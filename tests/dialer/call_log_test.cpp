@@ -1,5 +1,6 @@
 #include "dialer/call_log.h"
 #include "dialer/dialing.h"
+#include "serial/host_uart.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,12 @@ TEST(DialNumber, LongDistanceStripping) {
     EXPECT_EQ(stripLongDistance(c.number, c.code), c.expected) << c.number << " / " << c.code;
 }
 
+TEST(DialNumber, AnAbsentPortIsNamedInItsMessage) {
+  EXPECT_EQ(portNotFoundMessage(1), "COM1 Not Found  \xFE  Press Any Key");
+  EXPECT_EQ(portNotFoundMessage(2), "COM2 Not Found  \xFE  Press Any Key");
+  EXPECT_EQ(portNotFoundMessage(3), "COM1 Not Found  \xFE  Press Any Key"); // as the driver opens it
+}
+
 TEST(DialNumber, MessageKeepsItsTailWhole) {
   EXPECT_EQ(dialingMessage("9,555-0147"),
             "Dialing  9,555-0147   \xFE   Press Spacebar to Disconnect");
@@ -137,4 +144,24 @@ TEST(DialNumber, MessageKeepsItsTailWhole) {
   std::string longest = dialingMessage(std::string(74, '1'));
   EXPECT_EQ(longest.size(), 69u);
   EXPECT_EQ(longest, "Dialing  " + std::string(25, '1') + "   \xFE   Press Spacebar to Disconnect");
+}
+
+TEST_F(CallLogFileTest, ADialOnAnAbsentPortBeepsWaitsForAKeyAndLogsNothing) {
+  tmp.writeFile("not-a-tty", "");
+  std::filesystem::create_symlink(tmp.file("not-a-tty"), tmp.file("COM1"));
+  serial::hostSerialDevice().setLinkDirectory(tmp.dir());
+  d.config.comPort = 1;
+  d.config.logCalls = -1;
+  d.baud = 1200;
+  std::string before = screenText(20, 1, 80);
+  memhost::pushKeys({'x'});
+  dialCurrentEntry(d, key::ENTER);
+  serial::hostSerialDevice().setLinkDirectory("");
+
+  EXPECT_EQ(memhost::keysLeft(), 0u); // the key that ended the message
+  ASSERT_EQ(memhost::tones().size(), 1u);
+  EXPECT_EQ(memhost::tones()[0].hertz, d.config.toneFrequency);
+  EXPECT_FALSE(std::filesystem::exists(d.logPath));
+  EXPECT_EQ(screenText(20, 1, 80), before);
+  EXPECT_EQ(tmp.readFile("not-a-tty"), "");
 }

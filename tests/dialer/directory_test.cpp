@@ -35,6 +35,23 @@ std::vector<std::string> records(const DirectoryBuffer &dir) {
   return out;
 }
 
+// The loader reads 4096 bytes at a time: lines of 60 characters up to a last
+// one whose ending starts at the chunk's last byte, then one more line.
+constexpr int FULL_LINES_BEFORE_SPLIT = 66; // 66 * 62 bytes, then "abc" to byte 4094
+std::string splitAtChunk(const std::string &ending) {
+  std::string bytes;
+  for (int i = 0; i < FULL_LINES_BEFORE_SPLIT; ++i)
+    bytes += std::string(60, 'x') + "\r\n";
+  bytes += "abc" + ending + "last\r\n";
+  return bytes;
+}
+std::vector<std::string> splitAtChunkRecords() {
+  std::vector<std::string> out(FULL_LINES_BEFORE_SPLIT, padded(std::string(60, 'x')));
+  out.push_back(padded("abc"));
+  out.push_back(padded("last"));
+  return out;
+}
+
 struct DirectoryFileTest : ::testing::Test {
   TempDir tmp;
   DirectoryBuffer dir;
@@ -61,8 +78,16 @@ TEST_F(DirectoryFileTest, LinesBecomeRecordsByTheLineRules) {
       {"last line without ending", "one\r\ntwo", V{padded("one"), padded("two")}},
       {"blank line in the middle", "one\r\n\r\nthree\r\n",
        V{padded("one"), padded(""), padded("three")}},
-      {"LF alone is a character", "one\ntwo\n", V{padded("one\ntwo\n")}},
+      {"LF line ends", "one\ntwo\n", V{padded("one"), padded("two")}},
+      {"LF, last line without ending", "one\ntwo", V{padded("one"), padded("two")}},
       {"CR without LF", "one\rtwo\r", V{padded("one"), padded("two")}},
+      {"mixed line ends", "one\r\ntwo\nthree\rfour",
+       V{padded("one"), padded("two"), padded("three"), padded("four")}},
+      {"LF LF at the end is a blank last line", "one\n\n", V{padded("one"), padded("")}},
+      {"LF then CR are two line ends", "one\n\rtwo", V{padded("one"), padded(""), padded("two")}},
+      {"a lone LF is a blank line", "\n", V{padded("")}},
+      {"CR LF split between read chunks", splitAtChunk("\r\n"), splitAtChunkRecords()},
+      {"LF after a line at the chunk's end", splitAtChunk("\n"), splitAtChunkRecords()},
       {"long line is cut", std::string(10000, 'x') + "\r\nnext\r\n",
        V{std::string(74, 'x'), padded("next")}},
       {"Ctrl-Z ends the data", "one\r\ntw\x1Ao\r\nthree\r\n",

@@ -35,6 +35,13 @@ std::string lines(int count) {
   return bytes;
 }
 
+std::string lfLines(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += "line " + std::to_string(i) + "\n";
+  return bytes;
+}
+
 TEST(DirectoryLoad, SaysWhetherAnythingWasCut) {
   struct Case {
     const char *what;
@@ -57,7 +64,12 @@ TEST(DirectoryLoad, SaysWhetherAnythingWasCut) {
       {"a lone Ctrl-Z as the last byte", line("one") + "\x1A", false},
       {"a Ctrl-Z alone", "\x1A", false},
       {"a last line without ending", line("one") + "two", false},
-      {"a line feed alone is a character", "one\ntwo\r\n", false},
+      {"a line feed alone ends a line", "one\ntwo\r\n", false},
+      {"800 lines ended by line feeds", lfLines(800), false},
+      {"801 lines ended by line feeds", lfLines(801), true},
+      {"800 lines ended by line feeds, then one more", lfLines(800) + "\n", true},
+      {"a 75-character line ended by a line feed", std::string(75, 'x') + "\n", true},
+      {"a CR LF file ending in LF LF", line("one") + "\n", false},
   };
   for (const auto &c : cases) {
     TempDir tmp;

@@ -1,7 +1,11 @@
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/modem_standin.h"
 
+#include <fcntl.h>
 #include <regex>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -141,23 +145,69 @@ TEST_F(DialE2E, NoPortConfiguredSendsNothingAndEnterBeeps) {
   EXPECT_EQ(install.readFile("ZAM.LOG").find("John"), std::string::npos);
 }
 
-TEST_F(DialE2E, AnAbsentPortStillShowsTheDialAndSpaceReturns) {
-  writeConfig(install, modemConfig());
+TEST_F(DialE2E, AnAbsentPortIsReportedAndNothingIsDialledOrLogged) {
+  // A pseudo-terminal that another program holds with flock.
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string heldPty = ::ptsname(master);
+  int holder = ::open(heldPty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
   install.writeFile("not-a-tty", "");
-  std::filesystem::create_symlink(install.file("not-a-tty"), install.file("COM1"));
-  auto s = browse();
-  sendKeys(s.program, keys::enter);
-  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
-  // A Space typed while the dial command is still going out is dropped.
-  settle(s.program, Milliseconds(600));
-  sendKeys(s.program, " ");
-  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+
+  struct Case {
+    const char *what;
+    std::string target;
+    int port;
+  } cases[] = {
+      {"/dev/null", "/dev/null", 1},
+      {"a regular file", install.file("not-a-tty"), 1},
+      {"a dangling path", install.file("no-such-device"), 1},
+      {"a pty held by another program", heldPty, 1},
+      {"COM2 on /dev/null", "/dev/null", 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto config = modemConfig();
+    config.comPort = static_cast<std::int16_t>(c.port);
+    writeConfig(install, config);
+    std::string link = install.file(c.port == 2 ? "COM2" : "COM1");
+    std::filesystem::remove(install.file("COM1"));
+    std::filesystem::remove(install.file("COM2"));
+    std::filesystem::create_symlink(c.target, link);
+
+    auto s = browse();
+    std::string before = s.text(20);
+    sendKeys(s.program, keys::enter);
+    std::string expected = std::string(c.port == 2 ? "COM2" : "COM1") +
+                           " Not Found  \u25A0  Press Any Key";
+    ASSERT_TRUE(s.waitFor(20, expected)) << s.dump();
+    EXPECT_EQ(s.text(20).find("Dialing"), std::string::npos);
+    EXPECT_EQ(s.textAt(15, 74, 4), "Dial");
+    EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return bellCount(p) == 1; }));
+    settle(s.program, Milliseconds(300)); // past the beep: keys typed during it are dropped
+    EXPECT_TRUE(s.waitFor(20, expected)) << "the message waits for a key\n" << s.dump();
+
+    sendKeys(s.program, "x");
+    ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+    EXPECT_EQ(s.text(20), before);
+    settle(s.program);
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+
+    // The start-up header only: no line for a call that reached no line.
+    EXPECT_EQ(install.readFile("ZAM.LOG").find("John"), std::string::npos);
+  }
   EXPECT_EQ(install.readFile("not-a-tty"), "");
-  settle(s.program);
-  sendKeys(s.program, keys::xterm(keys::Key::F10));
-  auto status = waitForExit(s.program);
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->code, 0);
+  char byte;
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  EXPECT_LT(::read(master, &byte, 1), 0) << "the held pty received bytes";
+  ::close(holder);
+  ::close(master);
 }
 
 TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
