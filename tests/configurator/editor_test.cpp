@@ -397,3 +397,38 @@ TEST_F(ProgramRun, AConfigurationThatCannotBeWrittenGivesOneLineAndStatusOne) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("ZAM.CNF")));
 }
+
+TEST_F(ProgramRun, ValuesFromAFileThatFitNoRuleSurviveAPassThroughTheirFields) {
+  config::ConfigRecord odd = config::newConfigRecord(true);
+  odd.generalColor = 1000;
+  odd.highlightColor = -100;
+  odd.editColor = 32767;
+  odd.headerColor = -32768;
+  odd.showTime = 5;
+  odd.logCalls = -7;
+  odd.logType = "x\x01y";
+  odd.comPort = 9;
+  odd.baudRate = "4800";
+  dir.writeFile("ZAM.CNF", bytesOf(odd));
+  // Down through General .. Log Type, Esc there; then Up from General to Com
+  // Port and Baud Rate, Esc.
+  EXPECT_EQ(run({key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN,
+                 key::DOWN, key::ESC}),
+            0);
+  EXPECT_EQ(cnf(), bytesOf(odd));
+  memhost::reset();
+  EXPECT_EQ(run({key::UP, key::UP, key::UP, key::SPACE, key::UP, key::SPACE, key::ESC}), 0);
+  EXPECT_EQ(cnf(), bytesOf(odd));
+}
+
+TEST_F(ProgramRun, NothingIsDrawnOutsideTheFieldsForValuesTooWide) {
+  config::ConfigRecord wide = config::newConfigRecord(true);
+  wide.generalColor = -32768;
+  wide.toneFrequency = 32767;
+  dir.writeFile("ZAM.CNF", bytesOf(wide));
+  memhost::pushKeys({});
+  EXPECT_THROW(runConfigurator(dir.dir()), memhost::ScriptExhausted);
+  EXPECT_EQ(screenText(17, 18, 5), "-32  ");
+  EXPECT_EQ(screenText(17, 23, 1), "\xB3");
+  EXPECT_EQ(screenText(20, 42, 7), "3276 Hz");
+}
