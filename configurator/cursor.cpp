@@ -14,8 +14,8 @@ console::CursorWord cursorWord(int row, int col, int startLine, int endLine) {
 
 void moveCursor(int row, int col) {
   const console::CursorWord now = console::saveCursor();
-  console::restoreCursor(cursorWord(row, col, static_cast<int>(now >> 8 & 0xFF),
-                                    static_cast<int>(now & 0xFF)));
+  console::restoreCursor(
+      cursorWord(row, col, static_cast<int>(now >> 8 & 0xFF), static_cast<int>(now & 0xFF)));
 }
 
 void showCursor(int row, int col, console::CursorShape shape) {

@@ -133,8 +133,7 @@ void editCode(Editor &e, const FieldSpec &f) {
 bool editInitialize(Editor &e, const FieldSpec &f) {
   const auto width = static_cast<std::size_t>(f.width);
   std::string text = console::fitWidth(e.settings.initString, width);
-  editText(e, f, text,
-           {.upperCase = true, .exitAttr = e.colors.value, .editAttr = e.colors.input});
+  editText(e, f, text, {.upperCase = true, .exitAttr = e.colors.value, .editAttr = e.colors.input});
   console::printAt(text, f.row, f.col, e.colors.value);
   const InitOutcome outcome = settledInitString(text);
   e.settings.initString = outcome.setting;

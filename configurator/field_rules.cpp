@@ -50,8 +50,8 @@ constexpr std::array<FieldSpec, RING_SIZE> RING{{
      FieldKind::Cycle, 0, nullptr, &ConfigRecord::baudRate},
     {15, "Dial Type  :", 19, MODEM_CAPTION_COL, 19, MODEM_VALUE_COL, 5, MODEM_AREA_WIDTH,
      FieldKind::DialType, 0, nullptr, &ConfigRecord::dialCommand},
-    {16, "Initialize :", 20, MODEM_CAPTION_COL, INITIALIZE_ROW, INITIALIZE_COL, 25, 25, FieldKind::Initialize, 0,
-     nullptr, &ConfigRecord::initString},
+    {16, "Initialize :", 20, MODEM_CAPTION_COL, INITIALIZE_ROW, INITIALIZE_COL, 25, 25,
+     FieldKind::Initialize, 0, nullptr, &ConfigRecord::initString},
 }};
 
 // Initialize's caption is on row 20, its value on the row below.

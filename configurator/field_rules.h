@@ -26,7 +26,7 @@ enum class FieldKind {
 };
 
 struct FieldSpec {
-  int number;          // 1-16, the place in the ring
+  int number;               // 1-16, the place in the ring
   std::string_view caption; // with its colon
   int captionRow, captionCol;
   int row, col;   // the value's first character
@@ -121,7 +121,7 @@ bool toneKeepsInput(std::int16_t toneFrequency);
 std::string settledCode(std::string_view edited);
 
 struct InitOutcome {
-  std::string setting; // without trailing blanks, at most 25 characters
+  std::string setting;   // without trailing blanks, at most 25 characters
   bool prefixed = false; // "AT " was put in front: tone, and the input stays
 };
 // A text that is not blank and, trimmed, does not begin with "AT" becomes "AT "

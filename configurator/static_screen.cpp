@@ -72,8 +72,8 @@ void drawCaptions(const config::ConfigRecord &settings) {
     console::printAt(f.caption, f.captionRow, f.captionCol, frame);
   const FieldSpec &tone = fieldSpec(TONE_FIELD);
   console::printAt(HERTZ, tone.row, HERTZ_COL, frame);
-  console::printAt(std::string(HOT_KEY_RULE_WIDTH, HORIZONTAL), HOT_KEY_RULE_ROW,
-                   HOT_KEY_RULE_COL, frame);
+  console::printAt(std::string(HOT_KEY_RULE_WIDTH, HORIZONTAL), HOT_KEY_RULE_ROW, HOT_KEY_RULE_COL,
+                   frame);
   console::printAt(HOT_KEY_CAPTION, HOT_KEY_ROW, HOT_KEY_CAPTION_COL, frame);
   console::paintAttr(HOT_KEY_ROW, HOT_KEY_CAPTION_COL, HOT_KEY_ROW,
                      HOT_KEY_CAPTION_COL + HOT_KEY_CAPTION_WIDTH - 1, settings.highlightColor);

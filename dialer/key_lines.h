@@ -7,8 +7,8 @@
 namespace dialer {
 
 using console::KeyLine;
-using console::KeySpan;
 using console::keysFitText;
+using console::KeySpan;
 
 inline constexpr KeyLine BROWSE_KEY_LINE{
     "  F1:Hlp  F2:Dir  F3:Ini  F4:Txt  F5:Case  F6:Log  F7:Edt \xF9 Rtn:Dial  Esc:Exit  ",

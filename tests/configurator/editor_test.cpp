@@ -1,4 +1,5 @@
-// Unit tests of the configuration program on the in-memory host: the static screen, each kind of field, the save at exit.
+// Unit tests of the configuration program on the in-memory host: the static screen, each kind of
+// field, the save at exit.
 #include "config_record/config_record.h"
 #include "configurator/field_editor.h"
 #include "configurator/field_rules.h"
@@ -99,7 +100,8 @@ TEST_F(EditorTest, TheStaticScreenHasItsTextsWhereTheyBelong) {
       {23, 1, "\xB3" + std::string(21, ' ') + "\xB3" + std::string(26, ' ') + "\xB3"},
       {23, 53, "HotKey : Mask 08  Scan 39  \xB3"},
       {24, 1, "\xC0" + std::string(78, '\xC4') + "\xD9"},
-      {25, 1, "         \x18\x19:Move   Space:Toggle   F1:Color Select   F2:HotKey   Esc:Exit       "},
+      {25, 1,
+       "         \x18\x19:Move   Space:Toggle   F1:Color Select   F2:HotKey   Esc:Exit       "},
   };
   for (const auto &t : texts)
     EXPECT_EQ(screenText(t.row, t.col, static_cast<int>(t.text.size())), t.text)
@@ -273,7 +275,8 @@ TEST_F(EditorTest, InitializeIsUpperCaseAndATextWithoutATGetsThePrefixAToneAndTh
 
 TEST_F(EditorTest, F2CapturesTheHotKeyAndTheInputGoesToGeneral) {
   settings.hotKey = 0x0C44;
-  EXPECT_EQ(editFrom(9, {key::F2, '5', key::DEL, key::ENTER, key::UP, key::ESC}), EditorEnd::Finished);
+  EXPECT_EQ(editFrom(9, {key::F2, '5', key::DEL, key::ENTER, key::UP, key::ESC}),
+            EditorEnd::Finished);
   EXPECT_EQ(settings.hotKey, 0x0839);
   EXPECT_EQ(settings.generalColor, 5);
   EXPECT_EQ(settings.logType, "Both");
@@ -331,7 +334,7 @@ TEST_F(ProgramRun, EscWritesTheRecordAndKeepsTheBytesAfterIt) {
 
   EXPECT_EQ(run({key::DOWN, key::DOWN, key::ALT_C, '9', key::UP, key::UP, key::UP, key::UP,
                  key::SPACE, key::ESC}),
-                0);
+            0);
   config::ConfigRecord expected = stored;
   expected.editColor = 9;
   expected.dialCommand = "ATDP";
@@ -355,11 +358,9 @@ TEST_F(ProgramRun, TheScreenAndTheCursorComeBackAsTheyWere) {
   for (int row = 1; row <= 25; ++row)
     console::printAt(std::string(80, static_cast<char>('A' + row)), row, 1, row);
   platform::setCursorState({3, 9, 0x26, 7});
-  std::vector<std::uint16_t> before(platform::screenWords().begin(),
-                                    platform::screenWords().end());
+  std::vector<std::uint16_t> before(platform::screenWords().begin(), platform::screenWords().end());
   EXPECT_EQ(run({key::DOWN, key::ESC}), 0);
-  std::vector<std::uint16_t> after(platform::screenWords().begin(),
-                                   platform::screenWords().end());
+  std::vector<std::uint16_t> after(platform::screenWords().begin(), platform::screenWords().end());
   EXPECT_EQ(after, before);
   const platform::CursorState cursor = platform::cursorState();
   EXPECT_EQ(cursor.row, 3);

@@ -1,4 +1,5 @@
-// Unit tests of the configuration editor's rules: the ring, the cycles, the Tone Freq. and Initialize rules, the hot-key digits.
+// Unit tests of the configuration editor's rules: the ring, the cycles, the Tone Freq. and
+// Initialize rules, the hot-key digits.
 #include "configurator/field_rules.h"
 #include "configurator/startup.h"
 
@@ -89,13 +90,20 @@ TEST(SpaceCycles, EachListStepsInItsOrderAndAValueNotInItStays) {
     std::string (*next)(std::string_view);
     const char *from, *to;
   } cases[] = {
-      {nextLogType, "Loc.", "LDst"}, {nextLogType, "LDst", "Both"},
-      {nextLogType, "Both", "Loc."}, {nextLogType, "loc.", "loc."},
-      {nextLogType, "", ""},         {nextBaudRate, "300", "1200"},
-      {nextBaudRate, "1200", "2400"}, {nextBaudRate, "2400", "9600"},
-      {nextBaudRate, "9600", "300"}, {nextBaudRate, "4800", "4800"},
-      {nextBaudRate, "", ""},        {toggledDialCommand, "ATDT", "ATDP"},
-      {toggledDialCommand, "ATDP", "ATDT"}, {toggledDialCommand, "XYZ", "ATDT"},
+      {nextLogType, "Loc.", "LDst"},
+      {nextLogType, "LDst", "Both"},
+      {nextLogType, "Both", "Loc."},
+      {nextLogType, "loc.", "loc."},
+      {nextLogType, "", ""},
+      {nextBaudRate, "300", "1200"},
+      {nextBaudRate, "1200", "2400"},
+      {nextBaudRate, "2400", "9600"},
+      {nextBaudRate, "9600", "300"},
+      {nextBaudRate, "4800", "4800"},
+      {nextBaudRate, "", ""},
+      {toggledDialCommand, "ATDT", "ATDP"},
+      {toggledDialCommand, "ATDP", "ATDT"},
+      {toggledDialCommand, "XYZ", "ATDT"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.next(c.from), c.to) << c.from;
@@ -105,8 +113,8 @@ TEST(SpaceCycles, ComPortStepsFromUnchosenThroughOneToFourAndLeavesStrangeValues
   struct Case {
     std::int16_t from, to;
     const char *shownBefore;
-  } cases[] = {{0, 1, "Com?"}, {1, 2, "Com1"},  {2, 3, "Com2"},   {3, 4, "Com3"},
-               {4, 1, "Com4"}, {5, 5, "Com?"},  {-1, -1, "Com?"}, {300, 300, "Com?"}};
+  } cases[] = {{0, 1, "Com?"}, {1, 2, "Com1"}, {2, 3, "Com2"},   {3, 4, "Com3"},
+               {4, 1, "Com4"}, {5, 5, "Com?"}, {-1, -1, "Com?"}, {300, 300, "Com?"}};
   for (const auto &c : cases) {
     EXPECT_EQ(nextComPort(c.from), c.to) << c.from;
     EXPECT_EQ(comPortText(c.from), c.shownBefore) << c.from;
@@ -134,10 +142,18 @@ TEST(NumberFields, TextIsParsedUpToTheFirstOtherCharacterAndAnUntouchedTextKeeps
     const char *edited;
     std::int16_t settled;
   } cases[] = {
-      {200, "200 ", 200},  {200, "49  ", 49},   {200, "    ", 0},   {200, "1e3 ", 1},
-      {200, "-5  ", -5},   {200, "+70 ", 70},   {200, ".5  ", 0},   {200, "1 2 ", 12},
+      {200, "200 ", 200},
+      {200, "49  ", 49},
+      {200, "    ", 0},
+      {200, "1e3 ", 1},
+      {200, "-5  ", -5},
+      {200, "+70 ", 70},
+      {200, ".5  ", 0},
+      {200, "1 2 ", 12},
       // Wider than the field: shown cut, kept while the text is untouched.
-      {12345, "1234", 12345}, {-1000, "-100", -1000}, {12345, "123 ", 123},
+      {12345, "1234", 12345},
+      {-1000, "-100", -1000},
+      {12345, "123 ", 123},
   };
   for (const auto &c : cases) {
     const int width = 4;
@@ -196,9 +212,8 @@ TEST(HotKeyDisplay, TheMaskAndTheScanCodeAreTwoUpperCaseHexDigitsEach) {
     std::int16_t hotKey;
     const char *mask, *scan;
   } cases[] = {
-      {0x0839, "08", "39"}, {3140, "0C", "44"}, {0x0C44, "0C", "44"},
-      {0x0101, "01", "01"}, {0x0005, "00", "05"}, {0, "00", "00"},
-      {-1, "FF", "FF"},     {0x7F7F, "7F", "7F"},
+      {0x0839, "08", "39"}, {3140, "0C", "44"}, {0x0C44, "0C", "44"}, {0x0101, "01", "01"},
+      {0x0005, "00", "05"}, {0, "00", "00"},    {-1, "FF", "FF"},     {0x7F7F, "7F", "7F"},
   };
   for (const auto &c : cases) {
     const HotKeyDigits digits = hotKeyDigits(c.hotKey);

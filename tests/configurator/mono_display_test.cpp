@@ -1,7 +1,8 @@
-// The configuration program on a monochrome display (detected once per run, so a process of its own).
-#include "console/keyboard.h"
+// The configuration program on a monochrome display (detected once per run, so a process of its
+// own).
 #include "config_record/config_record.h"
 #include "configurator/startup.h"
+#include "console/keyboard.h"
 #include "platform/host.h"
 #include "platform/memory/memory_host.h"
 #include "tests/support/temp_dir.h"

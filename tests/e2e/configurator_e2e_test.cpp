@@ -1,4 +1,5 @@
-// End-to-end tests of zamc in a pseudo-terminal: its screen, one field of each kind, the record it writes, and zamn using it.
+// End-to-end tests of zamc in a pseudo-terminal: its screen, one field of each kind, the record it
+// writes, and zamn using it.
 #include "config_record/config_record.h"
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/configurator_install.h"
@@ -89,9 +90,9 @@ TEST_F(ConfiguratorE2E, WithoutAFileItShowsTheDefaultsAndEscCreatesThe89Bytes) {
   EXPECT_EQ(s.textAt(17, 53, 20), "Com Port   :  Com?  ");
   EXPECT_EQ(s.textAt(20, 26, 24), "Tone Freq.   :  200  Hz ");
   EXPECT_EQ(s.textAt(23, 53, 25), "HotKey : Mask 08  Scan 39");
-  EXPECT_EQ(s.cell(14, 1).bg, ansi(3)); // header colour 48
-  EXPECT_EQ(s.cell(14, 4).fg, 15);      // the program name in bright white
-  EXPECT_EQ(s.cell(16, 4).fg, ansi(11)); // headings in the highlight colour 27
+  EXPECT_EQ(s.cell(14, 1).bg, ansi(3));   // header colour 48
+  EXPECT_EQ(s.cell(14, 4).fg, 15);        // the program name in bright white
+  EXPECT_EQ(s.cell(16, 4).fg, ansi(11));  // headings in the highlight colour 27
   EXPECT_EQ(s.cell(25, 10).fg, ansi(14)); // key names in the keys colour 30
   EXPECT_EQ(s.cell(25, 20).fg, ansi(7));  // Space only in a toggle field
   EXPECT_EQ(s.cell(19, 18).bg, ansi(7));  // Edit's number in its colour 112
@@ -119,31 +120,31 @@ TEST_F(ConfiguratorE2E, OneFieldOfEachKindChangedIsWrittenByteForByteKeepingTheT
   install.writeFile("ZAM.CNF", bytesOf(stored) + tail);
 
   auto s = started();
-  s.press("31");     // General
-  s.press(DOWN);     // Highlight
+  s.press("31"); // General
+  s.press(DOWN); // Highlight
   for (int i = 0; i < 5; ++i)
-    s.press(DOWN);   // to Sys.Time
+    s.press(DOWN); // to Sys.Time
   s.press(" ");
   ASSERT_TRUE(s.waitFor(17, "Sys.Time     :  N")) << s.dump();
   EXPECT_EQ(s.cell(25, 20).fg, ansi(14)); // Space lit
   s.press(DOWN);
-  s.press(DOWN);     // Log Type
+  s.press(DOWN); // Log Type
   s.press(" ");
   ASSERT_TRUE(s.waitFor(19, "Log Type     :  Loc.")) << s.dump();
-  s.press(DOWN);     // Tone Freq.
+  s.press(DOWN); // Tone Freq.
   s.press("3");
-  s.press(DOWN);     // Access Code
+  s.press(DOWN); // Access Code
   s.press("9,");
   s.press(DOWN);
-  s.press(DOWN);     // Com Port
+  s.press(DOWN); // Com Port
   s.press(" ");
   ASSERT_TRUE(s.waitFor(17, "Com1")) << s.dump();
-  s.press(DOWN);     // Baud Rate
+  s.press(DOWN); // Baud Rate
   s.press(" ");
-  s.press(DOWN);     // Dial Type
+  s.press(DOWN); // Dial Type
   s.press(" ");
   ASSERT_TRUE(s.waitFor(19, "Pulse")) << s.dump();
-  s.press(DOWN);     // Initialize
+  s.press(DOWN); // Initialize
   s.press(keys::alt("c"));
   s.press("atm1");
   s.press(keys::enter); // to General
@@ -250,20 +251,20 @@ TEST_F(RoundTrip, TheDialerShowsTheNewColoursAndSendsTheNewInitString) {
     ASSERT_TRUE(s.waitFor(25, "Esc:Exit")) << s.dump();
     settle(s.program);
     s.press(keys::alt("c"));
-    s.press("31");  // General: cyan on blue
+    s.press("31"); // General: cyan on blue
     s.press(DOWN);
     s.press(DOWN);
     s.press(DOWN);
-    s.press("64");  // Header: black on red
-    s.press(UP);    // Edit
-    s.press(UP);    // Highlight
-    s.press(UP);    // General
-    s.press(UP);    // Initialize
+    s.press("64"); // Header: black on red
+    s.press(UP);   // Edit
+    s.press(UP);   // Highlight
+    s.press(UP);   // General
+    s.press(UP);   // Initialize
     s.press(keys::alt("c"));
     s.press("ATM1L2");
-    s.press(UP);    // Dial Type
-    s.press(UP);    // Baud Rate
-    s.press(UP);    // Com Port
+    s.press(UP); // Dial Type
+    s.press(UP); // Baud Rate
+    s.press(UP); // Com Port
     s.press(" ");
     ASSERT_TRUE(s.waitFor(17, "Com1")) << s.dump();
     auto status = escape(s);
