@@ -1,5 +1,4 @@
-// Unit tests of the configuration program on the in-memory host: the static screen, each kind of
-// field, the save at exit.
+// zamc on the in-memory host: the static screen, each kind of field, the save at exit.
 #include "config_record/config_record.h"
 #include "configurator/field_editor.h"
 #include "configurator/field_rules.h"

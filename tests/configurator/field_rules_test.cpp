@@ -1,5 +1,4 @@
-// Unit tests of the configuration editor's rules: the ring, the cycles, the Tone Freq. and
-// Initialize rules, the hot-key digits.
+// zamc's field rules: the ring, the cycles, Tone Freq., Initialize, the hot-key digits.
 #include "configurator/field_rules.h"
 #include "configurator/startup.h"
 

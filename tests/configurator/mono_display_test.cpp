@@ -1,5 +1,4 @@
-// The configuration program on a monochrome display (detected once per run, so a process of its
-// own).
+// zamc on a monochrome display (detected once per run, so a process of its own).
 #include "config_record/config_record.h"
 #include "configurator/startup.h"
 #include "console/keyboard.h"

@@ -1,5 +1,4 @@
-// End-to-end tests of zamc in a pseudo-terminal: its screen, one field of each kind, the record it
-// writes, and zamn using it.
+// zamc in a pty: its screen, each kind of field, the record it writes, zamn using it.
 #include "config_record/config_record.h"
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/configurator_install.h"
