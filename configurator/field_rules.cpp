@@ -12,11 +12,6 @@ namespace {
 
 using config::ConfigRecord;
 
-constexpr int COLOR_VALUE_COL = 18;
-constexpr int OPTIONS_VALUE_COL = 42;
-constexpr int MODEM_VALUE_COL = 67;
-constexpr int INITIALIZE_ROW = 21;
-constexpr int INITIALIZE_COL = 53;
 constexpr std::size_t INIT_STRING_WIDTH = 25;
 
 constexpr std::array<FieldSpec, RING_SIZE> RING{{

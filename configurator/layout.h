@@ -50,6 +50,14 @@ inline constexpr int COLOR_CAPTION_COL = 4;
 inline constexpr int OPTIONS_CAPTION_COL = 26;
 inline constexpr int MODEM_CAPTION_COL = 53;
 
+// The values: from these columns in the three columns of fields; Initialize's
+// on the row below its caption, under it.
+inline constexpr int COLOR_VALUE_COL = 18;
+inline constexpr int OPTIONS_VALUE_COL = 42;
+inline constexpr int MODEM_VALUE_COL = 67;
+inline constexpr int INITIALIZE_ROW = 21;
+inline constexpr int INITIALIZE_COL = 53;
+
 // "Hz" after the tone frequency.
 inline constexpr int HERTZ_COL = 47;
 
