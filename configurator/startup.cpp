@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/screen_save.h"
 #include "console/session.h"
+#include "console/timing.h"
 
 #include <array>
 #include <csignal>
@@ -88,6 +89,8 @@ int runConfigurator(const std::string &programDir) {
   const console::CursorWord cursorAtExit = cursorToRestore(console::saveCursor());
   const std::string path = config::configPath(programDir);
   config::ConfigRecord settings = loadSettings(path, adapter);
+  // A character a field cannot hold is refused with the dialer's beep.
+  console::setErrorBeepFrequency(settings.toneFrequency);
 
   PanelSave screenAtStart{};
   savePanel(screenAtStart);

@@ -432,3 +432,17 @@ TEST_F(ProgramRun, NothingIsDrawnOutsideTheFieldsForValuesTooWide) {
   EXPECT_EQ(screenText(17, 23, 1), "\xB3");
   EXPECT_EQ(screenText(20, 42, 7), "3276 Hz");
 }
+
+TEST_F(ProgramRun, ACharacterTheCodePageLacksIsRefusedWithTheBeepOfTheToneFrequency) {
+  config::ConfigRecord r = config::newConfigRecord(true);
+  r.toneFrequency = 440;
+  dir.writeFile("ZAM.CNF", bytesOf(r));
+  // In L.Dist Code: refused aloud, and the next character goes in.
+  EXPECT_EQ(run({key::UP, key::UP, key::UP, key::UP, key::UP, key::UNTYPABLE, '7', key::DOWN,
+                 key::ESC}),
+            0);
+  ASSERT_EQ(memhost::tones().size(), 1u);
+  EXPECT_EQ(memhost::tones()[0].hertz, 440);
+  r.longDistanceCode = "7";
+  EXPECT_EQ(cnf(), bytesOf(r));
+}
