@@ -347,10 +347,13 @@ TEST_F(ProgramRun, WithoutAFileTheColourSetIsWrittenAt89BytesOnAColourDisplay) {
 
 TEST_F(ProgramRun, AShortFileIsCompletedFromTheDefaults) {
   const std::string full = bytesOf(config::newConfigRecord(true));
-  config::ConfigRecord mono = config::newConfigRecord(false);
-  dir.writeFile("ZAM.CNF", bytesOf(mono).substr(0, 12));
-  EXPECT_EQ(run({key::ESC}), 0);
-  EXPECT_EQ(cnf(), bytesOf(mono).substr(0, 12) + full.substr(12));
+  const std::string mono = bytesOf(config::newConfigRecord(false));
+  for (std::size_t size : {0u, 1u, 12u, 88u}) {
+    memhost::reset();
+    dir.writeFile("ZAM.CNF", mono.substr(0, size));
+    EXPECT_EQ(run({key::ESC}), 0) << size;
+    EXPECT_EQ(cnf(), mono.substr(0, size) + full.substr(size)) << size;
+  }
 }
 
 TEST_F(ProgramRun, TheScreenAndTheCursorComeBackAsTheyWere) {
