@@ -330,6 +330,9 @@ TEST_F(ProgramRun, EscWritesTheRecordAndKeepsTheBytesAfterIt) {
   stored.directoryFile = "WORK.DIR";
   const std::string tail = "tail bytes\r\n";
   dir.writeFile("ZAM.CNF", bytesOf(stored) + tail);
+  namespace fs = std::filesystem;
+  const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(dir.file("ZAM.CNF"), perms);
 
   EXPECT_EQ(run({key::DOWN, key::DOWN, key::ALT_C, '9', key::UP, key::UP, key::UP, key::UP,
                  key::SPACE, key::ESC}),
@@ -338,6 +341,7 @@ TEST_F(ProgramRun, EscWritesTheRecordAndKeepsTheBytesAfterIt) {
   expected.editColor = 9;
   expected.dialCommand = "ATDP";
   EXPECT_EQ(cnf(), bytesOf(expected) + tail);
+  EXPECT_EQ(fs::status(dir.file("ZAM.CNF")).permissions(), perms);
 }
 
 TEST_F(ProgramRun, WithoutAFileTheColourSetIsWrittenAt89BytesOnAColourDisplay) {
