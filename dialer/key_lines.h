@@ -1,45 +1,14 @@
 #pragma once
+#include "console/key_line.h"
 #include "dialer/layout.h"
 
-#include <array>
-#include <cstddef>
-#include <string_view>
-
-// The key lines of the dialer's bottom row: each text kept together with the
-// columns of its key names, which are painted in the keys colour.
+// The key lines of the dialer's bottom row, with the columns of their key
+// names.
 namespace dialer {
 
-// 1-based columns of one key name, both included.
-struct KeySpan {
-  int from, to;
-};
-
-template <std::size_t N> struct KeyLine {
-  std::string_view text; // one screen row, CP437
-  std::array<KeySpan, N> keys;
-
-  constexpr KeyLine(std::string_view line, const KeySpan (&names)[N])
-      : text(line), keys(std::to_array(names)) {}
-};
-
-// Every span lies on the line and covers one whole key name: it starts a word,
-// holds no blank, and a ":" or a blank (or the line's end) follows it.
-template <std::size_t N> constexpr bool keysFitText(const KeyLine<N> &line) {
-  const auto size = static_cast<int>(line.text.size());
-  auto at = [&](int col) { return line.text[static_cast<std::size_t>(col - 1)]; };
-  for (KeySpan key : line.keys) {
-    if (key.from < 1 || key.to < key.from || key.to > size)
-      return false;
-    if (key.from > 1 && at(key.from - 1) != ' ')
-      return false;
-    for (int col = key.from; col <= key.to; ++col)
-      if (at(col) == ' ')
-        return false;
-    if (key.to < size && at(key.to + 1) != ':' && at(key.to + 1) != ' ')
-      return false;
-  }
-  return true;
-}
+using console::KeyLine;
+using console::keysFitText;
+using console::KeySpan;
 
 inline constexpr KeyLine BROWSE_KEY_LINE{
     "  F1:Hlp  F2:Dir  F3:Ini  F4:Txt  F5:Case  F6:Log  F7:Edt \xF9 Rtn:Dial  Esc:Exit  ",

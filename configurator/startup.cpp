@@ -1,0 +1,123 @@
+#include "configurator/startup.h"
+
+#include "configurator/cursor.h"
+#include "configurator/editor_colors.h"
+#include "configurator/field_editor.h"
+#include "configurator/field_rules.h"
+#include "configurator/layout.h"
+#include "configurator/static_screen.h"
+#include "console/file_helpers.h"
+#include "console/keyboard.h"
+#include "console/screen_save.h"
+#include "console/session.h"
+#include "console/timing.h"
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace configurator {
+namespace {
+
+constexpr int HIGHEST_VISIBLE_START_LINE = 13;
+constexpr int LAST_COLOR_TEXT_MODE = 3;
+constexpr console::CursorShape COLOR_EDITING_SHAPE{6, 7};
+constexpr console::CursorShape MONO_EDITING_SHAPE{12, 13};
+
+using PanelSave = std::array<std::uint16_t, PANEL_ROWS * SCREEN_WIDTH>;
+
+void savePanel(PanelSave &buffer) {
+  console::saveRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
+}
+
+void restorePanel(const PanelSave &buffer) {
+  console::restoreRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
+}
+
+std::string writeFailure(int error) {
+  std::string line = "zamc: cannot write ";
+  line += config::CONFIG_FILE_NAME;
+  if (error != 0) {
+    line += ": ";
+    line += std::strerror(error);
+  }
+  return line;
+}
+
+} // namespace
+
+bool takesColorSet(int videoAdapterType) {
+  switch (videoAdapterType) {
+  case 5:
+  case 7:
+  case 9:
+  case 10:
+    return true;
+  default:
+    return false;
+  }
+}
+
+console::CursorShape editingCursorShape(int videoMode) {
+  return videoMode >= 0 && videoMode <= LAST_COLOR_TEXT_MODE ? COLOR_EDITING_SHAPE
+                                                             : MONO_EDITING_SHAPE;
+}
+
+console::CursorWord cursorToRestore(console::CursorWord atStart) {
+  const auto startLine = static_cast<int>(atStart >> 8 & 0xFF);
+  if (startLine <= HIGHEST_VISIBLE_START_LINE)
+    return atStart;
+  return atStart & ~static_cast<console::CursorWord>(0xFF00);
+}
+
+config::ConfigRecord loadSettings(const std::string &path, int videoAdapterType) {
+  if (auto stored = config::readConfigFile(path))
+    return *stored;
+  return config::newConfigRecord(takesColorSet(videoAdapterType));
+}
+
+int runConfigurator(const std::string &programDir) {
+  auto session = console::startSession(PANEL_TOP);
+  if (!session.ok) {
+    std::fprintf(stderr, "zamc: %s\n", session.error.c_str());
+    return 1;
+  }
+
+  const int adapter = console::detectVideo();
+  const console::CursorShape editShape = editingCursorShape(console::getVideoInfo().mode);
+  const console::CursorWord cursorAtExit = cursorToRestore(console::saveCursor());
+  const std::string path = config::configPath(programDir);
+  config::ConfigRecord settings = loadSettings(path, adapter);
+  // A character a field cannot hold is refused with the dialer's beep.
+  console::setErrorBeepFrequency(settings.toneFrequency);
+
+  PanelSave screenAtStart{};
+  savePanel(screenAtStart);
+  drawStaticScreen(settings);
+  const FieldSpec &first = fieldSpec(FIRST_FIELD);
+  showCursor(first.row, first.col, editShape);
+  showValues(settings);
+  const EditorColors colors{settings.generalColor, settings.highlightColor, settings.editColor};
+
+  const EditorEnd end = runEditor(settings, colors);
+  bool written = true;
+  int writeError = 0;
+  if (end == EditorEnd::Finished) {
+    written = config::writeConfigFile(path, settings);
+    writeError = console::lastError();
+  }
+
+  console::restoreCursor(cursorAtExit);
+  restorePanel(screenAtStart);
+  console::endSession();
+  if (end == EditorEnd::HungUp)
+    return 128 + SIGHUP;
+  if (!written) {
+    std::fprintf(stderr, "%s\n", writeFailure(writeError).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+} // namespace configurator

@@ -1,0 +1,20 @@
+#pragma once
+#include "config_record/config_record.h"
+#include "console/key_line.h"
+
+// The configuration program's screen around its values: the title row, the
+// three-column frame with the captions, the hot-key line and the key line.
+namespace configurator {
+
+// Rows 14-25 in the settings' colours; the key line's arrows, F1, F2 and Esc
+// in keysColor.
+void drawStaticScreen(const config::ConfigRecord &settings);
+
+// Every field's value (the colour numbers in the colours they denote, the
+// rest in highlightColor) and the hot key.
+void showValues(const config::ConfigRecord &settings);
+
+// One key name of the key line in `attr`.
+void paintKeyName(console::KeySpan key, int attr);
+
+} // namespace configurator
