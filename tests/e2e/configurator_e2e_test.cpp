@@ -164,6 +164,55 @@ TEST_F(ConfiguratorE2E, OneFieldOfEachKindChangedIsWrittenByteForByteKeepingTheT
   EXPECT_EQ(install.readFile("ZAM.CNF"), bytesOf(expected) + tail);
 }
 
+// Every cell of rows 14-25 as the terminal shows it: glyph and colours.
+std::string panelCells(const ConfiguratorSession &s) {
+  std::string out;
+  for (int row = 14; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) {
+      ScreenCell c = s.cell(row, col);
+      out += c.text + char(c.fg) + char(c.bg) + char(c.bold) + char(c.reverse);
+    }
+  return out;
+}
+
+TEST_F(ConfiguratorE2E, TheColourChooserRecoloursThePreviewAndEnterTakesTheColour) {
+  auto s = started();
+  std::string before = panelCells(s);
+  sendKeys(s.program, keys::xterm(keys::Key::F1));
+  ASSERT_TRUE(s.waitFor(25, "Enter:Accept")) << s.dump();
+  EXPECT_EQ(s.textAt(16, 44, 35), " ZAMr \u2502 Dir:c:\\zam       \u2502\u00B7l\u2502 View ")
+      << s.dump();
+  EXPECT_EQ(s.textAt(23, 57, 9), "Edit Text");
+  std::string gridRow;
+  for (int f = 0; f < 16; ++f)
+    gridRow += "\u25A0";
+  for (int row = 16; row <= 23; ++row)
+    EXPECT_EQ(s.textAt(row, 26, 16), gridRow) << row;
+  ScreenCell bodyBefore = s.cell(18, 50);
+  // Right: the window body takes the next foreground colour; Esc keeps 23.
+  s.press(keys::xterm(keys::Key::Right));
+  EXPECT_TRUE(waitUntil(s.program, [&](const PtyProgram &) {
+    return s.cell(18, 50).fg != bodyBefore.fg;
+  })) << s.dump();
+  sendKeys(s.program, keys::escape);
+  ASSERT_TRUE(s.waitFor(25, "F1:Color Select")) << s.dump();
+  settle(s.program);
+  EXPECT_EQ(panelCells(s), before) << "Esc leaves the screen as before F1\n" << s.dump();
+
+  // Again, and Enter takes the colour: General becomes 24.
+  s.press(keys::xterm(keys::Key::F1));
+  ASSERT_TRUE(s.waitFor(25, "Enter:Accept")) << s.dump();
+  s.press(keys::xterm(keys::Key::Right));
+  s.press("\r");
+  ASSERT_TRUE(s.waitFor(17, "24")) << s.dump();
+  auto status = escape(s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->code, 0);
+  auto written = config::readConfigFile(install.file("ZAM.CNF"));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->generalColor, 24);
+}
+
 TEST_F(ConfiguratorE2E, AnInitializeTextWithoutATGetsThePrefixAndTheInputStays) {
   auto s = started();
   s.press(UP);
