@@ -1,6 +1,6 @@
 // Reports, for a scripted session of the real zamc in a pseudo-terminal: the
 // time to the first frame (the key line shown) and the bytes written per field
-// move (Down), over a whole lap of the ring.
+// move (Down), over a whole lap of the ring, and per move in the colour chooser.
 #include "config_record/config_record.h"
 #include "tests/pty_harness/configurator_install.h"
 #include "tests/pty_harness/harness.h"
@@ -46,6 +46,26 @@ int main() {
   }
   std::printf("bytes per field move (Down) %8.0f (mean of %d, most %zu)\n",
               static_cast<double>(total) / moves, moves, most);
+
+  // The colour chooser on General: each Right recolours the preview's body.
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F1));
+  e2e::waitForText(p, 24, "Enter:Accept");
+  e2e::pumpFor(p, milliseconds(200));
+  const std::string right = e2e::keys::xterm(e2e::keys::Key::Right);
+  total = 0;
+  most = 0;
+  for (int i = 0; i < moves; ++i) {
+    std::size_t before = e2e::output(p).size();
+    e2e::sendKeys(p, right);
+    e2e::pumpFor(p, milliseconds(120));
+    std::size_t spent = e2e::output(p).size() - before;
+    total += spent;
+    most = std::max(most, spent);
+  }
+  std::printf("bytes per chooser move      %8.0f (mean of %d, most %zu)\n",
+              static_cast<double>(total) / moves, moves, most);
+  e2e::sendKeys(p, "\x1b"); // the chooser keeps the old colour
+  e2e::pumpFor(p, milliseconds(200));
 
   e2e::sendKeys(p, "\x1b");
   e2e::waitForExit(p);
