@@ -27,6 +27,7 @@ struct RemoteModemE2E : ::testing::Test {
   test_support::TempDir farHost{"zamfar"}; // where the modem is attached
   std::unique_ptr<ModemStandIn> modem;
   std::unique_ptr<RemoteSerialLink> link;
+  std::string farDevice; // the stand-in's pty, which ser2net serves
 
   void SetUp() override {
     for (const char *program : {"ser2net", "socat"})
@@ -36,9 +37,12 @@ struct RemoteModemE2E : ::testing::Test {
     writeConfig(install, modemConfig());
     modem = std::make_unique<ModemStandIn>(farHost.path.string());
     std::error_code error;
-    auto device = std::filesystem::read_symlink(farHost.file("COM1"), error);
+    farDevice = std::filesystem::read_symlink(farHost.file("COM1"), error).string();
     ASSERT_FALSE(error) << "the stand-in made no pty";
-    link = std::make_unique<RemoteSerialLink>(device.string(), install.file("COM1"));
+    connect();
+  }
+  void connect() {
+    link = std::make_unique<RemoteSerialLink>(farDevice, install.file("COM1"));
     ASSERT_TRUE(link->ready()) << link->logs();
   }
 
@@ -100,7 +104,7 @@ TEST_F(RemoteModemE2E, DialAndHangUpReachTheFarModemInOrderAndPaced) {
   EXPECT_GE(spread, 0.5 * 20.0 * static_cast<double>(DIAL.size() - 1));
 }
 
-TEST_F(RemoteModemE2E, TheLinkDroppingMidDialLeavesTheDialerBrowsingAndExitWorks) {
+TEST_F(RemoteModemE2E, TheLinkDroppingMidDialLeavesTheDialerBrowsingAndTheNextLinkDials) {
   auto s = browse();
   ASSERT_TRUE(modemEndsWith(s, INIT)) << ::testing::PrintToString(modem->text()) << link->logs();
   sendKeys(s.program, keys::enter);
@@ -113,13 +117,24 @@ TEST_F(RemoteModemE2E, TheLinkDroppingMidDialLeavesTheDialerBrowsingAndExitWorks
   sendKeys(s.program, " ");
   EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
   settle(s.program);
-  sendKeys(s.program, keys::xterm(keys::Key::F10));
-  auto status = waitForExit(s.program, Milliseconds(10000));
-  ASSERT_TRUE(status.has_value()) << s.dump();
-  EXPECT_EQ(status->code, 0);
 
   // What got across before the drop is the start of what was sent, unmangled.
   std::string got = modem->text();
   std::string sent = INIT + DIAL;
   EXPECT_EQ(got, sent.substr(0, got.size()));
+
+  // The port is opened for each call, so a link made again serves the next.
+  ASSERT_NO_FATAL_FAILURE(connect());
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(modemEndsWith(s, got + DIAL)) << modem->text() << link->logs();
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, "ATH0\r")) << modem->text();
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  auto status = waitForExit(s.program, Milliseconds(10000));
+  ASSERT_TRUE(status.has_value()) << s.dump();
+  EXPECT_EQ(status->code, 0);
 }
