@@ -59,8 +59,7 @@ DialFigures dialOnce(const DialerInstall &install, const ModemStandIn &modem) {
   e2e::pumpFor(p, milliseconds(500));
 
   auto bytes = modem.received();
-  for (std::size_t i = setupBytes + 1; i < std::min(bytes.size(), setupBytes + COMMAND.size());
-       ++i)
+  for (std::size_t i = setupBytes + 1; i < std::min(bytes.size(), setupBytes + COMMAND.size()); ++i)
     figures.gaps.push_back(bytes[i].ms - bytes[i - 1].ms);
 
   e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
