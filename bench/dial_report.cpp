@@ -1,17 +1,30 @@
 // Reports the pacing of a dial command as the modem stand-in sees it (the gaps
 // between bytes against the 20 ms the dialer aims for) and the CPU time the
-// dialer uses while dialling and while it waits for Space.
+// dialer uses while dialling and while it waits for Space; then the same gaps
+// with the stand-in behind ser2net and socat on 127.0.0.1 (a modem on another
+// machine), when both are installed.
 #include "bench_support.h"
 #include "tests/pty_harness/modem_standin.h"
+#include "tests/pty_harness/remote_link.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 using namespace std::chrono;
 
-int main() {
-  DialerInstall install;
+namespace {
+
+const std::string COMMAND = "ATDT1-212-555-0147-0000\r";
+
+struct DialFigures {
+  std::vector<double> gaps; // ms between the dial command's bytes
+  double cpuDial = 0;
+  double cpuWait = 0;
+};
+
+void prepare(const DialerInstall &install) {
   auto config = config::newConfigRecord(true);
   config.showTime = 0;
   config.comPort = 1;
@@ -19,8 +32,11 @@ int main() {
   config::writeConfigFile(install.file("ZAM.CNF"), config);
   install.writeFile("ZAM.DIR",
                     directoryRecord("LD", "Long Distance", "1-212-555-0147-0000") + "\r\n");
-  ModemStandIn modem(install.path.string());
+}
 
+// One session: start, let the set-up go out, dial, wait 5 s, hang up, exit.
+DialFigures dialOnce(const DialerInstall &install, const ModemStandIn &modem) {
+  DialFigures figures;
   auto p = bench::start(install);
   e2e::waitForText(p, 24, "Press Any Key ...");
   e2e::sendKeys(p, " ");
@@ -31,25 +47,30 @@ int main() {
   pid_t pid = e2e::childPid(p);
   double cpu0 = bench::cpuSeconds(pid);
   e2e::sendKeys(p, e2e::keys::enter);
-  std::string command = "ATDT1-212-555-0147-0000\r";
   auto until = steady_clock::now() + seconds(5);
-  while (modem.received().size() < setupBytes + command.size() && steady_clock::now() < until)
+  while (modem.received().size() < setupBytes + COMMAND.size() && steady_clock::now() < until)
     e2e::pumpFor(p, milliseconds(20));
-  double cpuDial = bench::cpuSeconds(pid) - cpu0;
+  figures.cpuDial = bench::cpuSeconds(pid) - cpu0;
 
   double cpu1 = bench::cpuSeconds(pid);
   e2e::pumpFor(p, seconds(5));
-  double cpuWait = bench::cpuSeconds(pid) - cpu1;
+  figures.cpuWait = bench::cpuSeconds(pid) - cpu1;
   e2e::sendKeys(p, " ");
   e2e::pumpFor(p, milliseconds(500));
 
   auto bytes = modem.received();
-  std::vector<double> gaps;
-  for (std::size_t i = setupBytes + 1; i < std::min(bytes.size(), setupBytes + command.size()); ++i)
-    gaps.push_back(bytes[i].ms - bytes[i - 1].ms);
+  for (std::size_t i = setupBytes + 1; i < std::min(bytes.size(), setupBytes + COMMAND.size()); ++i)
+    figures.gaps.push_back(bytes[i].ms - bytes[i - 1].ms);
+
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForExit(p);
+  return figures;
+}
+
+bool printGaps(const char *path, const std::vector<double> &gaps) {
   if (gaps.empty()) {
-    std::fprintf(stderr, "the stand-in saw no dial command\n");
-    return 1;
+    std::fprintf(stderr, "%s: the stand-in saw no dial command\n", path);
+    return false;
   }
   std::vector<double> sorted = gaps;
   std::sort(sorted.begin(), sorted.end());
@@ -57,14 +78,44 @@ int main() {
   double worst = 0;
   for (double g : gaps)
     worst = std::max(worst, std::fabs(g - 20.0));
-  std::printf("dial command %zu bytes, %zu gaps\n", command.size(), gaps.size());
+  std::printf("%s: dial command %zu bytes, %zu gaps\n", path, COMMAND.size(), gaps.size());
   std::printf("gap median                  %8.3f ms (deviation %+.3f ms from 20 ms)\n", median,
               median - 20.0);
   std::printf("gap worst deviation         %8.3f ms\n", worst);
-  std::printf("CPU while dialling          %8.3f s\n", cpuDial);
-  std::printf("CPU while waiting 5 s       %8.3f s\n", cpuWait);
+  return true;
+}
 
-  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
-  e2e::waitForExit(p);
-  return 0;
+} // namespace
+
+int main() {
+  bool ok = true;
+  {
+    DialerInstall install;
+    prepare(install);
+    ModemStandIn modem(install.path.string());
+    auto figures = dialOnce(install, modem);
+    ok = printGaps("local pty", figures.gaps) && ok;
+    std::printf("CPU while dialling          %8.3f s\n", figures.cpuDial);
+    std::printf("CPU while waiting 5 s       %8.3f s\n", figures.cpuWait);
+  }
+  {
+    DialerInstall install;
+    prepare(install);
+    test_support::TempDir farHost("zamfar");
+    ModemStandIn modem(farHost.path.string());
+    std::error_code error;
+    auto device = std::filesystem::read_symlink(farHost.file("COM1"), error);
+    if (error) {
+      std::fprintf(stderr, "the stand-in made no pty\n");
+      return 1;
+    }
+    RemoteSerialLink link(device.string(), install.file("COM1"), "9600n81");
+    if (!link.ready()) {
+      std::printf("ser2net + socat: skipped (%s)\n", link.failure.c_str());
+      return ok ? 0 : 1;
+    }
+    auto figures = dialOnce(install, modem);
+    ok = printGaps("ser2net + socat on 127.0.0.1", figures.gaps) && ok;
+  }
+  return ok ? 0 : 1;
 }
