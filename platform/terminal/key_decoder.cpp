@@ -16,6 +16,7 @@ constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
 // Bracketed paste: CSI 200 ~ opens it, CSI 201 ~ ends it.
 constexpr long PASTE_START_PARAM = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
+constexpr long KITTY_RELEASE = 3;
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -121,6 +122,9 @@ Utf8Char decodeUtf8(std::string_view s) {
 struct CsiParams {
   char marker = 0;          // private marker: < = > ?
   std::vector<long> values; // -1: absent
+  // kitty's event type, the sub-field of the modifiers: 1 press, 2 repeat,
+  // 3 release.
+  long eventType = 1;
   long at(std::size_t k, long fallback) const {
     return k < values.size() && values[k] >= 0 ? values[k] : fallback;
   }
@@ -139,7 +143,13 @@ CsiParams parseParams(std::string_view text) {
     std::size_t end = text.find(';', start);
     std::string_view field =
         text.substr(start, end == std::string_view::npos ? text.npos : end - start);
-    field = field.substr(0, field.find(':')); // kitty sub-parameters: the first
+    std::size_t colon = field.find(':');
+    if (colon != std::string_view::npos && p.values.size() == 1) {
+      std::string_view type = field.substr(colon + 1, 1);
+      if (!type.empty() && type[0] >= '1' && type[0] <= '9')
+        p.eventType = type[0] - '0';
+    }
+    field = field.substr(0, colon); // kitty sub-parameters: the first
     long value = -1;
     if (!field.empty() &&
         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -241,6 +251,10 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
     return std::nullopt;
   }
   if (p.marker != 0)
+    return std::nullopt;
+  // A key let go (kitty reports them while the raw scan-code capture has
+  // asked for every event; one may come after it) is no key.
+  if (p.eventType == KITTY_RELEASE)
     return std::nullopt;
   if (final == 'R' && p.values.size() == 2) {
     long row = p.at(0, 1), col = p.at(1, 1);

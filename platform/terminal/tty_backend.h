@@ -45,6 +45,10 @@ SignalEvents takeSignalEvents();
 void armRestore(int inFd, int outFd, const termios &saved, std::string_view restoreBytes);
 void disarmRestore();
 unsigned stopGeneration();
+// While the scan-code capture has the Linux console's keyboard in raw mode:
+// the fatal signals and the stop put `mode` back on `fd` too.
+void armKeyboardModeRestore(int fd, int mode);
+void disarmKeyboardModeRestore();
 
 // tty_input.cpp: the key path. Bytes read from the terminal go through the
 // decoder; keys join the queue the keyboard calls take from, and the
@@ -67,6 +71,8 @@ void resetInput(KeyDecoder decoder);
 void clearInput();
 // Reads the bytes that have arrived, without waiting.
 void readArrivedInput();
+// Decodes bytes read elsewhere (by the scan-code capture) as typed input.
+void feedInput(std::string_view bytes);
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
@@ -86,6 +92,13 @@ void sendFrame();
 void handleSignalEvents(const SignalEvents &events);
 void queueOutput(std::string_view bytes); // goes out with the next frame
 bool onLinuxConsole();
+// True while the session has kitty's keyboard protocol in force.
+bool kittyKeysActive();
+// The scan-code capture's kitty flags over the session's own; the restore on
+// signals and at exit pops them too while they are pushed. A stop pops them:
+// the capture pushes them again when the terminal comes back.
+void pushCaptureKeys(int flags);
+void popCaptureKeys();
 // The terminal has gone: ends the session without writing to it or waiting
 // on it; terminalHungUp() reports it from then on.
 void hangUp();

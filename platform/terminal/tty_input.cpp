@@ -153,6 +153,14 @@ void readArrivedInput() {
   flushIfTimedOut(terminalInput());
 }
 
+void feedInput(std::string_view bytes) {
+  TerminalInput &in = terminalInput();
+  std::vector<InputEvent> events;
+  feedBytes(in.decoder, bytes, events);
+  in.lastByteNs = monotonicNs();
+  dispatch(in, events);
+}
+
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) {
   TerminalInput &in = terminalInput();
   in.collecting = true;
