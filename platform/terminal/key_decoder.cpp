@@ -34,8 +34,18 @@ InputEvent keyEvent(int code) {
   return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)};
 }
 
+InputEvent keyEvent(KeyCode code, Modifiers held) {
+  InputEvent e = keyEvent(code);
+  e.held = held;
+  return e;
+}
+
 InputEvent specialKey(SpecialKey which, Modifiers mods) {
-  return keyEvent(specialKeyCode(which, mods));
+  return keyEvent(specialKeyCode(which, mods), mods);
+}
+
+InputEvent altKey(unsigned char c) {
+  return keyEvent(altKeyCode(c), Modifiers{false, true, false});
 }
 
 // A character beyond ASCII: its CP437 byte, or UNTYPABLE where CP437 has
@@ -55,7 +65,7 @@ std::optional<InputEvent> typedCharacter(char32_t cp) {
 std::optional<InputEvent> textKey(long code, Modifiers mods) {
   if (code == key::ESC || code == key::ENTER || code == key::TAB || code == key::BACKSPACE ||
       code == key::CTRL_BACKSPACE || (code >= key::SPACE && code < 127))
-    return keyEvent(characterKeyCode(static_cast<unsigned char>(code), mods));
+    return keyEvent(characterKeyCode(static_cast<unsigned char>(code), mods), mods);
   // kitty's keypad keys: the characters, then (Num Lock off) the moves.
   static constexpr std::string_view KEYPAD = "0123456789./*-+\r=,";
   if (code >= 57399 && code < 57399 + static_cast<long>(KEYPAD.size()))
@@ -77,7 +87,9 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
 InputEvent withAlt(InputEvent e) {
   if (e.kind != InputKind::KEY)
     return e;
-  return keyEvent(withAltKey(e.key));
+  Modifiers held = e.held;
+  held.alt = true;
+  return keyEvent(withAltKey(e.key), held);
 }
 
 struct Step {
@@ -338,7 +350,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altKeyCode('[')));
+      return give(2, altKey('['));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -383,7 +395,7 @@ Step decodeSs3(std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altKeyCode('O')));
+      return give(2, altKey('O'));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -440,10 +452,12 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
   }
   auto b = static_cast<unsigned char>(c);
   if (b < 0x80)
-    return give(2, keyEvent(altKeyCode(b)));
+    return give(2, altKey(b));
   Step inner = decodeAt(d, buf.substr(1), final);
   if (inner.used == 0)
     return need();
+  if (inner.event && inner.event->kind == InputKind::KEY)
+    inner.event->held.alt = true;
   return give(inner.used + 1, inner.event); // Alt with a non-ASCII key: the key
 }
 

@@ -190,9 +190,9 @@ int captureChord() {
       return 0;
     ahead = std::min(ahead, in.keys.size());
     while (in.keys.size() > ahead) {
-      KeyCode k = in.keys[ahead];
+      tty::TypedKey k = in.keys[ahead];
       in.keys.erase(in.keys.begin() + static_cast<std::ptrdiff_t>(ahead));
-      std::vector<std::uint8_t> codes = chordMakeCodes(k);
+      std::vector<std::uint8_t> codes = chordMakeCodes(k.code, k.held);
       if (codes.empty())
         continue; // no key of the PC keyboard: wait for one
       c.chordCodes.assign(codes.begin() + 1, codes.end());

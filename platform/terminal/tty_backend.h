@@ -59,9 +59,14 @@ struct TerminalReplies {
   std::optional<int> kittyFlags;
   bool deviceAttributes = false;
 };
+// A decoded key with the modifiers it was sent with.
+struct TypedKey {
+  KeyCode code = 0;
+  Modifiers held{};
+};
 struct TerminalInput {
   KeyDecoder decoder = makeKeyDecoder(true, {});
-  std::deque<KeyCode> keys;    // decoded, waiting to be taken
+  std::deque<TypedKey> keys;   // decoded, waiting to be taken
   std::int64_t lastByteNs = 0; // the escape timeout runs from here
   bool collecting = false;     // replies go to `replies`, else are swallowed
   TerminalReplies replies;
