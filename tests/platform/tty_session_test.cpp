@@ -484,7 +484,7 @@ TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
 // A job-control shell in miniature: the panel runs in its own foreground
 // process group, so a stop really stops it; the shell reports the stop on
 // `report` and continues the job when `resume` brings a byte.
-void shellWithJob(int report, int resume) {
+void shellWithJob(int report, int resume, void (*jobBody)() = panelChild) {
   ::signal(SIGTTOU, SIG_IGN);
   pid_t job = ::fork();
   if (job == 0) {
@@ -492,7 +492,7 @@ void shellWithJob(int report, int resume) {
     ::signal(SIGTTOU, SIG_DFL);
     ::close(report);
     ::close(resume);
-    panelChild();
+    jobBody();
   }
   ::setpgid(job, job);
   ::tcsetpgrp(STDIN_FILENO, job);
@@ -697,6 +697,54 @@ TEST_F(TtySession, CaptureGivesZeroOnceTheTerminalHasGone) {
   ASSERT_TRUE(status) << "the capture waited on a terminal that went away";
   ASSERT_TRUE(WIFEXITED(*status)) << "signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
+// A stop pops the capture's flags with the session's; when the terminal comes
+// back the session pushes its own again and the capture its own over them.
+TEST_F(TtySession, StopDuringAKittyCaptureGivesBothFlagsBackAndContinuePushesThemAgain) {
+  constexpr std::string_view SESSION_PUSH = "\x1b[>1u", CAPTURE_PUSH = "\x1b[>11u",
+                             POP = "\x1b[<u";
+  int report[2], resume[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(resume), 0);
+  term.speakKitty();
+  term.start([&] {
+    ::close(report[0]);
+    ::close(resume[1]);
+    shellWithJob(report[1], resume[0], captureChild);
+  });
+  ::close(report[1]);
+  ::close(resume[0]);
+  waitForPanel();
+  term.type("c");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 1; }));
+  pid_t job = 0;
+  ASSERT_TRUE(term.pumpUntil([&] {
+    job = ::tcgetpgrp(term.masterFd());
+    return job > 0 && job != term.pid();
+  }));
+  ::kill(-job, SIGTSTP);
+  char c = 0;
+  ASSERT_EQ(::read(report[0], &c, 1), 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(POP) == 2; }));
+  expectSameModes(term.modes(), term.original());
+
+  ASSERT_EQ(::write(resume[1], "c", 1), 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 2; }));
+  EXPECT_EQ(term.countOf(SESSION_PUSH), 2u);
+  term.type("\x1b[57443;3u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 3; }));
+  term.type("\x1b[57443;3u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 4; }));
+  term.type("\x1b[32u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 56 56 57"; })) << term.line(20);
+  term.type("q");
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  expectSameModes(term.modes(), term.original());
+  ::close(report[0]);
+  ::close(resume[1]);
 }
 
 } // namespace
