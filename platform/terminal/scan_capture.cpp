@@ -25,7 +25,7 @@ constexpr int KITTY_CAPTURE_FLAGS = 1 | 2 | 8;
 constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
 // Codes left from a chord belong to the reads that follow it at once; a
 // capture started later must not get them.
-constexpr std::uint32_t CHORD_CODES_TICKS = 18;
+constexpr std::uint32_t CHORD_CODES_TICKS = 4;
 
 struct CaptureState {
   std::deque<std::uint8_t> chordCodes;
