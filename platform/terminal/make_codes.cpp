@@ -325,9 +325,9 @@ std::optional<std::uint8_t> kittyKeyMakeCode(long k) {
   if (k == ' ')
     return MAKE_SPACE;
   // The keypad: 0-9 . / * - + Enter, then (Num Lock off) its moves.
-  static constexpr std::array<std::uint8_t, 29> KEYPAD = {
-      82, 79, 80, 81, 75, 76, 77, 71, 72, 73, 83, 53, 55, 74, 78, 28, 0,
-      0,  75, 77, 72, 80, 73, 81, 71, 79, 82, 83, 76};
+  static constexpr std::array<std::uint8_t, 29> KEYPAD = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73,
+                                                          83, 53, 55, 74, 78, 28, 0,  0,  75, 77,
+                                                          72, 80, 73, 81, 71, 79, 82, 83, 76};
   constexpr long KP_0 = 57399;
   if (k >= KP_0 && k < KP_0 + static_cast<long>(KEYPAD.size()) && KEYPAD[k - KP_0] != 0)
     return KEYPAD[static_cast<std::size_t>(k - KP_0)];

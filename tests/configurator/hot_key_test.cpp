@@ -150,13 +150,11 @@ TEST_P(HotKeyDisplay, ShowsTwoUpperCaseHexDigitsEachInTheValueColour) {
 
 // A record shorter than the hot key's field reads as 0; a stray file can hold
 // any 16 bits.
-INSTANTIATE_TEST_SUITE_P(Values, HotKeyDisplay,
-                         ::testing::Values(ShowCase{0x0839, "08", "39"},
-                                           ShowCase{0x0C44, "0C", "44"},
-                                           ShowCase{0x0A1F, "0A", "1F"},
-                                           ShowCase{0x0000, "00", "00"},
-                                           ShowCase{0x0005, "00", "05"},
-                                           ShowCase{static_cast<std::int16_t>(0xFEDC), "FE",
-                                                    "DC"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, HotKeyDisplay,
+    ::testing::Values(ShowCase{0x0839, "08", "39"}, ShowCase{0x0C44, "0C", "44"},
+                      ShowCase{0x0A1F, "0A", "1F"}, ShowCase{0x0000, "00", "00"},
+                      ShowCase{0x0005, "00", "05"},
+                      ShowCase{static_cast<std::int16_t>(0xFEDC), "FE", "DC"}));
 
 } // namespace

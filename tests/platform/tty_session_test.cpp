@@ -75,7 +75,8 @@ void panelChild() {
 }
 
 // A child for the raw scan-code capture: 'c' runs three captures (row 19
-// says so meanwhile) and shows their codes on row 20; every other key is listed on row 21; 'q' ends.
+// says so meanwhile) and shows their codes on row 20; every other key is listed on row 21; 'q'
+// ends.
 void captureChild() {
   platform::SessionResult r = platform::startSession(15);
   if (!r.ok)
@@ -702,8 +703,7 @@ TEST_F(TtySession, CaptureGivesZeroOnceTheTerminalHasGone) {
 // A stop pops the capture's flags with the session's; when the terminal comes
 // back the session pushes its own again and the capture its own over them.
 TEST_F(TtySession, StopDuringAKittyCaptureGivesBothFlagsBackAndContinuePushesThemAgain) {
-  constexpr std::string_view SESSION_PUSH = "\x1b[>1u", CAPTURE_PUSH = "\x1b[>11u",
-                             POP = "\x1b[<u";
+  constexpr std::string_view SESSION_PUSH = "\x1b[>1u", CAPTURE_PUSH = "\x1b[>11u", POP = "\x1b[<u";
   int report[2], resume[2];
   ASSERT_EQ(::pipe(report), 0);
   ASSERT_EQ(::pipe(resume), 0);
