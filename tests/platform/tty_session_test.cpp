@@ -75,8 +75,8 @@ void panelChild() {
 }
 
 // A child for the raw scan-code capture: 'c' runs three captures (row 19
-// says so meanwhile) and shows their codes on row 20; every other key is listed on row 21; 'q'
-// ends.
+// says so meanwhile) and shows their codes on row 20; every other key is
+// listed on row 21; 'q' ends.
 void captureChild() {
   platform::SessionResult r = platform::startSession(15);
   if (!r.ok)
