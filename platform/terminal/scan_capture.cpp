@@ -53,17 +53,21 @@ struct Turn {
 // One round of what every wait does (signals, tick hooks, the frame), then a
 // sleep until the terminal has bytes, a signal comes, a hook is due or the
 // deadline passes.
+// A stop is seen here only once the session has taken the terminal back
+// (the resume is in the pipe before the program runs on), so the capture's
+// mode goes on over the session's own.
 Turn waitTurn(unsigned &generation, std::optional<std::int64_t> deadlineNs) {
   Turn turn;
+  unsigned stops = tty::stopGeneration();
   if (tty::signalPipeFd() >= 0)
     tty::handleSignalEvents(tty::takeSignalEvents());
-  tty::runTickHooks();
-  tty::presentBeforeWait();
-  if (tty::stopGeneration() != generation) {
-    generation = tty::stopGeneration();
+  if (stops != generation) {
+    generation = stops;
     turn.resumed = true;
     return turn;
   }
+  tty::runTickHooks();
+  tty::presentBeforeWait();
   if (!tty::sessionLive())
     return turn;
   pollfd fds[2] = {{tty::inputFd(), POLLIN, 0}, {tty::signalPipeFd(), POLLIN, 0}};
@@ -105,12 +109,13 @@ std::optional<int> consoleKeyboardMode() {
 int captureOnConsole(int savedMode) {
   int fd = tty::inputFd();
   tty::readArrivedInput(); // what came before is typed input, not scan codes
+  // Taken before the switch: a stop from here on switches it again.
+  unsigned generation = tty::stopGeneration();
   tty::armKeyboardModeRestore(fd, savedMode);
   if (::ioctl(fd, KDSKBMODE, K_RAW) != 0) {
     tty::disarmKeyboardModeRestore();
     return -1;
   }
-  unsigned generation = tty::stopGeneration();
   int result = 0;
   while (result == 0) {
     Turn turn = waitTurn(generation, std::nullopt);
@@ -143,8 +148,9 @@ int captureOnConsole(int savedMode) {
 // kitty with every key reported: the first press (or repeat) of a key.
 int captureWithKitty() {
   tty::readArrivedInput();
-  tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
+  // Taken before the push: a stop from here on pushes it again.
   unsigned generation = tty::stopGeneration();
+  tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
   std::string pending;
   int result = 0;
   while (result == 0) {
