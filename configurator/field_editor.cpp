@@ -181,9 +181,11 @@ EditorEnd runEditor(ConfigRecord &settings, const EditorColors &colors) {
     if (step.action == Leave::Finish)
       return EditorEnd::Finished;
     if (step.action == Leave::CaptureHotKey) {
-      settings.hotKey = captureHotKey(colors);
-      if (console::terminalHungUp())
+      // 0 is no hot key: the terminal went away during the capture.
+      const std::int16_t captured = captureHotKey(colors);
+      if (captured == 0 || console::terminalHungUp())
         return EditorEnd::HungUp;
+      settings.hotKey = captured;
     }
     e.field = step.field;
   }

@@ -12,7 +12,9 @@ namespace configurator {
 void showHotKey(std::int16_t hotKey, const EditorColors &colors);
 
 // F2 in any field: two modifier presses, then the trigger key, read as raw
-// make codes; returns the new hotKey (already shown).
+// make codes; returns the new hotKey (already shown). It cannot be cancelled.
+// 0, which is never a hot key (every mask has a bit), when the terminal went
+// away meanwhile: the caller keeps the hot key it had.
 std::int16_t captureHotKey(const EditorColors &colors);
 
 } // namespace configurator

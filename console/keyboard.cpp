@@ -31,6 +31,10 @@ void waitKeyOrTimeout(std::int32_t seconds) {
     platform::waitForKey(platform::tickCount() + n * TICKS_PER_SECOND);
 }
 
+int captureScanCode() {
+  return platform::captureScanCode();
+}
+
 bool terminalHungUp() {
   return platform::terminalHungUp();
 }

@@ -19,6 +19,11 @@ KeyCode nextKey();
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);
 
+// The raw scan-code capture: waits for the next key press and returns its
+// make code (1 to 127; Alt gives 56), which no key read ever sees. Only for
+// choosing a hot key. 0 once the terminal has gone: the caller stops.
+int captureScanCode();
+
 // True once the terminal has gone: nothing more is shown or typed, and the
 // program should end without asking anything.
 bool terminalHungUp();

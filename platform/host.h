@@ -82,6 +82,13 @@ std::optional<KeyCode> takeKey();
 // tick edge. The key stays pending. Returns keyPending().
 bool waitForKey(std::optional<std::uint32_t> untilTick = std::nullopt);
 
+// The raw scan-code capture: waits for the next key press and returns its PC
+// make code (1 to 127, modifiers included: Alt gives 56). That press reaches
+// no other reader: it is never a key above. Keys that had arrived before stay
+// pending. Runs the tick hooks and handles signals as the waits do. 0 at once
+// when the terminal has gone (or no session runs): the caller stops.
+int captureScanCode();
+
 // ---- Timing ----
 
 // Ticks of 65536/1193182 s on the monotonic clock, counted from program start.

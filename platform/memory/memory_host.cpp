@@ -28,6 +28,8 @@ struct MemoryHost {
   std::deque<KeyCode> script;
   // Keys that arrive once the clock reaches their tick, in tick order.
   std::deque<TimedKey> timed;
+  // Make codes for the scan-code capture.
+  std::deque<int> scanCodes;
 
   std::uint64_t micros = 0;
   struct TickHook {
@@ -170,6 +172,14 @@ std::size_t keysLeft() {
   return h.arrived.size() + h.script.size() + h.timed.size();
 }
 
+void pushScanCodes(std::initializer_list<int> codes) {
+  host().scanCodes.insert(host().scanCodes.end(), codes.begin(), codes.end());
+}
+
+std::size_t scanCodesLeft() {
+  return host().scanCodes.size();
+}
+
 void pushKeyAt(std::uint32_t tick, KeyCode key) {
   auto &timed = host().timed;
   auto after = std::upper_bound(timed.begin(), timed.end(), tick,
@@ -285,6 +295,19 @@ bool waitForKey(std::optional<std::uint32_t> untilTick) {
 }
 
 // Timing.
+int captureScanCode() {
+  MemoryHost &h = host();
+  if (h.hungUp)
+    return 0;
+  if (h.scanCodes.empty())
+    throw memhost::ScriptExhausted();
+  int code = h.scanCodes.front();
+  h.scanCodes.pop_front();
+  if (code == 0)
+    arrive(key::HANGUP);
+  return code;
+}
+
 std::uint32_t tickCount() {
   return static_cast<std::uint32_t>(currentTick());
 }

@@ -37,6 +37,12 @@ void pushKeys(std::initializer_list<KeyCode> keys);
 void pushTypeAhead(std::initializer_list<KeyCode> keys);
 std::size_t keysLeft();
 
+// Make codes the raw scan-code capture gets, one per capture; they never
+// become keys. A 0 in the script is the terminal going away there, as
+// hangUp() does. A capture with none left throws ScriptExhausted.
+void pushScanCodes(std::initializer_list<int> codes);
+std::size_t scanCodesLeft();
+
 // A key that arrives only once the clock has reached `tick`.
 void pushKeyAt(std::uint32_t tick, KeyCode key);
 

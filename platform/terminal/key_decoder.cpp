@@ -16,6 +16,7 @@ constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
 // Bracketed paste: CSI 200 ~ opens it, CSI 201 ~ ends it.
 constexpr long PASTE_START_PARAM = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
+constexpr long KITTY_RELEASE = 3;
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -33,8 +34,18 @@ InputEvent keyEvent(int code) {
   return InputEvent{InputKind::KEY, static_cast<KeyCode>(code)};
 }
 
+InputEvent keyEvent(KeyCode code, Modifiers held) {
+  InputEvent e = keyEvent(code);
+  e.held = held;
+  return e;
+}
+
 InputEvent specialKey(SpecialKey which, Modifiers mods) {
-  return keyEvent(specialKeyCode(which, mods));
+  return keyEvent(specialKeyCode(which, mods), mods);
+}
+
+InputEvent altKey(unsigned char c) {
+  return keyEvent(altKeyCode(c), Modifiers{false, true, false});
 }
 
 // A character beyond ASCII: its CP437 byte, or UNTYPABLE where CP437 has
@@ -54,7 +65,7 @@ std::optional<InputEvent> typedCharacter(char32_t cp) {
 std::optional<InputEvent> textKey(long code, Modifiers mods) {
   if (code == key::ESC || code == key::ENTER || code == key::TAB || code == key::BACKSPACE ||
       code == key::CTRL_BACKSPACE || (code >= key::SPACE && code < 127))
-    return keyEvent(characterKeyCode(static_cast<unsigned char>(code), mods));
+    return keyEvent(characterKeyCode(static_cast<unsigned char>(code), mods), mods);
   // kitty's keypad keys: the characters, then (Num Lock off) the moves.
   static constexpr std::string_view KEYPAD = "0123456789./*-+\r=,";
   if (code >= 57399 && code < 57399 + static_cast<long>(KEYPAD.size()))
@@ -76,7 +87,9 @@ std::optional<InputEvent> textKey(long code, Modifiers mods) {
 InputEvent withAlt(InputEvent e) {
   if (e.kind != InputKind::KEY)
     return e;
-  return keyEvent(withAltKey(e.key));
+  Modifiers held = e.held;
+  held.alt = true;
+  return keyEvent(withAltKey(e.key), held);
 }
 
 struct Step {
@@ -121,6 +134,9 @@ Utf8Char decodeUtf8(std::string_view s) {
 struct CsiParams {
   char marker = 0;          // private marker: < = > ?
   std::vector<long> values; // -1: absent
+  // kitty's event type, the sub-field of the modifiers: 1 press, 2 repeat,
+  // 3 release.
+  long eventType = 1;
   long at(std::size_t k, long fallback) const {
     return k < values.size() && values[k] >= 0 ? values[k] : fallback;
   }
@@ -139,7 +155,13 @@ CsiParams parseParams(std::string_view text) {
     std::size_t end = text.find(';', start);
     std::string_view field =
         text.substr(start, end == std::string_view::npos ? text.npos : end - start);
-    field = field.substr(0, field.find(':')); // kitty sub-parameters: the first
+    std::size_t colon = field.find(':');
+    if (colon != std::string_view::npos && p.values.size() == 1) {
+      std::string_view type = field.substr(colon + 1, 1);
+      if (!type.empty() && type[0] >= '1' && type[0] <= '9')
+        p.eventType = type[0] - '0';
+    }
+    field = field.substr(0, colon); // kitty sub-parameters: the first
     long value = -1;
     if (!field.empty() &&
         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -242,6 +264,10 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   }
   if (p.marker != 0)
     return std::nullopt;
+  // A key let go (kitty reports them while the raw scan-code capture has
+  // asked for every event; one may come after it) is no key.
+  if (p.eventType == KITTY_RELEASE)
+    return std::nullopt;
   if (final == 'R' && p.values.size() == 2) {
     long row = p.at(0, 1), col = p.at(1, 1);
     if (d.cursorReportExpected) {
@@ -324,7 +350,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altKeyCode('[')));
+      return give(2, altKey('['));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -369,7 +395,7 @@ Step decodeSs3(std::string_view buf, bool final) {
     if (!final)
       return need();
     if (buf.size() == 2)
-      return give(2, keyEvent(altKeyCode('O')));
+      return give(2, altKey('O'));
     return swallow(buf.size());
   }
   auto f = static_cast<unsigned char>(buf[i]);
@@ -426,10 +452,12 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
   }
   auto b = static_cast<unsigned char>(c);
   if (b < 0x80)
-    return give(2, keyEvent(altKeyCode(b)));
+    return give(2, altKey(b));
   Step inner = decodeAt(d, buf.substr(1), final);
   if (inner.used == 0)
     return need();
+  if (inner.event && inner.event->kind == InputKind::KEY)
+    inner.event->held.alt = true;
   return give(inner.used + 1, inner.event); // Alt with a non-ASCII key: the key
 }
 

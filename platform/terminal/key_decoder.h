@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/keys.h"
+#include "platform/terminal/key_tables.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ struct InputEvent {
   KeyCode key = 0;
   int row = 0, column = 0; // CURSOR_REPORT, 1-based
   int flags = 0;           // KITTY_FLAGS
+  // The modifiers the key was sent with, which its code may not show (Alt+
+  // Space is Space, Ctrl+Shift+F1 is Ctrl+F1); the scan-code capture needs
+  // them. KEY only.
+  Modifiers held{};
   bool operator==(const InputEvent &) const = default;
 };
 

@@ -35,6 +35,7 @@ enum class SpecialKey {
 
 struct Modifiers {
   bool shift = false, alt = false, ctrl = false;
+  bool operator==(const Modifiers &) const = default;
 };
 
 // The PC code of a special key in a chord. Ctrl wins over Alt over Shift; a

@@ -52,6 +52,10 @@ unsigned stopGeneration();
 void askUnsavedWork();
 void keyTakenMayChangeWork();
 int heldSignal(); // 0 when none
+// While the scan-code capture has the Linux console's keyboard in raw mode:
+// the fatal signals and the stop put `mode` back on `fd` too.
+void armKeyboardModeRestore(int fd, int mode);
+void disarmKeyboardModeRestore();
 
 // tty_input.cpp: the key path. Bytes read from the terminal go through the
 // decoder; keys join the queue the keyboard calls take from, and the
@@ -62,9 +66,14 @@ struct TerminalReplies {
   std::optional<int> kittyFlags;
   bool deviceAttributes = false;
 };
+// A decoded key with the modifiers it was sent with.
+struct TypedKey {
+  KeyCode code = 0;
+  Modifiers held{};
+};
 struct TerminalInput {
   KeyDecoder decoder = makeKeyDecoder(true, {});
-  std::deque<KeyCode> keys;    // decoded, waiting to be taken
+  std::deque<TypedKey> keys;   // decoded, waiting to be taken
   std::int64_t lastByteNs = 0; // the escape timeout runs from here
   bool collecting = false;     // replies go to `replies`, else are swallowed
   TerminalReplies replies;
@@ -74,6 +83,8 @@ void resetInput(KeyDecoder decoder);
 void clearInput();
 // Reads the bytes that have arrived, without waiting.
 void readArrivedInput();
+// Decodes bytes read elsewhere (by the scan-code capture) as typed input.
+void feedInput(std::string_view bytes);
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
@@ -93,6 +104,13 @@ void sendFrame();
 void handleSignalEvents(const SignalEvents &events);
 void queueOutput(std::string_view bytes); // goes out with the next frame
 bool onLinuxConsole();
+// True while the session has kitty's keyboard protocol in force.
+bool kittyKeysActive();
+// The scan-code capture's kitty flags over the session's own; the restore on
+// signals and at exit pops them too while they are pushed. A stop pops them:
+// the capture pushes them again when the terminal comes back.
+void pushCaptureKeys(int flags);
+void popCaptureKeys();
 // The terminal has gone: ends the session without writing to it or waiting
 // on it; terminalHungUp() reports it from then on.
 void hangUp();

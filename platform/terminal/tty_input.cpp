@@ -22,7 +22,7 @@ void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
   for (const InputEvent &e : events) {
     switch (e.kind) {
     case InputKind::KEY:
-      in.keys.push_back(e.key);
+      in.keys.push_back(tty::TypedKey{e.key, e.held});
       break;
     case InputKind::CURSOR_REPORT:
       if (in.collecting) {
@@ -153,6 +153,14 @@ void readArrivedInput() {
   flushIfTimedOut(terminalInput());
 }
 
+void feedInput(std::string_view bytes) {
+  TerminalInput &in = terminalInput();
+  std::vector<InputEvent> events;
+  feedBytes(in.decoder, bytes, events);
+  in.lastByteNs = monotonicNs();
+  dispatch(in, events);
+}
+
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) {
   TerminalInput &in = terminalInput();
   in.collecting = true;
@@ -217,7 +225,7 @@ std::optional<KeyCode> takeKey() {
   tty::TerminalInput &in = tty::terminalInput();
   if (in.keys.empty())
     return key::HANGUP;
-  KeyCode key = in.keys.front();
+  KeyCode key = in.keys.front().code;
   in.keys.pop_front();
   tty::keyTakenMayChangeWork();
   return key;

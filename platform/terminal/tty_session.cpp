@@ -42,6 +42,7 @@ struct SessionState {
   bool kittyPushed = false;
   bool kittyKnown = false; // asked once; a resume pushes again without asking
   bool kittySupported = false;
+  bool captureKeysPushed = false; // the scan-code capture's, over ours
   std::string pendingOutput;
 };
 
@@ -130,6 +131,8 @@ std::string restoreBytes(const SessionState &s) {
     out += escape::cursorShape(escape::SHAPE_DEFAULT);
   out += escape::showCursor();
   out += escape::bracketedPasteOff();
+  if (s.captureKeysPushed)
+    out += escape::kittyKeysPop();
   if (s.kittyPushed)
     out += escape::kittyKeysPop();
   if (s.caps.linuxConsole)
@@ -329,6 +332,32 @@ bool onLinuxConsole() {
   return sessionLive() && session().caps.linuxConsole;
 }
 
+bool kittyKeysActive() {
+  return sessionLive() && session().kittyPushed;
+}
+
+void pushCaptureKeys(int flags) {
+  SessionState &s = session();
+  if (!sessionLive() || s.captureKeysPushed)
+    return;
+  // Armed first: a signal right after the push must pop it.
+  s.captureKeysPushed = true;
+  rearmSignals(s);
+  writeNow(escape::kittyKeysPush(flags));
+}
+
+void popCaptureKeys() {
+  SessionState &s = session();
+  if (!s.captureKeysPushed)
+    return;
+  s.captureKeysPushed = false;
+  if (!sessionLive())
+    return;
+  writeNow(escape::kittyKeysPop());
+  if (sessionLive())
+    rearmSignals(s);
+}
+
 void queueOutput(std::string_view bytes) {
   if (sessionLive())
     session().pendingOutput += bytes;
@@ -375,6 +404,7 @@ void handleSignalEvents(const SignalEvents &events) {
     // The shell may have read the rest of a paste we were in the middle of.
     forgetInput(tty::terminalInput().decoder);
     s.kittyPushed = false; // the stop popped it
+    s.captureKeysPushed = false;
     s.size = size.value_or(s.size);
     s.tooSmall = !fits(s.size, s.firstRow);
     if (s.tooSmall) {

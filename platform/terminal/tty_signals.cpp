@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform::tty {
@@ -48,6 +50,9 @@ struct SignalState {
   std::function<bool()> unsavedWork;
   std::atomic<bool> holdFatal{false};
   std::atomic<int> held{0};
+  // The console keyboard's mode to put back, while the capture changed it.
+  std::atomic<int> keyboardFd{-1};
+  std::atomic<int> keyboardMode{0};
 };
 
 SignalState &signals() {
@@ -67,6 +72,8 @@ void notify(char event) {
 // After a hangup the terminal may be gone: the write must not block.
 void restoreTerminal(bool mayHaveVanished) {
   SignalState &s = signals();
+  if (int fd = s.keyboardFd.load(); fd >= 0)
+    ::ioctl(fd, KDSKBMODE, s.keyboardMode.load());
   if (!s.armed.load())
     return;
   const RestoreBuffer &r = s.restore[static_cast<std::size_t>(s.restoreIndex.load())];
@@ -245,6 +252,15 @@ void armRestore(int inFd, int outFd, const termios &saved, std::string_view rest
 
 void disarmRestore() {
   signals().armed.store(false);
+}
+
+void armKeyboardModeRestore(int fd, int mode) {
+  signals().keyboardMode.store(mode);
+  signals().keyboardFd.store(fd);
+}
+
+void disarmKeyboardModeRestore() {
+  signals().keyboardFd.store(-1);
 }
 
 unsigned stopGeneration() {

@@ -278,6 +278,7 @@ TEST_F(EditorTest, InitializeIsUpperCaseAndATextWithoutATGetsThePrefixAToneAndTh
 
 TEST_F(EditorTest, F2CapturesTheHotKeyAndTheInputGoesToGeneral) {
   settings.hotKey = 0x0C44;
+  memhost::pushScanCodes({56, 56, 57}); // Alt, Alt, Space
   EXPECT_EQ(editFrom(9, {key::F2, '5', key::DEL, key::ENTER, key::UP, key::ESC}),
             EditorEnd::Finished);
   EXPECT_EQ(settings.hotKey, 0x0839);

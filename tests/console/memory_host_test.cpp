@@ -139,4 +139,21 @@ TEST_F(MemoryHost, TonesAreRecordedAndLastTheirDuration) {
   EXPECT_EQ(platform::tickCount(), 0u);
 }
 
+TEST_F(MemoryHost, ScanCodesAndKeysAreSeparateScripts) {
+  memhost::pushKeys({'a'});
+  memhost::pushScanCodes({56, 57});
+  EXPECT_EQ(console::captureScanCode(), 56);
+  EXPECT_EQ(console::nextKey(), 'a');
+  EXPECT_EQ(console::captureScanCode(), 57);
+  EXPECT_THROW(console::captureScanCode(), memhost::ScriptExhausted);
+}
+
+TEST_F(MemoryHost, AScriptedZeroScanCodeIsTheTerminalGoing) {
+  memhost::pushScanCodes({0, 30});
+  EXPECT_EQ(console::captureScanCode(), 0);
+  EXPECT_TRUE(console::terminalHungUp());
+  EXPECT_EQ(console::captureScanCode(), 0) << "nothing is captured once it has gone";
+  EXPECT_EQ(console::readKey(), console::key::HANGUP);
+}
+
 } // namespace

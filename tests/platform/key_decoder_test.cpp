@@ -110,6 +110,8 @@ const DecodeCase CASES[] = {
     {"kitty Ctrl+a", "\x1b[97;5u", {1}},
     {"kitty Backspace", "\x1b[127u", {8}},
     {"kitty sub-parameters", "\x1b[99:67;3:1u", {key::ALT_C}},
+    {"kitty releases are no keys", "\x1b[97;1:3u\x1b[1;1:3A\x1b[15;1:3~x", {'x'}},
+    {"kitty repeats are keys", "\x1b[97;1:2u\x1b[1;1:2A", {'a', key::UP}},
     {"kitty keypad moves (Num Lock off)", "\x1b[57419u\x1b[57423;5u\x1b[57426u\x1b[57422u",
      {key::UP, key::CTRL_HOME, key::DEL, key::PGDN}},
     {"kitty keypad Enter and digit", "\x1b[57414;5u\x1b[57400u", {10, '1'}},
@@ -329,3 +331,30 @@ TEST(KeyDecoder, ForgettingTheInputEndsAPasteInProgress) {
 }
 
 } // namespace
+
+// The scan-code capture turns a key into the PC's chord, so the decoder keeps
+// the modifiers a key's code cannot show.
+TEST(KeyDecoder, KeepsTheModifiersAKeyWasSentWith) {
+  struct Case {
+    const char *what;
+    std::string bytes;
+    KeyCode key;
+    Modifiers held;
+  };
+  const Case cases[] = {
+      {"Alt+Space", "\x1b ", key::SPACE, {false, true, false}},
+      {"kitty Alt+Space", "\x1b[32;3u", key::SPACE, {false, true, false}},
+      {"Ctrl+Shift+F12", "\x1b[24;6~", key::CTRL_F12, {true, false, true}},
+      {"rxvt Alt+Up", "\x1b\x1b[A", key::ALT_UP, {false, true, false}},
+      {"plain a", "a", 'a', {}},
+  };
+  for (const Case &c : cases) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    std::vector<InputEvent> events;
+    platform::feedBytes(d, c.bytes, events);
+    platform::flushPending(d, events);
+    ASSERT_EQ(events.size(), 1u) << c.what;
+    EXPECT_EQ(events[0].key, c.key) << c.what;
+    EXPECT_EQ(events[0].held, c.held) << c.what;
+  }
+}

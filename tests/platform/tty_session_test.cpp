@@ -74,6 +74,39 @@ void panelChild() {
   _exit(0);
 }
 
+// A child for the raw scan-code capture: 'c' runs three captures (row 19
+// says so meanwhile) and shows their codes on row 20; every other key is
+// listed on row 21; 'q' ends.
+void captureChild() {
+  platform::SessionResult r = platform::startSession(15);
+  if (!r.ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  std::string keys = "keys:";
+  for (;;) {
+    platform::waitForKey();
+    std::optional<platform::KeyCode> key = platform::takeKey();
+    if (!key)
+      continue;
+    if (*key == 'q' || *key == platform::key::HANGUP)
+      break;
+    if (*key == 'c') {
+      std::string codes = "codes";
+      writeText(19, 1, "capturing");
+      for (int k = 0; k < 3; ++k)
+        codes += " " + std::to_string(platform::captureScanCode());
+      writeText(19, 1, "         ");
+      writeText(20, 1, codes + "          ");
+    } else {
+      keys += " " + std::to_string(*key);
+      writeText(21, 1, keys);
+    }
+  }
+  platform::endSession();
+  _exit(0);
+}
+
 class PtyTerminal {
 public:
   PtyTerminal(int lines, int cols) : lines_(lines), cols_(cols) {
@@ -126,6 +159,13 @@ public:
     bytesSeen_ += static_cast<std::size_t>(n);
     output_.append(buf, static_cast<std::size_t>(n));
     vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    // libvterm knows no kitty protocol: answer its query before the device
+    // attributes, as kitty does.
+    if (speaksKitty_ && std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[?u") !=
+                            std::string_view::npos) {
+      if (::write(master_, "\x1b[?0u", 5) < 0)
+        return;
+    }
     char answer[256];
     std::size_t len;
     while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0)
@@ -227,6 +267,15 @@ public:
       ++count;
     return count;
   }
+  // How often the child wrote `bytes`.
+  std::size_t countOf(std::string_view bytes) const {
+    std::size_t count = 0;
+    for (std::size_t at = output_.find(bytes); at != std::string::npos;
+         at = output_.find(bytes, at + 1))
+      ++count;
+    return count;
+  }
+  void speakKitty() { speaksKitty_ = true; }
   pid_t pid() const { return pid_; }
   int masterFd() const { return master_; }
 
@@ -239,6 +288,7 @@ private:
   pid_t pid_ = -1;
   std::size_t bytesSeen_ = 0;
   std::string output_; // every byte the child wrote
+  bool speaksKitty_ = false;
 };
 
 void expectSameModes(const termios &a, const termios &b) {
@@ -435,7 +485,7 @@ TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
 // A job-control shell in miniature: the panel runs in its own foreground
 // process group, so a stop really stops it; the shell reports the stop on
 // `report` and continues the job when `resume` brings a byte.
-void shellWithJob(int report, int resume) {
+void shellWithJob(int report, int resume, void (*jobBody)() = panelChild) {
   ::signal(SIGTTOU, SIG_IGN);
   pid_t job = ::fork();
   if (job == 0) {
@@ -443,7 +493,7 @@ void shellWithJob(int report, int resume) {
     ::signal(SIGTTOU, SIG_DFL);
     ::close(report);
     ::close(resume);
-    panelChild();
+    jobBody();
   }
   ::setpgid(job, job);
   ::tcsetpgrp(STDIN_FILENO, job);
@@ -670,5 +720,141 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SessionRefused,
                                            RefusalCase{"too narrow", 25, 79, true},
                                            RefusalCase{"standard input not a terminal", 25, 80,
                                                        false}));
+
+// kitty reports every press for the capture, modifiers too; the flags are
+// pushed for each capture and popped after it, and a release that comes
+// after the press is not typed.
+TEST_F(TtySession, CaptureWithKittyTakesEachPressAsItsMakeCode) {
+  constexpr std::string_view PUSH = "\x1b[>11u", POP = "\x1b[<u";
+  term.speakKitty();
+  term.start(captureChild);
+  waitForPanel();
+  ASSERT_EQ(term.countOf("\x1b[>1u"), 1u);
+  term.type("c");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(PUSH) == 1; }));
+  term.type("\x1b[57443;3u"); // Alt pressed
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(PUSH) == 2; }));
+  EXPECT_EQ(term.countOf(POP), 1u);
+  term.type("\x1b[57443;1:3u\x1b[57443;3:2u"); // let go, held again: its repeat
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(PUSH) == 3; }));
+  term.type("\x1b[57443;1:3u\x1b[32u\x1b[32;1:3u"); // Space pressed and let go
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 56 56 57"; })) << term.line(20);
+  EXPECT_EQ(term.countOf(POP), 3u);
+  term.type("x");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(21) == "keys: 120"; })) << term.line(21);
+  term.type("q");
+  ASSERT_TRUE(term.waitExit());
+  EXPECT_EQ(term.countOf(POP), 4u); // the session's own flags too
+  expectSameModes(term.modes(), term.original());
+}
+
+TEST_F(TtySession, SigtermDuringAKittyCapturePopsBothFlags) {
+  term.speakKitty();
+  term.start(captureChild);
+  waitForPanel();
+  term.type("c");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf("\x1b[>11u") == 1; }));
+  ::kill(term.pid(), SIGTERM);
+  ASSERT_TRUE(term.waitExit());
+  EXPECT_EQ(term.countOf("\x1b[<u"), 2u);
+  expectSameModes(term.modes(), term.original());
+}
+
+// Without kitty a chord is one key: the capture hands out the make codes a
+// PC keyboard sends for it, one per call.
+TEST_F(TtySession, CaptureWithoutKittyGivesTheChordsMakeCodes) {
+  term.start(captureChild);
+  waitForPanel();
+  // Keys typed before a capture starts are keys, so each chord waits for it.
+  auto capture = [&] {
+    term.type("c");
+    ASSERT_TRUE(term.pumpUntil([&] { return term.line(19) == "capturing"; }));
+  };
+  capture();
+  term.type("\x1b "); // Alt+Space
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 56 56 57"; })) << term.line(20);
+  capture();
+  term.type("\x1b[24;6~"); // Ctrl+Shift+F12
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 29 42 88"; })) << term.line(20);
+  capture();
+  term.type("A"); // an upper-case letter: Shift with it
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 42 42 30"; })) << term.line(20);
+  capture();
+  term.type("\x1b[21;5~"); // Ctrl+F10
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 29 29 68"; })) << term.line(20);
+  EXPECT_EQ(term.countOf("\x1b[>11u"), 0u);
+  term.type("z");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(21) == "keys: 122"; })) << term.line(21);
+  term.type("q");
+  ASSERT_TRUE(term.waitExit());
+}
+
+TEST_F(TtySession, CaptureGivesZeroOnceTheTerminalHasGone) {
+  term.start([] {
+    ::signal(SIGHUP, SIG_IGN); // as under nohup: the hang-up must reach the capture
+    if (!platform::startSession(15).ok)
+      _exit(2);
+    writeText(15, 1, "P");
+    writeText(25, 80, "Z");
+    writeText(19, 1, "capturing");
+    int first = platform::captureScanCode();
+    int again = platform::captureScanCode();
+    _exit(first == 0 && again == 0 ? 42 : 3);
+  });
+  waitForPanel();
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(19) == "capturing"; }));
+  term.hangUp();
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status) << "the capture waited on a terminal that went away";
+  ASSERT_TRUE(WIFEXITED(*status)) << "signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
+// A stop pops the capture's flags with the session's; when the terminal comes
+// back the session pushes its own again and the capture its own over them.
+TEST_F(TtySession, StopDuringAKittyCaptureGivesBothFlagsBackAndContinuePushesThemAgain) {
+  constexpr std::string_view SESSION_PUSH = "\x1b[>1u", CAPTURE_PUSH = "\x1b[>11u", POP = "\x1b[<u";
+  int report[2], resume[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(resume), 0);
+  term.speakKitty();
+  term.start([&] {
+    ::close(report[0]);
+    ::close(resume[1]);
+    shellWithJob(report[1], resume[0], captureChild);
+  });
+  ::close(report[1]);
+  ::close(resume[0]);
+  waitForPanel();
+  term.type("c");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 1; }));
+  pid_t job = 0;
+  ASSERT_TRUE(term.pumpUntil([&] {
+    job = ::tcgetpgrp(term.masterFd());
+    return job > 0 && job != term.pid();
+  }));
+  ::kill(-job, SIGTSTP);
+  char c = 0;
+  ASSERT_EQ(::read(report[0], &c, 1), 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(POP) == 2; }));
+  expectSameModes(term.modes(), term.original());
+
+  ASSERT_EQ(::write(resume[1], "c", 1), 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 2; }));
+  EXPECT_EQ(term.countOf(SESSION_PUSH), 2u);
+  term.type("\x1b[57443;3u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 3; }));
+  term.type("\x1b[57443;3u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.countOf(CAPTURE_PUSH) == 4; }));
+  term.type("\x1b[32u");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "codes 56 56 57"; })) << term.line(20);
+  term.type("q");
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  expectSameModes(term.modes(), term.original());
+  ::close(report[0]);
+  ::close(resume[1]);
+}
 
 } // namespace

@@ -1,0 +1,237 @@
+// The raw scan-code capture. The PC took over the keyboard interrupt for it;
+// a terminal gives us one of three things instead: the Linux console's raw
+// keyboard mode (real make codes), kitty's report-all-keys mode (every press,
+// modifiers too, as an escape code) or, elsewhere, an ordinary key with its
+// modifiers, which is turned into the make codes the PC would have sent for
+// that chord and handed out one per call.
+#include "platform/host.h"
+#include "platform/terminal/make_codes.h"
+#include "platform/terminal/tty_backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <linux/kd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Disambiguate, report event types, report all keys as escape codes.
+constexpr int KITTY_CAPTURE_FLAGS = 1 | 2 | 8;
+constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
+// Codes left from a chord belong to the reads that follow it at once; a
+// capture started later must not get them.
+constexpr std::uint32_t CHORD_CODES_TICKS = 4;
+
+struct CaptureState {
+  std::deque<std::uint8_t> chordCodes;
+  std::uint32_t chordTick = 0;
+};
+
+CaptureState &captureState() {
+  static CaptureState state;
+  return state;
+}
+
+std::optional<std::int64_t> earliest(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return std::min(*a, *b);
+}
+
+struct Turn {
+  bool inputReady = false;
+  bool resumed = false; // stopped and continued: the capture's mode is gone
+};
+
+// One round of what every wait does (signals, tick hooks, the frame), then a
+// sleep until the terminal has bytes, a signal comes, a hook is due or the
+// deadline passes.
+// A stop is seen here only once the session has taken the terminal back
+// (the resume is in the pipe before the program runs on), so the capture's
+// mode goes on over the session's own.
+Turn waitTurn(unsigned &generation, std::optional<std::int64_t> deadlineNs) {
+  Turn turn;
+  unsigned stops = tty::stopGeneration();
+  if (tty::signalPipeFd() >= 0)
+    tty::handleSignalEvents(tty::takeSignalEvents());
+  if (stops != generation) {
+    generation = stops;
+    turn.resumed = true;
+    return turn;
+  }
+  tty::runTickHooks();
+  tty::presentBeforeWait();
+  if (!tty::sessionLive())
+    return turn;
+  pollfd fds[2] = {{tty::inputFd(), POLLIN, 0}, {tty::signalPipeFd(), POLLIN, 0}};
+  nfds_t count = tty::signalPipeFd() >= 0 ? 2 : 1;
+  std::optional<std::int64_t> wake = earliest(deadlineNs, tty::nextTickHookNs());
+  timespec timeout{};
+  if (wake) {
+    std::int64_t ns = std::max<std::int64_t>(*wake - tty::monotonicNs(), 0);
+    timeout = timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  }
+  if (::ppoll(fds, count, wake ? &timeout : nullptr, nullptr) > 0)
+    turn.inputReady = fds[0].revents != 0;
+  return turn;
+}
+
+// Appends what the terminal sent; false when it has gone (then hung up).
+bool readRaw(std::string &into) {
+  char buf[256];
+  ssize_t n = ::read(tty::inputFd(), buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+    return true;
+  if (n <= 0) {
+    tty::hangUp();
+    return false;
+  }
+  into.append(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+std::optional<int> consoleKeyboardMode() {
+  int mode = 0;
+  if (::ioctl(tty::inputFd(), KDGKBMODE, &mode) != 0)
+    return std::nullopt;
+  return mode;
+}
+
+// The Linux console in raw mode: its bytes are the keyboard's own. -1 when
+// the keyboard cannot be switched (then another way is taken).
+int captureOnConsole(int savedMode) {
+  int fd = tty::inputFd();
+  tty::readArrivedInput(); // what came before is typed input, not scan codes
+  // Taken before the switch: a stop from here on switches it again.
+  unsigned generation = tty::stopGeneration();
+  tty::armKeyboardModeRestore(fd, savedMode);
+  if (::ioctl(fd, KDSKBMODE, K_RAW) != 0) {
+    tty::disarmKeyboardModeRestore();
+    return -1;
+  }
+  int result = 0;
+  while (result == 0) {
+    Turn turn = waitTurn(generation, std::nullopt);
+    if (!tty::sessionLive())
+      break;
+    if (turn.resumed) {
+      ::ioctl(fd, KDSKBMODE, K_RAW); // the stop put the mode back
+      continue;
+    }
+    std::string bytes;
+    if (!turn.inputReady || !readRaw(bytes)) {
+      if (!tty::sessionLive())
+        break;
+      continue;
+    }
+    for (char b : bytes)
+      if (auto code = rawConsoleMakeCode(static_cast<std::uint8_t>(b))) {
+        result = *code;
+        break;
+      }
+  }
+  // What else came in raw mode (the releases) is scan codes, not characters.
+  if (tty::sessionLive())
+    ::tcflush(fd, TCIFLUSH);
+  ::ioctl(fd, KDSKBMODE, savedMode);
+  tty::disarmKeyboardModeRestore();
+  return result;
+}
+
+// kitty with every key reported: the first press (or repeat) of a key.
+int captureWithKitty() {
+  tty::readArrivedInput();
+  // Taken before the push: a stop from here on pushes it again.
+  unsigned generation = tty::stopGeneration();
+  tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
+  std::string pending;
+  int result = 0;
+  while (result == 0) {
+    Turn turn = waitTurn(generation, std::nullopt);
+    if (!tty::sessionLive())
+      break;
+    if (turn.resumed) {
+      pending.clear();
+      tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
+      continue;
+    }
+    if (!turn.inputReady)
+      continue;
+    if (!readRaw(pending))
+      break;
+    std::size_t pos = 0;
+    while (pos < pending.size() && result == 0) {
+      KittyStep step = scanKittyEvent(std::string_view(pending).substr(pos));
+      if (step.used == 0)
+        break;
+      pos += step.used;
+      if (step.makeCode)
+        result = *step.makeCode;
+    }
+    pending.erase(0, pos);
+  }
+  tty::popCaptureKeys();
+  // What came after the press (its release, a key typed on) is typed input.
+  if (!pending.empty() && tty::sessionLive())
+    tty::feedInput(pending);
+  return result;
+}
+
+// Elsewhere: the next key typed, as the chord of make codes the PC sends.
+int captureChord() {
+  CaptureState &c = captureState();
+  tty::readArrivedInput();
+  tty::TerminalInput &in = tty::terminalInput();
+  std::size_t ahead = in.keys.size(); // typed before the capture: stay keys
+  unsigned generation = tty::stopGeneration();
+  for (;;) {
+    if (!tty::sessionLive())
+      return 0;
+    ahead = std::min(ahead, in.keys.size());
+    while (in.keys.size() > ahead) {
+      tty::TypedKey k = in.keys[ahead];
+      in.keys.erase(in.keys.begin() + static_cast<std::ptrdiff_t>(ahead));
+      std::vector<std::uint8_t> codes = chordMakeCodes(k.code, k.held);
+      if (codes.empty())
+        continue; // no key of the PC keyboard: wait for one
+      c.chordCodes.assign(codes.begin() + 1, codes.end());
+      c.chordTick = tickCount();
+      return codes.front();
+    }
+    std::optional<std::int64_t> deadline;
+    if (hasPendingBytes(in.decoder))
+      deadline = in.lastByteNs + ESCAPE_TIMEOUT_NS; // a lone ESC is Esc then
+    waitTurn(generation, deadline);
+    tty::readArrivedInput();
+  }
+}
+
+} // namespace
+
+int captureScanCode() {
+  if (!tty::sessionLive())
+    return 0;
+  CaptureState &c = captureState();
+  if (!c.chordCodes.empty() && tickCount() - c.chordTick <= CHORD_CODES_TICKS) {
+    int code = c.chordCodes.front();
+    c.chordCodes.pop_front();
+    return code;
+  }
+  c.chordCodes.clear();
+  if (tty::onLinuxConsole())
+    if (std::optional<int> mode = consoleKeyboardMode())
+      if (int code = captureOnConsole(*mode); code >= 0)
+        return code;
+  if (tty::kittyKeysActive())
+    return captureWithKitty();
+  return captureChord();
+}
+
+} // namespace platform
