@@ -213,6 +213,25 @@ TEST_F(ConfiguratorE2E, TheColourChooserRecoloursThePreviewAndEnterTakesTheColou
   EXPECT_EQ(written->generalColor, 24);
 }
 
+// A terminal without the kitty protocol: the chord's make codes stand in for
+// the raw key presses (Ctrl and Alt held, then F10).
+TEST_F(ConfiguratorE2E, F2CapturesTheHotKeyFromAChordAndEscWritesIt) {
+  auto s = started();
+  EXPECT_EQ(s.textAt(23, 67, 2), "08");
+  EXPECT_EQ(s.textAt(23, 76, 2), "39");
+  s.press(DOWN);
+  s.press(keys::xterm(keys::Key::F2));
+  s.press("\x1b[21;7~"); // Ctrl+Alt+F10 as xterm sends it
+  ASSERT_TRUE(s.waitFor(23, "0C")) << s.dump();
+  EXPECT_EQ(s.textAt(23, 67, 2), "0C");
+  EXPECT_EQ(s.textAt(23, 76, 2), "44") << s.dump();
+  auto status = escape(s);
+  ASSERT_TRUE(status.has_value());
+  auto written = config::readConfigFile(install.file("ZAM.CNF"));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->hotKey, 0x0C44);
+}
+
 TEST_F(ConfiguratorE2E, AnInitializeTextWithoutATGetsThePrefixAndTheInputStays) {
   auto s = started();
   s.press(UP);
