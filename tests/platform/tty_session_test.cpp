@@ -689,6 +689,9 @@ TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
 // HANGUP, then reports on `report` what it saw ("H" hung up and the session
 // over) and ends by a held signal. With `linger` it then waits to be killed.
 void unsavedWorkChild(bool unsaved, int report, bool linger) {
+  // Started as from an interactive shell: a background start ignores these.
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGQUIT, SIG_DFL);
   for (int k = 1; k <= 20; ++k)
     writeOut("text " + std::to_string(k) + "\n");
   platform::setUnsavedWorkCheck([unsaved] { return unsaved; });
