@@ -253,8 +253,8 @@ void installSignalHandlers() {
       s.pipeWrite = fds[1];
     }
   }
-  // Takes sig with the handler, keeping what was there; false (and nothing
-  // changed) where `keep` says the caller's setting stays.
+  // Takes sig with `install`, keeping what was there for the removal, unless
+  // `keep` says the caller's setting stays.
   auto take = [&s](int sig, auto keep, auto install) {
     auto k = static_cast<std::size_t>(sig);
     if (::sigaction(sig, nullptr, &s.previous[k]) != 0 || keep(s.previous[k].sa_handler))
