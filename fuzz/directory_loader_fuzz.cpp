@@ -21,14 +21,30 @@ void check(bool holds, const char *what) {
   }
 }
 
-// One scratch file for the whole run, in a folder of its own.
-const std::string &scratchFile() {
-  static const std::string path = [] {
+struct Scratch {
+  std::string folder;
+  std::string file;
+};
+
+// One scratch file for the whole run, in a folder of its own that goes at
+// exit (libFuzzer ends its runs by exit()).
+const Scratch &scratch() {
+  // Never destroyed: the exit handler still needs it.
+  static const Scratch *made = [] {
     char folder[] = "/tmp/zam-fuzz-XXXXXX";
     check(::mkdtemp(folder) != nullptr, "no scratch folder");
-    return std::string(folder) + "/FUZZ.DIR";
+    auto *s = new Scratch{folder, std::string(folder) + "/FUZZ.DIR"};
+    std::atexit([] {
+      ::unlink(scratch().file.c_str());
+      ::rmdir(scratch().folder.c_str());
+    });
+    return s;
   }();
-  return path;
+  return *made;
+}
+
+const std::string &scratchFile() {
+  return scratch().file;
 }
 
 void writeScratch(const void *bytes, std::size_t size) {
