@@ -12,7 +12,9 @@ namespace {
 using enum SpecialKey;
 
 constexpr char ESC = '\x1b';
-constexpr std::size_t LONGEST_SEQUENCE = 64; // longer runs are garbage
+// A sequence still arriving stays shorter than this, so that even after an
+// ESC for Alt the bytes held stay within LONGEST_PENDING.
+constexpr std::size_t LONGEST_SEQUENCE = LONGEST_PENDING - 1;
 // Bracketed paste: CSI 200 ~ opens it, CSI 201 ~ ends it.
 constexpr long PASTE_START_PARAM = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
@@ -345,7 +347,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
     while (i < buf.size() && buf[i] >= 0x20 && buf[i] <= 0x2F)
       ++i;
   if (i >= buf.size()) {
-    if (i > LONGEST_SEQUENCE)
+    if (i >= LONGEST_SEQUENCE)
       return swallow(buf.size());
     if (!final)
       return need();
@@ -357,7 +359,7 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
   if (!rxvtDollar && (f < 0x40 || f > 0x7E))
     return swallow(i); // broken off by another byte: drop what came
   bool intermediates = i > paramsEnd && !rxvtDollar;
-  if (intermediates)
+  if (intermediates || i >= LONGEST_SEQUENCE)
     return swallow(i + 1);
   CsiParams params = parseParams(buf.substr(2, paramsEnd - 2));
   return give(i + 1, csiEvent(d, params, static_cast<char>(f)));
@@ -392,6 +394,8 @@ Step decodeSs3(std::string_view buf, bool final) {
   while (i < buf.size() && ((buf[i] >= '0' && buf[i] <= '9') || buf[i] == ';'))
     ++i;
   if (i >= buf.size()) {
+    if (i >= LONGEST_SEQUENCE)
+      return swallow(buf.size());
     if (!final)
       return need();
     if (buf.size() == 2)
@@ -401,6 +405,8 @@ Step decodeSs3(std::string_view buf, bool final) {
   auto f = static_cast<unsigned char>(buf[i]);
   if (f < 0x40 || f > 0x7E)
     return swallow(i);
+  if (i >= LONGEST_SEQUENCE)
+    return swallow(i + 1);
   CsiParams params = parseParams(buf.substr(2, i - 2));
   int mods = params.values.empty() ? 1 : static_cast<int>(params.values.back());
   return give(i + 1, ss3Event(static_cast<char>(f), modifiersFrom(mods)));
@@ -537,8 +543,11 @@ void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
 KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys) {
   KeyDecoder d;
   d.utf8 = utf8;
-  std::erase_if(terminfoKeys,
-                [](const auto &entry) { return entry.first.size() < 2 || entry.first[0] != ESC; });
+  // A key string longer than any sequence we wait for could never be waited for.
+  std::erase_if(terminfoKeys, [](const auto &entry) {
+    return entry.first.size() < 2 || entry.first.size() > LONGEST_SEQUENCE ||
+           entry.first[0] != ESC;
+  });
   std::stable_sort(terminfoKeys.begin(), terminfoKeys.end(),
                    [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
   d.terminfoKeys = std::move(terminfoKeys);

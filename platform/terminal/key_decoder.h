@@ -2,6 +2,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/key_tables.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,7 +32,7 @@ struct KeyDecoder {
   bool utf8 = true; // else input bytes are Latin-1
   // Sequences from terminfo, longest first.
   std::vector<std::pair<std::string, KeyCode>> terminfoKeys;
-  std::string pending; // bytes of a sequence not yet complete
+  std::string pending; // bytes of a sequence not yet complete (LONGEST_PENDING at most)
   // A cursor report is awaited (a query is out); otherwise CSI 1;m R is a
   // modified F3 and any other report is stray and swallowed.
   bool cursorReportExpected = false;
@@ -67,6 +68,12 @@ void discardPending(KeyDecoder &decoder);
 // Forgets everything received, a paste in progress too: the terminal is
 // given back and what it sends next starts afresh.
 void forgetInput(KeyDecoder &decoder);
+
+// The most bytes the decoder holds between feeds: no sequence it waits for
+// is longer, and a longer one is garbage and dropped. Each byte fed is looked
+// at a bounded number of times, so the cost of any input is linear in its
+// length.
+inline constexpr std::size_t LONGEST_PENDING = 64;
 
 // How long a lone ESC waits for a following byte.
 inline constexpr int ESCAPE_TIMEOUT_MS = 25;

@@ -123,6 +123,8 @@ std::string restoreBytes(const SessionState &s) {
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
+  // A signal may cut in while the last cell is written with wrapping off.
+  out += escape::autoWrapOn();
   // Too small or not, the panel's lines may still show what was drawn there.
   out += escape::cursorTo(panelTop(s), 1);
   out += escape::clearBelow();

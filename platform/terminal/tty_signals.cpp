@@ -1,12 +1,16 @@
-// Signals while the terminal is ours. The fatal ones (SIGTERM, SIGHUP,
-// SIGINT) and the stop put the terminal back from the handler itself, with a
-// restore string prepared beforehand and tcsetattr (both async-signal-safe),
-// then take their default action. Resize and continue only reach the main
-// loop, through a self-pipe. While the program holds unsaved work, the first
-// SIGTERM or SIGHUP restores the terminal and goes to the main loop too, so
-// that the program can keep its work before it ends by that signal.
+// Signals while the terminal is ours. Every signal whose default action ends
+// the process, and the stop, put the terminal back from the handler itself,
+// with a restore string prepared beforehand and tcsetattr (both
+// async-signal-safe), then take their default action, so a crash still dumps
+// core where the system makes one. The crash signals run on an alternate
+// stack, so that a stack overflow restores too. Resize and continue only
+// reach the main loop, through a self-pipe. While the program holds unsaved
+// work, the first SIGTERM or SIGHUP restores the terminal and goes to the
+// main loop too, so that the program can keep its work before it ends by
+// that signal.
 #include "platform/terminal/tty_backend.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +20,7 @@
 #include <functional>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
+#include <span>
 #include <unistd.h>
 
 namespace platform::tty {
@@ -26,7 +31,21 @@ constexpr char EVENT_RESUMED = 'T';
 constexpr char EVENT_CONTINUED = 'C';
 constexpr char EVENT_HELD = 'H';
 constexpr std::size_t RESTORE_CAPACITY = 1024;
-constexpr int HANDLED[] = {SIGTERM, SIGHUP, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+// Ours whatever the caller had set, unless it ignored them (nohup).
+constexpr int ALWAYS_TAKEN[] = {SIGTERM, SIGHUP, SIGINT};
+// The other signals that end the process by default (the real-time ones as
+// well): taken only where that default is in force, so a handler the caller
+// set (a profiler's SIGPROF) keeps working and an ignored one stays ignored.
+constexpr int ENDING[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,  SIGVTALRM,
+                          SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,   SIGSTKFLT};
+// Faults and aborts: on the alternate stack. A handler that was there before
+// (a sanitizer's report) runs after the restore.
+constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
+// The ones that re-occur when the handler returns, at the faulting place.
+constexpr int FAULTS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// Room for the restore, and for a sanitizer's report chained after it
+// where the sanitizer set no stack of its own.
+constexpr std::size_t ALT_STACK_SIZE = 256 * 1024;
 
 struct RestoreBuffer {
   std::array<char, RESTORE_CAPACITY> bytes{};
@@ -40,7 +59,11 @@ struct SignalState {
   int pipeRead = -1;
   int pipeWrite = -1;
   bool installed = false;
-  std::array<struct sigaction, std::size(HANDLED)> previous{};
+  // By signal number: what was there before, and whether we replaced it.
+  std::array<struct sigaction, NSIG> previous{};
+  std::array<bool, NSIG> taken{};
+  alignas(16) std::array<char, ALT_STACK_SIZE> altStack{};
+  bool altStackOurs = false;
   // Two buffers: the main thread fills the one not in use, then flips.
   std::array<RestoreBuffer, 2> restore{};
   std::atomic<int> restoreIndex{0};
@@ -109,7 +132,7 @@ void takeDefaultAction(int sig) {
 // second one ends the program at once.
 bool holdBack(int sig) {
   SignalState &s = signals();
-  if (sig == SIGINT || !s.holdFatal.load())
+  if ((sig != SIGTERM && sig != SIGHUP) || !s.holdFatal.load())
     return false;
   int none = 0;
   return s.held.compare_exchange_strong(none, sig);
@@ -130,19 +153,73 @@ void onFatal(int sig) {
   errno = savedErrno; // reached only where the default action is ignored
 }
 
-void installOne(std::size_t k, void (*handler)(int)) {
+bool isOneOf(int sig, std::span<const int> list) {
+  return std::find(list.begin(), list.end(), sig) != list.end();
+}
+
+void runPrevious(const struct sigaction &before, int sig, siginfo_t *info, void *context) {
+  if (before.sa_flags & SA_SIGINFO)
+    before.sa_sigaction(sig, info, context);
+  else
+    before.sa_handler(sig);
+}
+
+void onCrash(int sig, siginfo_t *info, void *context) {
+  int savedErrno = errno;
+  restoreTerminal(false);
+  signals().armed.store(false);
+  const struct sigaction &before = signals().previous[static_cast<std::size_t>(sig)];
+  ::sigaction(sig, &before, nullptr);
+  if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
+    runPrevious(before, sig, info, context);
+    errno = savedErrno;
+    return;
+  }
+  // A fault the processor raised happens again on return, now with the
+  // default action: the core shows where. One that was sent is sent again.
+  if (info != nullptr && info->si_code > 0 && isOneOf(sig, FAULTS)) {
+    errno = savedErrno;
+    return;
+  }
+  takeDefaultAction(sig);
+  errno = savedErrno;
+}
+
+void installOne(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(HANDLED[k], &action, nullptr);
+  ::sigaction(sig, &action, nullptr);
 }
 
-std::size_t indexOf(int sig) {
-  for (std::size_t k = 0; k < std::size(HANDLED); ++k)
-    if (HANDLED[k] == sig)
-      return k;
-  return 0;
+void installCrashHandler(int sig) {
+  struct sigaction action {};
+  action.sa_sigaction = onCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+// A stack overflow leaves no room on the stack for the handler. An
+// alternate stack already there (a sanitizer's) serves as well.
+void setUpAltStack(SignalState &s) {
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+    return;
+  stack_t ours{};
+  ours.ss_sp = s.altStack.data();
+  ours.ss_size = s.altStack.size();
+  s.altStackOurs = ::sigaltstack(&ours, nullptr) == 0;
+}
+
+void removeAltStack(SignalState &s) {
+  if (!s.altStackOurs)
+    return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  ::sigaltstack(&off, nullptr);
+  s.altStackOurs = false;
 }
 
 void onStop(int sig) {
@@ -152,7 +229,7 @@ void onStop(int sig) {
   s.stops.fetch_add(1);
   restoreTerminal(false);
   takeDefaultAction(sig); // stops here until SIGCONT
-  installOne(indexOf(SIGTSTP), onStop);
+  installOne(SIGTSTP, onStop);
   if (wasArmed)
     notify(EVENT_RESUMED);
   errno = savedErrno;
@@ -183,19 +260,31 @@ void installSignalHandlers() {
       s.pipeWrite = fds[1];
     }
   }
-  for (std::size_t k = 0; k < std::size(HANDLED); ++k) {
-    int sig = HANDLED[k];
-    ::sigaction(sig, nullptr, &s.previous[k]);
-    // A fatal signal the caller ignores (nohup) stays ignored.
-    bool fatal = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
-    if (fatal && s.previous[k].sa_handler == SIG_IGN)
-      continue;
-    void (*handler)(int) = fatal            ? onFatal
-                           : sig == SIGTSTP ? onStop
-                           : sig == SIGCONT ? onContinue
-                                            : onResize;
-    installOne(k, handler);
-  }
+  // Takes sig with `install`, keeping what was there for the removal, unless
+  // `keep` says the caller's setting stays.
+  auto take = [&s](int sig, auto keep, auto install) {
+    auto k = static_cast<std::size_t>(sig);
+    if (::sigaction(sig, nullptr, &s.previous[k]) != 0 || keep(s.previous[k].sa_handler))
+      return;
+    install(sig);
+    s.taken[k] = true;
+  };
+  auto ignored = [](auto h) { return h == SIG_IGN; };
+  auto notDefault = [](auto h) { return h != SIG_DFL; };
+  auto never = [](auto) { return false; };
+  auto fatal = [](int sig) { installOne(sig, onFatal); };
+  for (int sig : ALWAYS_TAKEN)
+    take(sig, ignored, fatal);
+  for (int sig : ENDING)
+    take(sig, notDefault, fatal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    take(sig, notDefault, fatal);
+  setUpAltStack(s);
+  for (int sig : CRASHES)
+    take(sig, ignored, installCrashHandler);
+  take(SIGTSTP, never, [](int sig) { installOne(sig, onStop); });
+  take(SIGCONT, never, [](int sig) { installOne(sig, onContinue); });
+  take(SIGWINCH, never, [](int sig) { installOne(sig, onResize); });
   s.installed = true;
 }
 
@@ -203,8 +292,12 @@ void removeSignalHandlers() {
   SignalState &s = signals();
   if (!s.installed)
     return;
-  for (std::size_t k = 0; k < std::size(HANDLED); ++k)
-    ::sigaction(HANDLED[k], &s.previous[k], nullptr);
+  for (std::size_t k = 0; k < s.taken.size(); ++k) {
+    if (s.taken[k])
+      ::sigaction(static_cast<int>(k), &s.previous[k], nullptr);
+    s.taken[k] = false;
+  }
+  removeAltStack(s);
   s.installed = false;
   takeSignalEvents();
 }

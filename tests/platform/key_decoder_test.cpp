@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct DecodeCase {
   std::string bytes;
   std::vector<KeyCode> keys;
 };
+
+void PrintTo(const DecodeCase &c, std::ostream *os) {
+  *os << c.what;
+}
 
 class KeyDecoderTable : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -141,6 +146,10 @@ const DecodeCase CASES[] = {
     {"UTF-8 surrogate is no character", "\xed\xa0\x80" "d", {'d'}},
     {"overlong UTF-8 is no character", "\xe0\x80\x8d" "e", {'e'}},
     {"broken UTF-8 dropped", "\xa9" "b", {'b'}},
+    {"an overlong SS3 sequence dropped whole", "\x1bO" + std::string(100, '1') + "Ab", {'b'}},
+    {"an overlong SS3 sequence after ESC ESC dropped whole",
+     "\x1b\x1bO" + std::string(100, '1') + "Ab", {'b'}},
+    {"an overlong CSI sequence dropped whole", "\x1b[" + std::string(100, '1') + "Ab", {'b'}},
 
     // Bracketed paste: text, never commands.
     {"pasted CR is a blank", "\x1b[200~ab\rcd\x1b[201~", {'a', 'b', 32, 'c', 'd'}},
@@ -255,6 +264,64 @@ TEST(KeyDecoder, OverlongGarbageIsDropped) {
   platform::feedBytes(d, "x", events);
   EXPECT_EQ(keysOf(events), std::vector<KeyCode>{'x'});
 }
+
+TEST(KeyDecoder, AnOverlongSs3RunIsDroppedLikeACsiRun) {
+  for (std::string start : {"\x1bO", "\x1b\x1bO", "\x1b["}) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    std::vector<InputEvent> events;
+    platform::feedBytes(d, start + std::string(100, '1'), events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_LE(d.pending.size(), platform::LONGEST_PENDING);
+    platform::feedBytes(d, "x", events);
+    EXPECT_EQ(keysOf(events), std::vector<KeyCode>{'x'});
+  }
+}
+
+struct BoundCase {
+  const char *what;
+  std::string bytes;
+};
+
+void PrintTo(const BoundCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
+class PendingBound : public ::testing::TestWithParam<BoundCase> {};
+
+// Whatever arrives, and however it is split into reads, the decoder never
+// holds more than the bound: so no input costs more than its length.
+TEST_P(PendingBound, TheBytesHeldStayWithinTheBoundWhateverTheReads) {
+  const BoundCase &c = GetParam();
+  for (std::size_t piece : {1, 7, 64, 4096}) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {{"\x1bO2;5P", key::CTRL_F1}});
+    std::vector<InputEvent> events;
+    std::size_t most = 0;
+    for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+      platform::feedBytes(d, std::string_view(c.bytes).substr(at, piece), events);
+      most = std::max(most, d.pending.size());
+    }
+    EXPECT_LE(most, platform::LONGEST_PENDING) << c.what << ", " << piece << " bytes a read";
+    platform::flushPending(d, events);
+    EXPECT_FALSE(platform::hasPendingBytes(d)) << c.what << ", " << piece << " bytes a read";
+  }
+}
+
+const std::size_t LONG_RUN = 20000;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Runs, PendingBound, ::testing::Values(
+    BoundCase{"SS3 digits", "\x1bO" + std::string(LONG_RUN, '1')},
+    BoundCase{"SS3 semicolons", "\x1bO" + std::string(LONG_RUN, ';')},
+    BoundCase{"SS3 digits after ESC ESC", "\x1b\x1bO" + std::string(LONG_RUN, '2')},
+    BoundCase{"CSI digits", "\x1b[" + std::string(LONG_RUN, '1')},
+    BoundCase{"CSI digits after ESC ESC", "\x1b\x1b[" + std::string(LONG_RUN, '9')},
+    BoundCase{"CSI intermediates", "\x1b[1" + std::string(LONG_RUN, ' ')},
+    BoundCase{"ESC after ESC", std::string(LONG_RUN, '\x1b')},
+    BoundCase{"UTF-8 lead bytes", std::string(LONG_RUN, '\xf0')},
+    BoundCase{"a long paste of end-marker beginnings",
+              "\x1b[200~" + std::string(LONG_RUN, '\x1b') + "\x1b[20\x1b[20\xe2\x82"},
+    BoundCase{"Alt with UTF-8 lead bytes", "\x1b\xf0\x9f" + std::string(LONG_RUN, '\xe2')}));
+// clang-format on
 
 // Pastes as they come over a slow line: every split point, down to one
 // byte a read, gives the keys the whole paste gives.

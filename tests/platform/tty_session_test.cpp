@@ -9,12 +9,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,8 +50,9 @@ void writeOut(const std::string &text) {
 
 // The panel a child draws: "P" top left, "Z" bottom right, the last key's
 // code on row 20; 'q' ends the session, after which "END" is printed where
-// the cursor was given back and the child waits for a line.
-void panelChild() {
+// the cursor was given back and the child waits for a line. Every other key
+// goes to `onKey` first.
+void panelChildWith(void (*onKey)(platform::KeyCode)) {
   for (int k = 1; k <= 20; ++k)
     writeOut("text " + std::to_string(k) + "\n");
   platform::SessionResult r = platform::startSession(15);
@@ -63,6 +68,8 @@ void panelChild() {
       continue;
     if (*key == 'q')
       break;
+    if (onKey)
+      onKey(*key);
     writeText(20, 1, "key " + std::to_string(*key) + "     ");
   }
   platform::endSession();
@@ -105,6 +112,10 @@ void captureChild() {
   }
   platform::endSession();
   _exit(0);
+}
+
+void panelChild() {
+  panelChildWith(nullptr);
 }
 
 class PtyTerminal {
@@ -276,6 +287,13 @@ public:
     return count;
   }
   void speakKitty() { speaksKitty_ = true; }
+  // Whether the child last showed the cursor (DECTCEM) rather than hid it.
+  std::optional<bool> cursorShown() const {
+    std::size_t on = output_.rfind("\x1b[?25h"), off = output_.rfind("\x1b[?25l");
+    if (on == std::string::npos && off == std::string::npos)
+      return std::nullopt;
+    return on != std::string::npos && (off == std::string::npos || on > off);
+  }
   pid_t pid() const { return pid_; }
   int masterFd() const { return master_; }
 
@@ -365,6 +383,142 @@ TEST_F(TtySession, SigtermRestoresTheTerminal) {
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.line(13), "text 20");
   EXPECT_EQ(term.bracketedPaste(), false);
+}
+
+// Every signal whose default action ends the process, sent or raised by a
+// fault: the terminal comes back as after SIGTERM, then the signal's own
+// default action ends the program (a core dump where the system makes one).
+struct EndingSignal {
+  std::string name;
+  int signal;
+  char key = 0; // typed to make the child fault; 0: the signal is sent
+};
+
+void PrintTo(const EndingSignal &e, std::ostream *os) {
+  *os << e.name;
+}
+
+std::vector<EndingSignal> endingSignals() {
+  return {
+      {"SIGQUIT", SIGQUIT},     {"SIGUSR1", SIGUSR1},
+      {"SIGUSR2", SIGUSR2},     {"SIGPIPE", SIGPIPE},
+      {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM},
+      {"SIGPROF", SIGPROF},     {"SIGXCPU", SIGXCPU},
+      {"SIGXFSZ", SIGXFSZ},     {"SIGIO", SIGIO},
+      {"SIGPWR", SIGPWR},       {"RealTimeSignal", SIGRTMIN + 3},
+      {"SIGSEGV", SIGSEGV},     {"SIGBUS", SIGBUS},
+      {"SIGILL", SIGILL},       {"SIGFPE", SIGFPE},
+      {"SIGABRT", SIGABRT},     {"SIGTRAP", SIGTRAP},
+      {"SIGSYS", SIGSYS},       {"AWriteToAPageWithNoAccess", SIGSEGV, 'F'},
+      {"AStackOverflow", SIGSEGV, 'S'},
+  };
+}
+
+volatile int overflowDepth = 1 << 30; // deeper than any stack
+
+int overflowStack(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth < overflowDepth)
+    return overflowStack(depth + 1) + frame[0];
+  return frame[0];
+}
+
+// 'H' hides the cursor, 'F' and 'S' fault.
+void faultOnKey(platform::KeyCode key) {
+  if (key == 'H') {
+    platform::CursorState hidden = platform::cursorState();
+    hidden.startLine |= 0x20;
+    platform::setCursorState(hidden);
+  }
+  if (key == 'F') {
+    void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+      _exit(6);
+    *static_cast<volatile int *>(page) = 1;
+  }
+  if (key == 'S')
+    overflowStack(0);
+}
+
+// A program started with every disposition at its default and no core files
+// (a sanitizer's own crash handlers put aside too).
+void endingSignalChild() {
+  rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  for (const EndingSignal &e : endingSignals())
+    ::signal(e.signal, SIG_DFL);
+  panelChildWith(faultOnKey);
+}
+
+class EndingSignals : public TtySession, public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(EndingSignals, RestoreTheTerminalThenEndTheProgramByTheSignal) {
+  const EndingSignal &c = GetParam();
+  term.start(endingSignalChild);
+  waitForPanel();
+  ASSERT_TRUE(isRaw(term.modes()));
+  term.type("H");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 72"); }));
+  ASSERT_EQ(term.cursorShown(), false);
+  if (c.key != 0)
+    term.type(std::string(1, c.key));
+  else
+    ::kill(term.pid(), c.signal);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), c.signal) << strsignal(WTERMSIG(*status));
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
+  EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
+  EXPECT_EQ(term.cursorShown(), true);
+  EXPECT_EQ(term.bracketedPaste(), false);
+  EXPECT_EQ(term.line(13), "text 20");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals, ::testing::ValuesIn(endingSignals()),
+                         [](const auto &info) { return info.param.name; });
+
+bool callerHandlerRan = false;
+
+// A caller that ignores SIGPIPE (as a shell pipeline may) and handles
+// SIGUSR1 itself: both stay as it set them.
+void callerDispositionsChild() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGUSR1, [](int) { callerHandlerRan = true; });
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  for (;;) {
+    platform::waitForKey();
+    std::optional<platform::KeyCode> key = platform::takeKey();
+    if (key == 'q')
+      break;
+    if (key)
+      writeText(20, 1, "key " + std::to_string(*key) + "     ");
+  }
+  platform::endSession();
+  _exit(callerHandlerRan ? 42 : 3);
+}
+
+TEST_F(TtySession, SignalsTheCallerIgnoresOrHandlesStayTheCallers) {
+  term.start(callerDispositionsChild);
+  waitForPanel();
+  ::kill(term.pid(), SIGPIPE);
+  ::kill(term.pid(), SIGUSR1);
+  term.type("x");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20).starts_with("key 120"); }));
+  EXPECT_TRUE(isRaw(term.modes()));
+  term.type("q");
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+  expectSameModes(term.modes(), term.original());
 }
 
 TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
@@ -585,6 +739,9 @@ TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
 // HANGUP, then reports on `report` what it saw ("H" hung up and the session
 // over) and ends by a held signal. With `linger` it then waits to be killed.
 void unsavedWorkChild(bool unsaved, int report, bool linger) {
+  // Started as from an interactive shell: a background start ignores these.
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGQUIT, SIG_DFL);
   for (int k = 1; k <= 20; ++k)
     writeOut("text " + std::to_string(k) + "\n");
   platform::setUnsavedWorkCheck([unsaved] { return unsaved; });
@@ -665,6 +822,18 @@ TEST_F(UnsavedWork, SigintIsNeverHeldBack) {
   ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(WTERMSIG(*status), SIGINT);
   EXPECT_EQ(reported(), "");
+}
+
+TEST_F(UnsavedWork, OnlySigtermAndSighupAreHeldBack) {
+  start(true);
+  ::kill(term.pid(), SIGQUIT);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
+  EXPECT_EQ(WTERMSIG(*status), SIGQUIT);
+  EXPECT_EQ(reported(), "");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.panelClear(15); }));
+  expectSameModes(term.modes(), term.original());
 }
 
 TEST_F(UnsavedWork, AHangUpEndsByTheSighupItBringsAfterTheProgramsOwnCode) {
