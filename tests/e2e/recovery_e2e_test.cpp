@@ -49,6 +49,13 @@ struct RecoveryE2E : ::testing::Test {
   bool exists(const std::string &name) const {
     return std::filesystem::exists(install.path / name);
   }
+  // The save is done once the file holds `text` (the mode word is back to
+  // "Edit" either way, so the screen cannot tell).
+  bool fileComesToHold(DialerSession &s, const std::string &name, std::string_view text) {
+    return waitUntil(s.program, [&](const PtyProgram &) {
+      return install.readFile(name).find(text) != std::string::npos;
+    });
+  }
 };
 
 } // namespace
@@ -123,7 +130,7 @@ TEST_F(RecoveryE2E, TheFirstSaveOfACutOffFileKeepsTheOldFileAsBak) {
   addRecord(s, "CL    Clark");
   key(s, keys::xterm(keys::Key::Down));
   key(s, keys::xterm(keys::Key::F2));
-  ASSERT_TRUE(s.waitFor(15, "Edit")) << s.dump();
+  ASSERT_TRUE(fileComesToHold(s, "ZAM.DIR", "Clark")) << s.dump();
   EXPECT_EQ(install.readFile("ZAM.BAK"), cutOff);
   std::string saved = install.readFile("ZAM.DIR");
   EXPECT_NE(saved.find("Clark"), std::string::npos);
@@ -134,8 +141,7 @@ TEST_F(RecoveryE2E, TheFirstSaveOfACutOffFileKeepsTheOldFileAsBak) {
   addRecord(s, "DA    Davis");
   key(s, keys::xterm(keys::Key::Down));
   key(s, keys::xterm(keys::Key::F2));
-  settle(s.program, Milliseconds(200));
-  EXPECT_NE(install.readFile("ZAM.DIR").find("Davis"), std::string::npos);
+  EXPECT_TRUE(fileComesToHold(s, "ZAM.DIR", "Davis")) << s.dump();
   EXPECT_FALSE(exists("ZAM.BAK"));
   key(s, keys::escape);
   sendKeys(s.program, keys::xterm(keys::Key::F10));
