@@ -69,7 +69,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "zamn keeps phone books of names, remarks and numbers, browses and searches\n"
     "them in a small panel at the bottom of the terminal, and dials the chosen\n"
     "number through a Hayes-compatible modem on a serial line. zamc sets its\n"
-    "colours, port, speed and dialling codes; zam-modem stands in for a modem.")
+    "colours, port, speed and dialling codes, and zam-modem stands in for a modem.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(ZAM_PACKAGE_MAINTAINER "zam developers <zam@localhost>" CACHE STRING
     "Maintainer field of the Debian package")
