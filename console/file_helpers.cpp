@@ -165,6 +165,11 @@ std::string programPath() {
   return platform::executablePath();
 }
 
+const DataDirectory &dataDirectory() {
+  beginOperation();
+  return platform::dataDirectory();
+}
+
 std::string programDir() {
   beginOperation();
   return platform::programDir();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/files/data_dir.h"
 #include "platform/files/files.h"
 
 #include <cstddef>
@@ -27,8 +28,17 @@ std::int32_t countLines(const std::string &name, std::size_t bufferSize = 4096);
 
 // Full path of the running program; empty when the host cannot tell.
 std::string programPath();
-// Its directory with a trailing "/", where the programs keep their files;
-// empty when the host cannot tell.
+
+// The data directory, where the programs keep their files (ZAM.CNF, the
+// directory files, ZAM.LOG, the COM1/COM2 links): $ZAM_HOME when set; for an
+// installed program ${XDG_DATA_HOME:-$HOME/.local/share}/zam, made on first
+// use with the installed default ZAM.CNF copied in; otherwise the program's
+// own directory. Settled once; a program checks `ok` before its session starts
+// and, when it is false, prints `error` on standard error and ends with 1.
+using platform::DataDirectory;
+const DataDirectory &dataDirectory();
+// The data directory's path with a trailing "/"; empty when it could not be
+// settled.
 std::string programDir();
 
 // Whole files. Names are looked up without regard to case, as on DOS.

@@ -144,8 +144,14 @@ int runDialer(const std::vector<std::string> &args) {
     return 0;
   }
 
+  // Before the session: a bad data directory leaves the terminal untouched.
+  const console::DataDirectory &home = console::dataDirectory();
+  if (!home.ok) {
+    std::fprintf(stderr, "zamn: %s\n", home.error.c_str());
+    return 1;
+  }
   Dialer d;
-  d.programDir = console::programDir();
+  d.programDir = home.path;
   std::string configPath = config::configPath(d.programDir);
   config::ConfigFileRead stored = config::readConfigFileChecked(configPath);
   if (!stored.record && stored.missing) {

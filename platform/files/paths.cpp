@@ -49,7 +49,7 @@ std::string namePart(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string programDir() {
+std::string executableDir() {
   std::string path = executablePath();
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -13,7 +13,8 @@ void setLastError(int err);
 std::string executablePath();
 
 // Directory of the running executable, with a trailing "/"; empty if unknown.
-std::string programDir();
+// The programs' files live in data_dir.h's programDir(), which is often this.
+std::string executableDir();
 
 // The directory part of a path with its trailing "/" ("." when there is none),
 // and the last component.

@@ -1,5 +1,6 @@
 #include "platform/serial_device/serial_device.h"
 
+#include "platform/files/data_dir.h"
 #include "platform/files/files.h"
 #include "platform/serial_device/serial_lines.h"
 #include "platform/serial_device/serial_termios.h"

@@ -483,8 +483,10 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
   std::vector<std::string> env;
   for (char **e = environ; e && *e; ++e)
     env.emplace_back(*e);
-  // These would override what the pty and TERM/LANG say.
-  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE"})
+  // These would override what the pty and TERM/LANG say, or move the
+  // programs' files out of their private directory.
+  for (const char *name :
+       {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME", "XDG_DATA_HOME"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");

@@ -45,6 +45,7 @@ struct ProgramOptions {
   std::string path;              // executable; a name without '/' is looked up in PATH
   std::vector<std::string> args; // argv[1..]
   // The harness environment minus COLUMNS, LINES, TERMCAP, LC_ALL, LC_CTYPE,
+  // ZAM_HOME, XDG_DATA_HOME (so the programs keep their files beside them),
   // plus TERM=xterm-256color and LANG=C.UTF-8, then these entries:
   // "NAME=value" sets, a bare "NAME" removes.
   std::vector<std::string> environment;

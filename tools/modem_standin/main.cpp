@@ -2,6 +2,7 @@
 // pseudo-terminal, points the COM1 (or COM2) link at it, and prints every byte
 // the dialer sends, one line each, with its arrival time and the line
 // settings the dialer made.
+#include "platform/files/data_dir.h"
 #include "platform/files/files.h"
 #include "platform/serial_device/serial_termios.h"
 
@@ -68,11 +69,7 @@ std::optional<Options> parseOptions(int argc, char **argv) {
       return std::nullopt;
     }
   }
-  if (o.dir.empty())
-    o.dir = platform::programDir();
-  if (o.dir.empty())
-    o.dir = "./";
-  if (o.dir.back() != '/')
+  if (!o.dir.empty() && o.dir.back() != '/')
     o.dir += '/';
   return o;
 }
@@ -242,6 +239,15 @@ int main(int argc, char **argv) {
   if (!options) {
     std::fputs(USAGE, stderr);
     return 2;
+  }
+  // Without --dir the link goes where the dialer looks for it.
+  if (options->dir.empty()) {
+    const platform::DataDirectory &home = platform::dataDirectory();
+    if (!home.ok) {
+      std::fprintf(stderr, "zam-modem: %s\n", home.error.c_str());
+      return 1;
+    }
+    options->dir = home.path;
   }
   StandIn s;
   if (!options->logPath.empty()) {
