@@ -42,6 +42,7 @@ const Colour DIRECT_GREY{kDirectColour, 0xAAAAAA};
 const Colour DIRECT_YELLOW{kDirectColour, 0xFFFF55};
 const Colour DIRECT_BLUE{kDirectColour, 0x0000AA};
 
+// clang-format off
 const ModeCase MODES[] = {
     {"COLORTERM=truecolor", {"COLORTERM=truecolor", "ZAM_PALETTE"},
      DIRECT_WHITE, DIRECT_GREY, DIRECT_YELLOW, DIRECT_BLUE, false},
@@ -55,6 +56,7 @@ const ModeCase MODES[] = {
     {"8 colours (xterm): bright as bold", {"TERM=xterm", "ZAM_PALETTE"},
      {7}, {7}, {3}, {4}, true},
 };
+// clang-format on
 
 struct ColourE2E : ::testing::Test {
   DialerInstall install;

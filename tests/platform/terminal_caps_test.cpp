@@ -25,10 +25,10 @@ TEST(ColourMode, ComesFromColortermTerminfoAndZamPalette) {
       {"", "", 256, false, ColourDepth::COLOURS_256},
       {"truecolor", "", 256, false, ColourDepth::DIRECT},
       {"24bit", "", 256, false, ColourDepth::DIRECT},
-      {"", "", 256, true, ColourDepth::DIRECT},               // RGB or Tc
-      {"", "", 0x1000000, true, ColourDepth::DIRECT},         // a -direct entry
-      {"truecolor", "", 8, false, ColourDepth::DIRECT},       // the terminal knows better
-      {"yes", "", 256, false, ColourDepth::COLOURS_256},      // not a claim of 24 bits
+      {"", "", 256, true, ColourDepth::DIRECT},                // RGB or Tc
+      {"", "", 0x1000000, true, ColourDepth::DIRECT},          // a -direct entry
+      {"truecolor", "", 8, false, ColourDepth::DIRECT},        // the terminal knows better
+      {"yes", "", 256, false, ColourDepth::COLOURS_256},       // not a claim of 24 bits
       {"TrueColor", "", 256, false, ColourDepth::COLOURS_256}, // nor is a misspelling
       {"", "", 88, false, ColourDepth::COLOURS_16},
       {"", "", 16, false, ColourDepth::COLOURS_16},
@@ -71,8 +71,8 @@ protected:
                                  "zam-rgbnum|RGB as a number, colors#0x1000000, RGB#8, am,\n"
                                  "zam-tc|tmux Tc flag, colors#256, Tc, am,\n"
                                  "zam-eight|eight colours, colors#8, am,\n");
-    std::string tic = "tic -x -o '" + dir.path.string() + "' '" + dir.file("entries.src") +
-                      "' >/dev/null 2>&1";
+    std::string tic =
+        "tic -x -o '" + dir.path.string() + "' '" + dir.file("entries.src") + "' >/dev/null 2>&1";
     if (std::system(tic.c_str()) != 0)
       GTEST_SKIP() << "tic cannot compile terminfo entries here";
     ::setenv("TERMINFO", dir.path.c_str(), 1);

@@ -62,7 +62,7 @@ TEST(TerminalPen, EachColourModeSendsItsOwnForm) {
       {0x1E, ColourDepth::COLOURS_256, "\x1b[0;38;5;227;48;5;19m"},
       {0x06, ColourDepth::DIRECT, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"}, // brown, not dark yellow
       {0x06, ColourDepth::COLOURS_256, "\x1b[0;38;5;130;48;5;16m"},
-      {0x38, ColourDepth::COLOURS_256, "\x1b[0;38;5;240;48;5;37m"}, // dark grey on cyan
+      {0x38, ColourDepth::COLOURS_256, "\x1b[0;38;5;240;48;5;37m"},         // dark grey on cyan
       {0x8F, ColourDepth::DIRECT, "\x1b[0;5;38;2;255;255;255;48;2;0;0;0m"}, // blink bit
       {0xCF, ColourDepth::COLOURS_256, "\x1b[0;5;38;5;231;48;5;124m"},
   };
@@ -72,7 +72,7 @@ TEST(TerminalPen, EachColourModeSendsItsOwnForm) {
 }
 
 TEST(TerminalPen, PcColoursTakeTheNearestCubeOrGreyEntries) {
-  const std::array<int, 16> expected = {16,  19,  34, 37, 124, 127, 130, 248,
+  const std::array<int, 16> expected = {16,  19, 34, 37, 124, 127, 130, 248,
                                         240, 63, 83, 87, 203, 207, 227, 231};
   for (int pc = 0; pc < 16; ++pc)
     EXPECT_EQ(paletteEntry256(pc), expected[static_cast<std::size_t>(pc)]) << "PC colour " << pc;
