@@ -65,7 +65,9 @@ struct ColourE2E : ::testing::Test {
   // The browse screen, the dialer started with these environment entries.
   DialerSession browse(const std::vector<std::string> &environment) {
     ProgramOptions options;
-    options.path = install.exe();
+    // The shell's text after the dialer shows the colours it was left with.
+    options.path = "/bin/sh";
+    options.args = {"-c", "\"$0\"; printf AFTER", install.exe()};
     options.preload = shellScreen({"$ zamn"}, 1, 0);
     options.environment = environment;
     DialerSession s{startProgram(options), 25};
@@ -111,6 +113,11 @@ TEST_P(ColourModes, TheBarAndTheKeyNamesShowInTheModesColours) {
   auto status = waitForExit(s.program);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited && status->code == 0);
+  EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return rowText(p, 1) == "AFTER"; }))
+      << s.dump();
+  ScreenCell after = cellAt(s.program, 1, 0);
+  EXPECT_EQ(after.fg, kDefaultColour) << "colours reset at exit";
+  EXPECT_EQ(after.bg, kDefaultColour);
 }
 
 TEST_F(ColourE2E, AMonochromeTerminalGetsNoColourWhateverColortermSays) {
