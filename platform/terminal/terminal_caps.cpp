@@ -46,6 +46,16 @@ std::string stringCap(const char *name) {
   return withoutPadding(value);
 }
 
+// A user-defined capability present in any of the three kinds (ncurses
+// writes RGB as a flag, a number or a string, depending on the entry).
+bool extendedCapPresent(const char *name) {
+  char *cap = const_cast<char *>(name);
+  if (tigetflag(cap) > 0 || tigetnum(cap) > 0)
+    return true;
+  char *value = tigetstr(cap);
+  return value != nullptr && value != reinterpret_cast<char *>(-1);
+}
+
 } // namespace
 
 std::string withoutPadding(std::string_view cap) {
@@ -61,6 +71,17 @@ std::string withoutPadding(std::string_view cap) {
     out += cap[k];
   }
   return out;
+}
+
+ColourDepth colourModeFor(const ColourFacts &facts) {
+  ColourDepth named = colourDepthFor(facts.colours);
+  if (named == ColourDepth::MONO || facts.palette == "terminal")
+    return named;
+  if (facts.directColour || facts.colorTerm == "truecolor" || facts.colorTerm == "24bit")
+    return ColourDepth::DIRECT;
+  if (facts.colours >= 256)
+    return ColourDepth::COLOURS_256;
+  return named;
 }
 
 TerminalCaps builtinCaps(std::string_view term) {
@@ -84,7 +105,9 @@ TerminalCaps builtinCaps(std::string_view term) {
   } else {
     bool many = term.find("256color") != std::string_view::npos ||
                 term.find("direct") != std::string_view::npos;
-    caps.colours = many ? 256 : 8;
+    bool sixteen = term.find("16color") != std::string_view::npos;
+    caps.colours = many ? 256 : sixteen ? 16 : 8;
+    caps.directColour = term.find("direct") != std::string_view::npos;
   }
   caps.cursorShapes = knownCursorShapes(term);
   return caps;
@@ -99,6 +122,7 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.fromTerminfo = true;
   int colours = tigetnum(const_cast<char *>("colors"));
   caps.colours = colours > 0 ? colours : 0;
+  caps.directColour = extendedCapPresent("RGB") || extendedCapPresent("Tc");
   caps.autoMargins = tigetflag(const_cast<char *>("am")) > 0;
   caps.eatsNewlineAtMargin = tigetflag(const_cast<char *>("xenl")) > 0;
   if (std::string acsc = stringCap("acsc"); !acsc.empty())

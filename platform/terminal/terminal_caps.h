@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/keys.h"
+#include "platform/terminal/terminal_pen.h"
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ struct TerminalCaps {
   std::string name;
   bool fromTerminfo = false;
   int colours = 0;
+  bool directColour = false; // 24-bit colour (terminfo RGB, or tmux's Tc)
   bool autoMargins = true;
   bool eatsNewlineAtMargin = true; // xenl: the last column does not wrap at once
   std::string acsc;
@@ -24,6 +26,21 @@ struct TerminalCaps {
   bool linuxConsole = false;     // bell pitch and length escapes
   std::vector<std::pair<std::string, KeyCode>> keys;
 };
+
+// What the colour mode is chosen from: the environment and terminfo.
+struct ColourFacts {
+  std::string_view colorTerm; // COLORTERM
+  std::string_view palette;   // ZAM_PALETTE
+  int colours = 0;            // terminfo colors
+  bool directColour = false;  // terminfo RGB or Tc
+};
+
+// 24-bit colour where the terminal says it has it (COLORTERM truecolor or
+// 24bit, terminfo RGB or Tc), else the 256-colour palette where terminfo has
+// 256 colours, else the terminal's named colours; ZAM_PALETTE=terminal asks
+// for the named colours whatever the terminal has. Fewer than 8 colours is
+// monochrome in any case.
+ColourDepth colourModeFor(const ColourFacts &facts);
 
 // Built-in values for a terminal name (used where terminfo has no entry).
 TerminalCaps builtinCaps(std::string_view term);

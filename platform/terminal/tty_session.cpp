@@ -65,6 +65,11 @@ const TerminalCaps &terminalCaps() {
   return cache.caps;
 }
 
+std::string_view environmentValue(const char *name) {
+  const char *value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 int panelLines(int firstRow) {
   return SCREEN_ROWS - firstRow + 1;
 }
@@ -274,7 +279,9 @@ SessionResult startSession(int firstRow) {
   bool utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   s.settings.firstRow = firstRow;
   s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
-  s.settings.depth = colourDepthFor(s.caps.colours);
+  s.settings.depth =
+      colourModeFor(ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"),
+                                s.caps.colours, s.caps.directColour});
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

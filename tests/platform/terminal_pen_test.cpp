@@ -1,6 +1,10 @@
+// PC attributes as the renditions each colour mode sends, and their changes.
+#include "platform/terminal/frame_writer.h"
 #include "platform/terminal/terminal_pen.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -43,6 +47,68 @@ TEST(TerminalPen, ChangesOnlyWhatDiffers) {
   EXPECT_EQ(penChange(pen(0x87), pen(0x07)), "\x1b[0;37;40m");
   auto bold = penFor(0x0F, ColourDepth::COLOURS_8);
   EXPECT_EQ(penChange(bold, penFor(0x07, ColourDepth::COLOURS_8)), "\x1b[0;37;40m");
+}
+
+// The bar colour 0x7F (bright white on light grey) and a few more in every
+// mode: the PC's palette where the terminal has it, the named colours else.
+TEST(TerminalPen, EachColourModeSendsItsOwnForm) {
+  const PenCase cases[] = {
+      {0x7F, ColourDepth::DIRECT, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+      {0x7F, ColourDepth::COLOURS_256, "\x1b[0;38;5;231;48;5;248m"},
+      {0x7F, ColourDepth::COLOURS_16, "\x1b[0;97;47m"},
+      {0x7F, ColourDepth::COLOURS_8, "\x1b[0;1;37;47m"},
+      {0x7F, ColourDepth::MONO, "\x1b[0;1;7m"},
+      {0x1E, ColourDepth::DIRECT, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"}, // yellow on blue
+      {0x1E, ColourDepth::COLOURS_256, "\x1b[0;38;5;227;48;5;19m"},
+      {0x06, ColourDepth::DIRECT, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"}, // brown, not dark yellow
+      {0x06, ColourDepth::COLOURS_256, "\x1b[0;38;5;130;48;5;16m"},
+      {0x38, ColourDepth::COLOURS_256, "\x1b[0;38;5;240;48;5;37m"},         // dark grey on cyan
+      {0x8F, ColourDepth::DIRECT, "\x1b[0;5;38;2;255;255;255;48;2;0;0;0m"}, // blink bit
+      {0xCF, ColourDepth::COLOURS_256, "\x1b[0;5;38;5;231;48;5;124m"},
+  };
+  for (const PenCase &c : cases)
+    EXPECT_EQ(penChange(std::nullopt, penFor(c.attr, c.depth)), c.sgr)
+        << "attr " << int(c.attr) << " depth " << int(c.depth);
+}
+
+TEST(TerminalPen, PcColoursTakeTheNearestCubeOrGreyEntries) {
+  const std::array<int, 16> expected = {16,  19, 34, 37, 124, 127, 130, 248,
+                                        240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc)
+    EXPECT_EQ(paletteEntry256(pc), expected[static_cast<std::size_t>(pc)]) << "PC colour " << pc;
+}
+
+TEST(TerminalPen, PaletteModesChangeOnlyWhatDiffers) {
+  auto rgb = [](std::uint8_t a) { return penFor(a, ColourDepth::DIRECT); };
+  EXPECT_EQ(penChange(rgb(0x17), rgb(0x17)), "");
+  EXPECT_EQ(penChange(rgb(0x17), rgb(0x1F)), "\x1b[38;2;255;255;255m");
+  EXPECT_EQ(penChange(rgb(0x17), rgb(0x27)), "\x1b[48;2;0;170;0m");
+  EXPECT_EQ(penChange(rgb(0x17), rgb(0x97)), "\x1b[5m");
+  auto indexed = [](std::uint8_t a) { return penFor(a, ColourDepth::COLOURS_256); };
+  EXPECT_EQ(penChange(indexed(0x07), indexed(0x08)), "\x1b[38;5;240m");
+  EXPECT_EQ(penChange(indexed(0x87), indexed(0x07)), "\x1b[0;38;5;248;48;5;16m");
+  // Black is a colour, not the terminal's default: it is sent like any other.
+  EXPECT_NE(penChange(rgb(0x70), rgb(0x07)).find("48;2;0;0;0"), std::string::npos);
+}
+
+TEST(TerminalPen, AFrameInTrueColourSendsOneRenditionPerRun) {
+  std::array<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen{};
+  screen.fill(makeCell(' ', 0x17));
+  for (int col = 10; col < 14; ++col)
+    screen[static_cast<std::size_t>(24 * SCREEN_COLS + col)] = makeCell('X', 0x7F);
+  FrameSettings settings;
+  settings.firstRow = 25;
+  settings.glyphs = glyphSetFor(true, "");
+  settings.depth = ColourDepth::DIRECT;
+  FrameState state;
+  CursorState cursor{25, 0, 0x20, 7};
+  std::string first = renderFrame(state, settings, TerminalSize{25, 80}, screen, cursor);
+  EXPECT_EQ(first, "\x1b[25H\x1b[0;38;2;170;170;170;48;2;0;0;170m" + std::string(10, ' ') +
+                       "\x1b[38;2;255;255;255;48;2;170;170;170mXXXX" +
+                       "\x1b[38;2;170;170;170;48;2;0;0;170m" + std::string(66, ' ') + "\x1b[?25l");
+  screen[static_cast<std::size_t>(24 * SCREEN_COLS + 11)] = makeCell('Y', 0x7F);
+  EXPECT_EQ(renderFrame(state, settings, TerminalSize{25, 80}, screen, cursor),
+            "\x1b[25;12H\x1b[38;2;255;255;255;48;2;170;170;170mY");
 }
 
 TEST(TerminalPen, ColourDepthFromTerminfo) {

@@ -483,13 +483,16 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
   std::vector<std::string> env;
   for (char **e = environ; e && *e; ++e)
     env.emplace_back(*e);
-  // These would override what the pty and TERM/LANG say, or move the
-  // programs' files out of their private directory.
-  for (const char *name :
-       {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME", "XDG_DATA_HOME"})
+  // These would override what the pty and TERM/LANG say, move the programs'
+  // files out of their private directory, or (COLORTERM) bring in the colour
+  // mode of the terminal the tests happen to run in.
+  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME",
+                           "XDG_DATA_HOME", "COLORTERM"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");
+  // The terminal's 16 named colours, which the tests read as palette 0-15.
+  setEnvironmentEntry(env, "ZAM_PALETTE=terminal");
   for (const auto &entry : options.environment)
     setEnvironmentEntry(env, entry);
   return env;

@@ -46,7 +46,8 @@ struct ProgramOptions {
   std::vector<std::string> args; // argv[1..]
   // The harness environment minus COLUMNS, LINES, TERMCAP, LC_ALL, LC_CTYPE,
   // ZAM_HOME, XDG_DATA_HOME (so the programs keep their files beside them),
-  // plus TERM=xterm-256color and LANG=C.UTF-8, then these entries:
+  // COLORTERM, plus TERM=xterm-256color, LANG=C.UTF-8 and ZAM_PALETTE=terminal
+  // (the terminal's 16 colours), then these entries:
   // "NAME=value" sets, a bare "NAME" removes.
   std::vector<std::string> environment;
   std::string workingDirectory; // empty: the harness's own

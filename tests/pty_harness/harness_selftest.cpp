@@ -434,6 +434,14 @@ TEST(HarnessStart, EnvironmentAndWorkingDirectory) {
   EXPECT_EQ(rowText(p, 0), "/tmp|xterm-256color|C.UTF-8|a b|unset|unsetunset");
 }
 
+TEST(HarnessStart, TheColourModeIsTheNamedColoursWhateverTheTestsRunIn) {
+  ::setenv("COLORTERM", "truecolor", 1);
+  auto p = startProgram(shellOptions(R"(printf '%s|%s' "${COLORTERM-unset}" "$ZAM_PALETTE")"));
+  expectCleanExit(p);
+  ::unsetenv("COLORTERM");
+  EXPECT_EQ(rowText(p, 0), "unset|terminal");
+}
+
 TEST(HarnessStart, FailuresThrowWithTheReason) {
   ProgramOptions missing;
   missing.path = "/nonexistent/program";
