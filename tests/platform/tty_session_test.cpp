@@ -13,6 +13,7 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <set>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -426,6 +427,31 @@ void tickHooksChild() {
 
 TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
   term.start(tickHooksChild);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
+// A hook that says when it is due is run for every edge all the same, but
+// in bursts at its due edges (and at the wait's end), not once per edge.
+void dueHookChild() {
+  std::vector<std::uint32_t> ranAt;
+  std::uint32_t added = platform::tickCount();
+  platform::addTickHook([&ranAt] { ranAt.push_back(platform::tickCount()); },
+                        [&ranAt] { return ranAt.size() % 9 == 0 ? 9u : 9u - ranAt.size() % 9; });
+  platform::waitTicks(20);
+  std::uint32_t now = platform::tickCount();
+  if (ranAt.size() != now - added)
+    _exit(3); // every edge counted
+  std::set<std::uint32_t> wakes(ranAt.begin(), ranAt.end());
+  if (wakes.size() > 4)
+    _exit(4); // woken at each edge
+  _exit(42);
+}
+
+TEST_F(TtySession, AHookThatSaysWhenItIsDueSeesEveryEdgeWithoutAWakeForEach) {
+  term.start(dueHookChild);
   std::optional<int> status = term.waitExit();
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFEXITED(*status));
