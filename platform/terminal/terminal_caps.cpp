@@ -73,6 +73,7 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.exitLineDrawing = escape::shiftIn();
     caps.enableLineDrawing = escape::lineDrawingInG1();
     caps.linuxConsole = true;
+    caps.scrollRegion = caps.index = caps.reverseIndex = true;
     return caps;
   }
   caps.acsc = VT100_ACSC;
@@ -87,6 +88,10 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.colours = many ? 256 : 8;
   }
   caps.cursorShapes = knownCursorShapes(term);
+  if (term != "dumb") {
+    caps.scrollRegion = caps.index = caps.reverseIndex = true;
+    caps.parmIndex = caps.parmReverseIndex = startsWithAny(term, {"xterm"});
+  }
   return caps;
 }
 
@@ -110,6 +115,12 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.enableLineDrawing = stringCap("enacs");
   if (!stringCap("Ss").empty())
     caps.cursorShapes = true;
+  std::string ind = stringCap("ind");
+  caps.scrollRegion = stringCap("csr") == "\x1b[%i%p1%d;%p2%dr";
+  caps.index = ind == "\n";
+  caps.reverseIndex = stringCap("ri") == escape::reverseIndex();
+  caps.parmIndex = stringCap("indn") == "\x1b[%p1%dS";
+  caps.parmReverseIndex = stringCap("rin") == "\x1b[%p1%dT";
   for (const KeyCap &k : KEY_CAPS)
     if (std::string s = stringCap(k.cap); !s.empty())
       caps.keys.emplace_back(s, k.key);

@@ -122,6 +122,8 @@ std::string restoreBytes(const SessionState &s) {
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
+  // A frame cut short may have left a band's scroll region set.
+  out += escape::scrollRegionReset();
   // Too small or not, the panel's lines may still show what was drawn there.
   out += escape::cursorTo(panelTop(s), 1);
   out += escape::clearBelow();
@@ -274,6 +276,8 @@ SessionResult startSession(int firstRow) {
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
+  s.settings.scroll = ScrollCaps{s.caps.scrollRegion, s.caps.index, s.caps.reverseIndex,
+                                 s.caps.parmIndex, s.caps.parmReverseIndex};
   tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
 
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only
