@@ -2,6 +2,7 @@
 // session on the pty's slave side; the test reads the screen back through
 // libvterm, which also answers the backend's queries as a terminal would.
 #include "platform/host.h"
+#include "platform/terminal/escapes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -230,6 +232,9 @@ public:
   }
   pid_t pid() const { return pid_; }
   int masterFd() const { return master_; }
+  bool wrote(std::string_view bytes) const { return output_.find(bytes) != std::string::npos; }
+  // Bytes for the terminal that do not come from the child (a shell's own).
+  void feedLocally(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 private:
   int master_ = -1, slave_ = -1;
@@ -316,6 +321,56 @@ TEST_F(TtySession, SigtermRestoresTheTerminal) {
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.line(13), "text 20");
   EXPECT_EQ(term.bracketedPaste(), false);
+}
+
+// A frame cut short just after scrolling a band of the panel: the region is
+// set and its reset has not gone out yet.
+void cutFrameChild() {
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  platform::waitTicks(1);
+  writeOut(platform::escape::scrollRegion(16, 24) + platform::escape::scrollUp(1) + "cut");
+  for (;;)
+    ::pause();
+}
+
+// Whether a line feed on the terminal's last line scrolls the whole screen,
+// as it does once no region is set.
+bool regionIsWhole(PtyTerminal &term) {
+  term.feedLocally("\x1b[25H");
+  std::string second = term.line(2);
+  term.feedLocally("\n");
+  return term.line(1) == second && term.line(25).empty();
+}
+
+TEST_F(TtySession, ASignalMidFrameLeavesNoScrollRegion) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGTSTP}) {
+    PtyTerminal t{25, 80};
+    t.start(cutFrameChild);
+    ASSERT_TRUE(t.pumpUntil([&] { return t.wrote("\x1b[16;24r\x1b[Scut"); })) << strsignal(sig);
+    t.pump(50);
+    ::kill(t.pid(), sig);
+    // Outside a job-control shell the stop itself is discarded; the terminal
+    // is given back all the same.
+    if (sig != SIGTSTP) {
+      std::optional<int> status = t.waitExit();
+      ASSERT_TRUE(status && WIFSIGNALED(*status)) << strsignal(sig);
+    }
+    ASSERT_TRUE(t.pumpUntil([&] { return t.panelClear(15); })) << strsignal(sig);
+    t.pump(50);
+    EXPECT_EQ(t.line(13), "text 20") << strsignal(sig);
+    EXPECT_TRUE(regionIsWhole(t)) << strsignal(sig);
+  }
+}
+
+// The same check finds a region left set: the test above can fail.
+TEST_F(TtySession, ARegionLeftSetKeepsTheLastLineFromScrollingTheScreen) {
+  term.feedLocally("\x1b[1Hfirst\x1b[2Hsecond\x1b[16;24r");
+  EXPECT_FALSE(regionIsWhole(term));
 }
 
 TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
