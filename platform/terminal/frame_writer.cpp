@@ -1,12 +1,14 @@
 #include "platform/terminal/frame_writer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace platform {
 namespace {
 
 constexpr std::uint8_t HIDDEN_CURSOR_BIT = 0x20;
 constexpr std::size_t LONGEST_GAP = 8; // cells rewritten instead of a move
+constexpr int MOST_BANDS = 3;          // scrolled in one frame
 
 struct FrameBuilder {
   FrameState &state;
@@ -201,7 +203,27 @@ std::vector<BandShift> bandShifts(const FrameState &state, const FrameSettings &
 
 // Scrolls the band on the terminal and in what we know it shows; the lines
 // scrolled in are unknown. Empty when the terminal cannot do it.
+// The attribute most of these rows' cells will have, for the blanks a
+// scroll brings in: nullopt where a blank would not look like one of ours.
+std::optional<std::uint8_t> blankAttr(const FrameSettings &settings,
+                                      std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
+                                      int firstRow, int lastRow) {
+  if (!settings.scroll.blanksInPen || settings.depth == ColourDepth::MONO)
+    return std::nullopt;
+  std::array<int, 256> counts{};
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int col = 1; col <= SCREEN_COLS; ++col)
+      ++counts[cellAttr(screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)])];
+  auto attr = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
+                                        counts.begin());
+  Pen pen = penFor(attr, settings.depth);
+  if (pen.reverse || pen.underline) // an erased cell takes the background only
+    return std::nullopt;
+  return attr;
+}
+
 std::string scrollBand(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
+                       std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
                        const BandShift &shift) {
   const ScrollCaps &caps = settings.scroll;
   int lines = shift.by > 0 ? shift.by : -shift.by;
@@ -231,16 +253,26 @@ std::string scrollBand(FrameState &state, const FrameSettings &settings, const T
   auto rowAt = [&](int row) {
     return state.shown.begin() + (row - settings.firstRow) * SCREEN_COLS;
   };
-  if (shift.by > 0) {
-    std::copy(rowAt(shift.top + lines), rowAt(shift.bottom + 1), rowAt(shift.top));
-    std::fill(rowAt(shift.bottom + 1 - lines), rowAt(shift.bottom + 1), std::nullopt);
-  } else {
-    std::copy_backward(rowAt(shift.top), rowAt(shift.bottom + 1 - lines), rowAt(shift.bottom + 1));
-    std::fill(rowAt(shift.top), rowAt(shift.top + lines), std::nullopt);
+  int newFirst = shift.by > 0 ? shift.bottom + 1 - lines : shift.top;
+  int newLast = newFirst + lines - 1;
+  // With bce the new lines are blanks in the pen's colours: set the pen the
+  // rows will mostly need, and the blanks among them need not be written.
+  std::string pen;
+  std::optional<std::uint16_t> blank;
+  if (std::optional<std::uint8_t> attr = blankAttr(settings, screen, newFirst, newLast)) {
+    Pen wanted = penFor(*attr, settings.depth);
+    pen = penChange(state.pen, wanted);
+    state.pen = wanted;
+    blank = makeCell(' ', *attr);
   }
+  if (shift.by > 0)
+    std::copy(rowAt(shift.top + lines), rowAt(shift.bottom + 1), rowAt(shift.top));
+  else
+    std::copy_backward(rowAt(shift.top), rowAt(shift.bottom + 1 - lines), rowAt(shift.bottom + 1));
+  std::fill(rowAt(newFirst), rowAt(newLast + 1), blank);
   // Setting and resetting the region homes the cursor.
   state.cursor.reset();
-  return escape::scrollRegion(top, bottom) + move + std::string(escape::scrollRegionReset());
+  return pen + escape::scrollRegion(top, bottom) + move + std::string(escape::scrollRegionReset());
 }
 
 } // namespace
@@ -290,16 +322,33 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
   FrameState cellsOnly = state;
   std::string best = drawCells(cellsOnly, settings, size, screen, cursor);
   FrameState bestState = std::move(cellsOnly);
-  for (const BandShift &shift : bandShifts(state, settings, screen)) {
-    FrameState scrolled = state;
-    std::string bytes = scrollBand(scrolled, settings, size, shift);
-    if (bytes.empty() || bytes.size() >= best.size())
-      continue;
-    bytes += drawCells(scrolled, settings, size, screen, cursor);
-    if (bytes.size() < best.size()) {
-      best = std::move(bytes);
-      bestState = std::move(scrolled);
+  // Band by band while each makes the frame shorter: a window whose middle
+  // row stays (the browse bar) moves as two bands.
+  FrameState base = state;
+  std::string scrolls;
+  for (int band = 0; band < MOST_BANDS; ++band) {
+    bool improved = false;
+    FrameState nextBase;
+    std::string nextScrolls;
+    for (const BandShift &shift : bandShifts(base, settings, screen)) {
+      FrameState scrolled = base;
+      std::string bytes = scrolls + scrollBand(scrolled, settings, size, screen, shift);
+      if (bytes.size() == scrolls.size() || bytes.size() >= best.size())
+        continue;
+      FrameState drawn = scrolled;
+      std::string frame = bytes + drawCells(drawn, settings, size, screen, cursor);
+      if (frame.size() < best.size()) {
+        best = std::move(frame);
+        bestState = std::move(drawn);
+        nextBase = std::move(scrolled);
+        nextScrolls = std::move(bytes);
+        improved = true;
+      }
     }
+    if (!improved)
+      break;
+    base = std::move(nextBase);
+    scrolls = std::move(nextScrolls);
   }
   state = std::move(bestState);
   return best;

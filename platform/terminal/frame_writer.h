@@ -30,6 +30,8 @@ struct ScrollCaps {
   bool reverseIndex = false;
   bool parmIndex = false;
   bool parmReverseIndex = false;
+  // bce: lines scrolled in are blank in the current background colour.
+  bool blanksInPen = false;
 };
 
 struct FrameSettings {

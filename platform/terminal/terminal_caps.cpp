@@ -91,6 +91,7 @@ TerminalCaps builtinCaps(std::string_view term) {
   if (term != "dumb") {
     caps.scrollRegion = caps.index = caps.reverseIndex = true;
     caps.parmIndex = caps.parmReverseIndex = startsWithAny(term, {"xterm"});
+    caps.backColourErase = startsWithAny(term, {"xterm"});
   }
   return caps;
 }
@@ -106,6 +107,7 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.colours = colours > 0 ? colours : 0;
   caps.autoMargins = tigetflag(const_cast<char *>("am")) > 0;
   caps.eatsNewlineAtMargin = tigetflag(const_cast<char *>("xenl")) > 0;
+  caps.backColourErase = tigetflag(const_cast<char *>("bce")) > 0;
   if (std::string acsc = stringCap("acsc"); !acsc.empty())
     caps.acsc = acsc;
   if (std::string s = stringCap("smacs"); !s.empty())

@@ -29,6 +29,7 @@ struct TerminalCaps {
   bool reverseIndex = false;     // ri
   bool parmIndex = false;        // indn
   bool parmReverseIndex = false; // rin
+  bool backColourErase = false;  // bce
   std::vector<std::pair<std::string, KeyCode>> keys;
 };
 

@@ -44,11 +44,11 @@ std::string recordText(int n) {
 
 // Title on row 15, records first.. on rows 16-24 (the bar on `barRow`, 0 for
 // none), the key line on row 25.
-Screen window(int first, int barRow = 0, int titleShift = 0) {
+Screen window(int first, int barRow = 0, int titleShift = 0, int fixedRow = 0) {
   Screen s{};
   putText(s, FIRST_ROW, titleShift == 0 ? "Directory  View" : recordText(first - 1), TITLE);
   for (int row = 16; row <= 24; ++row)
-    putText(s, row, recordText(first + row - 16), row == barRow ? BAR : NORMAL);
+    putText(s, row, recordText(row == fixedRow ? 0 : first + row - 16), row == barRow ? BAR : NORMAL);
   putText(s, 25, "F1 Help  F10 Quit", TITLE);
   return s;
 }
@@ -57,6 +57,7 @@ constexpr ScrollCaps NO_SCROLL{};
 constexpr ScrollCaps PARM{true, true, true, true, true};
 constexpr ScrollCaps INDEX_ONLY{true, true, true, false, false};
 constexpr ScrollCaps NO_REGION{false, true, true, true, true};
+constexpr ScrollCaps PARM_BCE{true, true, true, true, true, true};
 
 struct ScrollCase {
   const char *what;
@@ -143,6 +144,11 @@ const ScrollCase CASES[] = {
      "\x1b[21;28r\x1b[S\x1b[r", true},
     {"a band touching the panel's top keeps the top row out of it", PARM, window(10, 0, 1),
      window(11, 0, 1), "\x1b[21;29r\x1b[S\x1b[r", true},
+    {"with bce the scrolled-in blanks are moved over", PARM_BCE, window(10), window(11),
+     "\x1b[37;40m\x1b[21;29r\x1b[S\x1b[r\x1b[29H19T  Namet133\x1b[23Cremark 247\x1b[11C(219) 555-1589",
+     true},
+    {"a row that stays splits the window into two bands", PARM, window(10, 20, 0, 20),
+     window(11, 20, 0, 20), "\x1b[21;24r\x1b[S\x1b[r\x1b[26;29r\x1b[S\x1b[r", true},
     {"no scroll region: the cell diff", NO_REGION, window(10), window(11), "\x1b[21;", false},
     {"no scrolling at all: the cell diff", NO_SCROLL, window(10), window(11), "\x1b[21;", false},
 };
