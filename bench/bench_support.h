@@ -69,8 +69,8 @@ inline long long wakeUps(pid_t pid) {
 // A directory of `count` records whose names, remarks and numbers all differ
 // from one record to the next, in name order.
 inline std::string distinctDirectory(int count) {
-  static const char *const first[] = {"Ada",  "Ben",  "Cleo", "Dov",  "Eva", "Finn", "Gus",
-                                      "Hana", "Ivo",  "Jade", "Kurt", "Lena", "Milo", "Nina"};
+  static const char *const first[] = {"Ada",  "Ben", "Cleo", "Dov",  "Eva",  "Finn", "Gus",
+                                      "Hana", "Ivo", "Jade", "Kurt", "Lena", "Milo", "Nina"};
   static const char *const remarks[] = {"office", "home", "mobile", "fax", "club", "school",
                                         "shop",   "lab",  "desk",   "car", "farm"};
   std::string file;

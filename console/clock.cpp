@@ -93,7 +93,8 @@ void setClock(int row, int col, int attr, int clockSwitch) {
     platform::removeTickHook(*c.hook);
   // The text changes only when the countdown runs out: the waits may sleep
   // until then.
-  c.hook = platform::addTickHook(updateStep, [] { return static_cast<std::uint32_t>(clock().countdown); });
+  c.hook = platform::addTickHook(updateStep,
+                                 [] { return static_cast<std::uint32_t>(clock().countdown); });
 }
 
 bool clockRunning() {

@@ -188,8 +188,7 @@ std::optional<std::uint32_t> nextHookWakeTick() {
   // current one.
   std::optional<std::uint64_t> first;
   for (const auto &hook : host().tickHooks) {
-    std::uint64_t edges =
-        hook.edgesUntilDue ? std::max<std::uint32_t>(hook.edgesUntilDue(), 1) : 1;
+    std::uint64_t edges = hook.edgesUntilDue ? std::max<std::uint32_t>(hook.edgesUntilDue(), 1) : 1;
     if (!first || edges < *first)
       first = edges;
   }

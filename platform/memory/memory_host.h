@@ -41,7 +41,7 @@ std::size_t keysLeft();
 // A key that arrives only once the clock has reached `tick`.
 void pushKeyAt(std::uint32_t tick, KeyCode key);
 
-void advanceTicks(std::uint32_t n);  // runs the tick hooks per edge
+void advanceTicks(std::uint32_t n); // runs the tick hooks per edge
 
 // The tick at which the terminal host, idle in a wait for a key, would next
 // wake for the tick hooks (each due when it says it is): nullopt with none.

@@ -164,8 +164,9 @@ bool rowMatches(const FrameState &state, const FrameSettings &settings,
 // For each distance and direction the longest run of rows that would be right
 // after scrolling, as the band to scroll. The panel's first row never moves:
 // a band starts below it, so the scroll touches panel lines only.
-std::vector<BandShift> bandShifts(const FrameState &state, const FrameSettings &settings,
-                                  std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen) {
+std::vector<BandShift>
+bandShifts(const FrameState &state, const FrameSettings &settings,
+           std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen) {
   std::vector<BandShift> shifts;
   const ScrollCaps &caps = settings.scroll;
   bool up = caps.region && (caps.index || caps.parmIndex);
@@ -205,17 +206,18 @@ std::vector<BandShift> bandShifts(const FrameState &state, const FrameSettings &
 // scrolled in are unknown. Empty when the terminal cannot do it.
 // The attribute most of these rows' cells will have, for the blanks a
 // scroll brings in: nullopt where a blank would not look like one of ours.
-std::optional<std::uint8_t> blankAttr(const FrameSettings &settings,
-                                      std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                                      int firstRow, int lastRow) {
+std::optional<std::uint8_t>
+blankAttr(const FrameSettings &settings,
+          std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen, int firstRow,
+          int lastRow) {
   if (!settings.scroll.blanksInPen || settings.depth == ColourDepth::MONO)
     return std::nullopt;
   std::array<int, 256> counts{};
   for (int row = firstRow; row <= lastRow; ++row)
     for (int col = 1; col <= SCREEN_COLS; ++col)
       ++counts[cellAttr(screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)])];
-  auto attr = static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) -
-                                        counts.begin());
+  auto attr =
+      static_cast<std::uint8_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
   Pen pen = penFor(attr, settings.depth);
   if (pen.reverse || pen.underline) // an erased cell takes the background only
     return std::nullopt;

@@ -276,9 +276,9 @@ SessionResult startSession(int firstRow) {
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
-  s.settings.scroll = ScrollCaps{s.caps.scrollRegion, s.caps.index, s.caps.reverseIndex,
-                                 s.caps.parmIndex, s.caps.parmReverseIndex,
-                                 s.caps.backColourErase};
+  s.settings.scroll = ScrollCaps{s.caps.scrollRegion,     s.caps.index,
+                                 s.caps.reverseIndex,     s.caps.parmIndex,
+                                 s.caps.parmReverseIndex, s.caps.backColourErase};
   tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
 
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only

@@ -34,11 +34,11 @@ void putText(Screen &s, int row, const std::string &text, std::uint8_t attr) {
 // A record line whose every field differs from its neighbours'.
 std::string recordText(int n) {
   char line[81];
-  std::snprintf(line, sizeof line, "%02d%c  %-30s %-18s %16s", n % 100, 'A' + n % 26,
-                ("Name" + std::string(1, static_cast<char>('a' + n % 26)) + std::to_string(n * 7))
-                    .c_str(),
-                ("remark " + std::to_string(n * 13)).c_str(),
-                ("(" + std::to_string(200 + n) + ") 555-" + std::to_string(1000 + n * 31)).c_str());
+  std::snprintf(
+      line, sizeof line, "%02d%c  %-30s %-18s %16s", n % 100, 'A' + n % 26,
+      ("Name" + std::string(1, static_cast<char>('a' + n % 26)) + std::to_string(n * 7)).c_str(),
+      ("remark " + std::to_string(n * 13)).c_str(),
+      ("(" + std::to_string(200 + n) + ") 555-" + std::to_string(1000 + n * 31)).c_str());
   return line;
 }
 
@@ -48,7 +48,8 @@ Screen window(int first, int barRow = 0, int titleShift = 0, int fixedRow = 0) {
   Screen s{};
   putText(s, FIRST_ROW, titleShift == 0 ? "Directory  View" : recordText(first - 1), TITLE);
   for (int row = 16; row <= 24; ++row)
-    putText(s, row, recordText(row == fixedRow ? 0 : first + row - 16), row == barRow ? BAR : NORMAL);
+    putText(s, row, recordText(row == fixedRow ? 0 : first + row - 16),
+            row == barRow ? BAR : NORMAL);
   putText(s, 25, "F1 Help  F10 Quit", TITLE);
   return s;
 }
