@@ -54,6 +54,42 @@ inline double cpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Times the process has gone to sleep and been woken (voluntary context
+// switches): each is one wake-up of an idle program.
+inline long long wakeUps(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const std::string field = "voluntary_ctxt_switches:";
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0)
+      return std::stoll(line.substr(field.size()));
+  return -1;
+}
+
+// A directory of `count` records whose names, remarks and numbers all differ
+// from one record to the next, in name order.
+inline std::string distinctDirectory(int count) {
+  static const char *const first[] = {"Ada",  "Ben", "Cleo", "Dov",  "Eva",  "Finn", "Gus",
+                                      "Hana", "Ivo", "Jade", "Kurt", "Lena", "Milo", "Nina"};
+  static const char *const remarks[] = {"office", "home", "mobile", "fax", "club", "school",
+                                        "shop",   "lab",  "desk",   "car", "farm"};
+  std::string file;
+  for (int i = 0; i < count; ++i) {
+    std::string surname;
+    surname += static_cast<char>('A' + (i * 26) / count);
+    surname += static_cast<char>('a' + (i * 7) % 26);
+    surname += static_cast<char>('a' + (i * 11 + 3) % 26);
+    surname += "son";
+    std::string name = surname + ", " + first[i % 14] + " " + std::to_string(i) + "  " +
+                       remarks[i % 11] + " " + std::to_string(i * 37 % 1000);
+    std::string number = "(" + std::to_string(200 + i % 700) + ") " +
+                         std::to_string(555 + i % 300) + "-" + std::to_string(1000 + i * 13);
+    file += directoryRecord(std::to_string(i % 10) + std::string(1, 'A' + i % 26), name, number) +
+            "\r\n";
+  }
+  return file;
+}
+
 inline e2e::PtyProgram start(const DialerInstall &install, int rows = 25) {
   e2e::ProgramOptions options;
   options.path = install.exe();

@@ -1,7 +1,8 @@
 // Reports, for a scripted session of the real dialer in a pseudo-terminal: the
 // time to the first frame, the bytes of the full first frame, of each browse
 // key, of a typed character and a Down in the record editor and of a search
-// hit, and the CPU time while it idles with the clock running.
+// hit; the bytes of each browse move on a directory whose records all differ;
+// and the wake-ups and CPU time while it idles 60 s with the clock on and off.
 #include "bench_support.h"
 
 #include <cstdio>
@@ -29,6 +30,67 @@ double meanBytes(e2e::PtyProgram &p, const std::string &key, int repeats = 5) {
 
 void report(const char *name, double bytes, int repeats = 5) {
   std::printf("bytes per key %-16s %6.0f (mean of %d)\n", name, bytes, repeats);
+}
+
+// The browse window on records that share nothing: no cell of a moved row
+// stays as it was, so this is the cost of moving the rows themselves.
+void browseOnDistinctRecords() {
+  DialerInstall install;
+  auto config = config::newConfigRecord(true);
+  config.showTime = 0;
+  config::writeConfigFile(install.file("ZAM.CNF"), config);
+  install.writeFile("ZAM.DIR", bench::distinctDirectory(200));
+  auto p = bench::start(install);
+  if (!e2e::waitForText(p, 24, "Press Any Key ...")) {
+    std::fprintf(stderr, "no start-up panel\n%s", e2e::screenDump(p).c_str());
+    return;
+  }
+  e2e::sendKeys(p, " ");
+  e2e::waitForText(p, 14, "View");
+  e2e::pumpFor(p, milliseconds(200));
+  std::printf("200 distinct records:\n");
+  const KeyCost keys[] = {
+      {"Down", e2e::keys::xterm(e2e::keys::Key::Down)},
+      {"PgDn", e2e::keys::xterm(e2e::keys::Key::PageDown)},
+      {"Up", e2e::keys::xterm(e2e::keys::Key::Up)},
+      {"PgUp", e2e::keys::xterm(e2e::keys::Key::PageUp)},
+      {"End", e2e::keys::xterm(e2e::keys::Key::End)},
+      {"Home", e2e::keys::xterm(e2e::keys::Key::Home)},
+  };
+  // Down and Up start in the middle of the file, where the window moves.
+  for (int i = 0; i < 3; ++i)
+    meanBytes(p, e2e::keys::xterm(e2e::keys::Key::PageDown), 1);
+  for (const auto &k : keys)
+    report(k.name, meanBytes(p, k.bytes));
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForExit(p);
+}
+
+// Wake-ups per second and CPU of the dialer idle in the browse window.
+void idleFor60Seconds(bool clockOn) {
+  DialerInstall install;
+  auto config = config::newConfigRecord(true);
+  config.showTime = clockOn ? -1 : 0;
+  config::writeConfigFile(install.file("ZAM.CNF"), config);
+  install.writeFile("ZAM.DIR", bench::sampleDirectory(50));
+  auto p = bench::start(install);
+  if (!e2e::waitForText(p, 24, "Press Any Key ..."))
+    return;
+  e2e::sendKeys(p, " ");
+  e2e::waitForText(p, 14, "View");
+  e2e::pumpFor(p, milliseconds(500));
+  pid_t pid = e2e::childPid(p);
+  double cpuBefore = bench::cpuSeconds(pid);
+  long long wakesBefore = bench::wakeUps(pid);
+  std::size_t bytesBefore = e2e::output(p).size();
+  constexpr double SECONDS = 60;
+  e2e::pumpFor(p, seconds(60));
+  double cpu = bench::cpuSeconds(pid) - cpuBefore;
+  double wakes = static_cast<double>(bench::wakeUps(pid) - wakesBefore) / SECONDS;
+  std::printf("idle 60 s, clock %-3s  %6.2f wake-ups/s, %6.3f s CPU, %zu bytes written\n",
+              clockOn ? "on" : "off", wakes, cpu, e2e::output(p).size() - bytesBefore);
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForExit(p);
 }
 
 } // namespace
@@ -90,18 +152,14 @@ int main() {
   e2e::waitForText(p, 14, "View");
   e2e::pumpFor(p, milliseconds(200));
 
-  pid_t pid = e2e::childPid(p);
-  double cpuBefore = bench::cpuSeconds(pid);
-  std::size_t idleBefore = e2e::output(p).size();
-  e2e::pumpFor(p, seconds(10));
-  double cpuIdle = bench::cpuSeconds(pid) - cpuBefore;
-  std::printf("idle 10 s with the clock on %8.3f s CPU, %zu bytes written\n", cpuIdle,
-              e2e::output(p).size() - idleBefore);
-
   // The editor changed records: decline the save question.
   e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
   e2e::waitForText(p, 19, "Save Directory");
   e2e::sendKeys(p, "n");
   e2e::waitForExit(p);
+
+  browseOnDistinctRecords();
+  idleFor60Seconds(true);
+  idleFor60Seconds(false);
   return 0;
 }

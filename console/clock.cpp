@@ -91,7 +91,10 @@ void setClock(int row, int col, int attr, int clockSwitch) {
   // have dropped it (a reset test host does).
   if (c.hook)
     platform::removeTickHook(*c.hook);
-  c.hook = platform::addTickHook(updateStep);
+  // The text changes only when the countdown runs out: the waits may sleep
+  // until then.
+  c.hook = platform::addTickHook(updateStep,
+                                 [] { return static_cast<std::uint32_t>(clock().countdown); });
 }
 
 bool clockRunning() {

@@ -109,8 +109,15 @@ void sleepMicroseconds(std::uint32_t us);
 // once per tick edge from the one after they were added, in the order they
 // were added. Each has its own id, so adding or removing one leaves the
 // others running. A hook may add or remove hooks, itself included.
+//
+// A hook may also say how many more edges pass before running it changes
+// anything (`edgesUntilDue`, at least 1; 1 is the next edge). The waits then
+// sleep through the edges in between and, once that edge comes or the wait
+// ends for another reason, run the hook for every edge it slept through, in
+// order, so it still counts each one. A hook without it is due at every edge.
 using TickHookId = std::uint32_t;
-TickHookId addTickHook(std::function<void()> hook);
+using TickHookDue = std::function<std::uint32_t()>;
+TickHookId addTickHook(std::function<void()> hook, TickHookDue edgesUntilDue = {});
 // An id that was never given or is already removed changes nothing.
 void removeTickHook(TickHookId id);
 

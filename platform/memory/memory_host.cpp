@@ -35,6 +35,7 @@ struct MemoryHost {
   struct TickHook {
     platform::TickHookId id;
     std::function<void()> run;
+    platform::TickHookDue edgesUntilDue;
   };
   std::vector<TickHook> tickHooks; // in the order they were added
   platform::TickHookId lastHookId = 0;
@@ -192,6 +193,20 @@ void advanceTicks(std::uint32_t n) {
   advanceEdges(n);
 }
 
+std::optional<std::uint32_t> nextHookWakeTick() {
+  // Simulated time runs every hook at every edge, so each has seen the
+  // current one.
+  std::optional<std::uint64_t> first;
+  for (const auto &hook : host().tickHooks) {
+    std::uint64_t edges = hook.edgesUntilDue ? std::max<std::uint32_t>(hook.edgesUntilDue(), 1) : 1;
+    if (!first || edges < *first)
+      first = edges;
+  }
+  if (!first)
+    return std::nullopt;
+  return static_cast<std::uint32_t>(currentTick() + *first);
+}
+
 std::uint64_t elapsedMicroseconds() {
   return host().micros;
 }
@@ -320,10 +335,10 @@ void sleepMicroseconds(std::uint32_t us) {
   advanceTo(host().micros + us);
 }
 
-TickHookId addTickHook(std::function<void()> hook) {
+TickHookId addTickHook(std::function<void()> hook, TickHookDue edgesUntilDue) {
   MemoryHost &h = host();
   TickHookId id = ++h.lastHookId;
-  h.tickHooks.push_back({id, std::move(hook)});
+  h.tickHooks.push_back({id, std::move(hook), std::move(edgesUntilDue)});
   return id;
 }
 

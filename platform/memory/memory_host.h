@@ -2,6 +2,7 @@
 #include "platform/keys.h"
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,7 +47,12 @@ std::size_t scanCodesLeft();
 // A key that arrives only once the clock has reached `tick`.
 void pushKeyAt(std::uint32_t tick, KeyCode key);
 
-void advanceTicks(std::uint32_t n);  // runs the tick hooks per edge
+void advanceTicks(std::uint32_t n); // runs the tick hooks per edge
+
+// The tick at which the terminal host, idle in a wait for a key, would next
+// wake for the tick hooks (each due when it says it is): nullopt with none.
+// Simulated time itself still runs every hook at every edge.
+std::optional<std::uint32_t> nextHookWakeTick();
 std::uint64_t elapsedMicroseconds(); // total simulated time
 
 struct Tone {

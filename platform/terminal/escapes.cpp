@@ -40,6 +40,18 @@ std::string lineFeeds(int n) {
   return std::string(static_cast<std::size_t>(n > 0 ? n : 0), '\n');
 }
 
+std::string scrollRegion(int top, int bottom) {
+  return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
+}
+
+std::string scrollUp(int n) {
+  return csiCount(n, 'S');
+}
+
+std::string scrollDown(int n) {
+  return csiCount(n, 'T');
+}
+
 std::string sgr(const SgrParams &params) {
   std::string out = "\x1b[";
   for (std::size_t k = 0; k < params.size(); ++k) {

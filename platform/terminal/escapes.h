@@ -38,6 +38,21 @@ constexpr std::string_view nextLineStart() {
 // LF n times: down n lines; on the last line each one scrolls the text up.
 std::string lineFeeds(int n);
 
+// Scrolling a band of lines. DECSTBM sets the region (and homes the cursor);
+// lines scroll inside it only.
+std::string scrollRegion(int top, int bottom);
+// DECSTBM without parameters: the whole screen again.
+constexpr std::string_view scrollRegionReset() {
+  return "\x1b[r";
+}
+// SU / SD: the region's text n lines up / down, the cursor staying put.
+std::string scrollUp(int n);
+std::string scrollDown(int n);
+// RI: up one line; on the region's top line the text scrolls down.
+constexpr std::string_view reverseIndex() {
+  return "\x1bM";
+}
+
 // Clearing: ED 0, from the cursor to the end of the screen.
 constexpr std::string_view clearBelow() {
   return "\x1b[J";

@@ -12,12 +12,26 @@
 
 // Turns screen memory into the bytes of one frame: only the panel cells that
 // differ from what the terminal shows, with the fewest cursor moves and
-// rendition changes, then the cursor as the toolkit set it.
+// rendition changes, then the cursor as the toolkit set it. Where the new
+// panel is the old one moved by whole rows inside a band, and the terminal
+// can, the band is scrolled first when that costs fewer bytes; the scroll
+// region is reset within the same frame, so it never outlives it.
 namespace platform {
 
 struct TerminalSize {
   int lines = 0;
   int columns = 0;
+};
+
+// Which ways of scrolling a band of lines the terminal has (see TerminalCaps).
+struct ScrollCaps {
+  bool region = false; // without it nothing scrolls
+  bool index = false;
+  bool reverseIndex = false;
+  bool parmIndex = false;
+  bool parmReverseIndex = false;
+  // bce: lines scrolled in are blank in the current background colour.
+  bool blanksInPen = false;
 };
 
 struct FrameSettings {
@@ -28,6 +42,7 @@ struct FrameSettings {
   std::string exitLineDrawing = std::string(escape::asciiInG0());
   bool cursorShapes = true;     // DECSCUSR is understood
   bool lastColumnWraps = false; // no xenl: writing the last column moves on
+  ScrollCaps scroll;
 };
 
 struct TerminalPos {

@@ -94,6 +94,7 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.exitLineDrawing = escape::shiftIn();
     caps.enableLineDrawing = escape::lineDrawingInG1();
     caps.linuxConsole = true;
+    caps.scrollRegion = caps.index = caps.reverseIndex = true;
     return caps;
   }
   caps.acsc = VT100_ACSC;
@@ -110,6 +111,11 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.directColour = term.find("direct") != std::string_view::npos;
   }
   caps.cursorShapes = knownCursorShapes(term);
+  if (term != "dumb") {
+    caps.scrollRegion = caps.index = caps.reverseIndex = true;
+    caps.parmIndex = caps.parmReverseIndex = startsWithAny(term, {"xterm"});
+    caps.backColourErase = startsWithAny(term, {"xterm"});
+  }
   return caps;
 }
 
@@ -125,6 +131,7 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.directColour = extendedCapPresent("RGB") || extendedCapPresent("Tc");
   caps.autoMargins = tigetflag(const_cast<char *>("am")) > 0;
   caps.eatsNewlineAtMargin = tigetflag(const_cast<char *>("xenl")) > 0;
+  caps.backColourErase = tigetflag(const_cast<char *>("bce")) > 0;
   if (std::string acsc = stringCap("acsc"); !acsc.empty())
     caps.acsc = acsc;
   if (std::string s = stringCap("smacs"); !s.empty())
@@ -134,6 +141,12 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.enableLineDrawing = stringCap("enacs");
   if (!stringCap("Ss").empty())
     caps.cursorShapes = true;
+  std::string ind = stringCap("ind");
+  caps.scrollRegion = stringCap("csr") == "\x1b[%i%p1%d;%p2%dr";
+  caps.index = ind == "\n";
+  caps.reverseIndex = stringCap("ri") == escape::reverseIndex();
+  caps.parmIndex = stringCap("indn") == "\x1b[%p1%dS";
+  caps.parmReverseIndex = stringCap("rin") == "\x1b[%p1%dT";
   for (const KeyCap &k : KEY_CAPS)
     if (std::string s = stringCap(k.cap); !s.empty())
       caps.keys.emplace_back(s, k.key);

@@ -24,6 +24,14 @@ struct TerminalCaps {
   std::string enableLineDrawing; // enacs, sent once at start
   bool cursorShapes = false;     // DECSCUSR
   bool linuxConsole = false;     // bell pitch and length escapes
+  // Scrolling a band of lines, each only where the entry's string is the
+  // sequence we send (DECSTBM, LF, RI, SU, SD).
+  bool scrollRegion = false;     // csr
+  bool index = false;            // ind
+  bool reverseIndex = false;     // ri
+  bool parmIndex = false;        // indn
+  bool parmReverseIndex = false; // rin
+  bool backColourErase = false;  // bce
   std::vector<std::pair<std::string, KeyCode>> keys;
 };
 

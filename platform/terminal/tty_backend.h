@@ -28,7 +28,8 @@ std::uint64_t ticksNow();
 std::int64_t deadlineForTick(std::uint32_t target);
 // Runs each tick hook once for each tick edge it has not seen yet.
 void runTickHooks();
-// When a tick hook next wants to run, if any is set.
+// When a tick hook next needs to run (the earliest edge a hook is due at),
+// if any is set.
 std::optional<std::int64_t> nextTickHookNs();
 
 // tty_signals.cpp

@@ -24,6 +24,7 @@ std::int64_t readMonotonic() {
 struct TickHook {
   TickHookId id = 0;
   std::function<void()> run;
+  TickHookDue edgesUntilDue;  // empty: due at every edge
   std::uint64_t seenTick = 0; // last edge this hook has seen
 };
 
@@ -45,6 +46,19 @@ const TickHook *furthestBehind(const ClockState &c) {
     return a.seenTick < b.seenTick;
   });
   return oldest == c.hooks.end() ? nullptr : &*oldest;
+}
+
+// The first edge at which some hook needs to run: the one after the last it
+// has seen, or later when it says so.
+std::optional<std::uint64_t> nextHookDueTick(const std::vector<TickHook> &hooks) {
+  std::optional<std::uint64_t> first;
+  for (const TickHook &h : hooks) {
+    std::uint64_t edges = h.edgesUntilDue ? std::max<std::uint32_t>(h.edgesUntilDue(), 1) : 1;
+    std::uint64_t due = h.seenTick + edges;
+    if (!first || due < *first)
+      first = due;
+  }
+  return first;
 }
 
 // Program start is taken when the program loads, not at the first call.
@@ -105,10 +119,10 @@ void runTickHooks() {
 }
 
 std::optional<std::int64_t> nextTickHookNs() {
-  const TickHook *behind = furthestBehind(clockState());
-  if (!behind)
+  std::optional<std::uint64_t> due = nextHookDueTick(clockState().hooks);
+  if (!due)
     return std::nullopt;
-  return tickStartNs(behind->seenTick + 1);
+  return tickStartNs(*due);
 }
 
 } // namespace tty
@@ -127,10 +141,10 @@ void sleepMicroseconds(std::uint32_t us) {
   tty::waitLoop(tty::monotonicNs() + static_cast<std::int64_t>(us) * 1000, false);
 }
 
-TickHookId addTickHook(std::function<void()> hook) {
+TickHookId addTickHook(std::function<void()> hook, TickHookDue edgesUntilDue) {
   ClockState &c = clockState();
   TickHookId id = ++c.lastId;
-  c.hooks.push_back(TickHook{id, std::move(hook), tty::ticksNow()});
+  c.hooks.push_back(TickHook{id, std::move(hook), std::move(edgesUntilDue), tty::ticksNow()});
   return id;
 }
 

@@ -1,7 +1,8 @@
 // Keys from the terminal and the waits. Every wait is a ppoll() on the
-// terminal and the signal pipe with a deadline: the next tick edge when a
-// tick hook runs, the escape timeout when a sequence is incomplete, or the
-// caller's own. A frame goes out before each sleep.
+// terminal and the signal pipe with a deadline: the edge the first tick hook
+// is due at (with no hook an idle wait sleeps outright), the escape timeout
+// when a sequence is incomplete, or the caller's own. A frame goes out before
+// each sleep.
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
 

@@ -130,6 +130,8 @@ std::string restoreBytes(const SessionState &s) {
   out += escape::resetRendition();
   // A signal may cut in while the last cell is written with wrapping off.
   out += escape::autoWrapOn();
+  // A frame cut short may have left a band's scroll region set.
+  out += escape::scrollRegionReset();
   // Too small or not, the panel's lines may still show what was drawn there.
   out += escape::cursorTo(panelTop(s), 1);
   out += escape::clearBelow();
@@ -286,6 +288,9 @@ SessionResult startSession(int firstRow) {
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
+  s.settings.scroll = ScrollCaps{s.caps.scrollRegion,     s.caps.index,
+                                 s.caps.reverseIndex,     s.caps.parmIndex,
+                                 s.caps.parmReverseIndex, s.caps.backColourErase};
   tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
 
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only

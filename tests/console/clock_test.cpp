@@ -148,3 +148,30 @@ TEST_F(ClockTest, NearTheScreenEdgeItWritesOnlyCellsOnTheScreen) {
 }
 
 } // namespace
+
+// An idle wait need only wake when the shown second changes, and not at all
+// without the clock.
+TEST_F(ClockTest, AnIdleWaitIsAskedToWakeOncePerShownSecond) {
+  EXPECT_EQ(memhost::nextHookWakeTick(), std::nullopt);
+  startAt(9, 5, 6);
+  for (int second = 0; second < 3; ++second) {
+    std::uint32_t now = platform::tickCount();
+    ASSERT_EQ(memhost::nextHookWakeTick(), now + 18);
+    std::string before = shown();
+    memhost::advanceTicks(17);
+    EXPECT_EQ(shown(), before) << "nothing to show before the wake";
+    EXPECT_EQ(memhost::nextHookWakeTick(), now + 18);
+    memhost::advanceTicks(1);
+    EXPECT_NE(shown(), before);
+  }
+  console::setClock(ROW, COL, ATTR, console::CLOCK_OFF);
+  EXPECT_EQ(memhost::nextHookWakeTick(), std::nullopt);
+}
+
+TEST_F(ClockTest, AnotherHookDueEveryEdgeKeepsTheWakeAtTheNextEdge) {
+  startAt(9, 5, 6);
+  platform::TickHookId every = platform::addTickHook([] {});
+  EXPECT_EQ(memhost::nextHookWakeTick(), platform::tickCount() + 1);
+  platform::removeTickHook(every);
+  EXPECT_EQ(memhost::nextHookWakeTick(), platform::tickCount() + 18);
+}

@@ -2,6 +2,7 @@
 // session on the pty's slave side; the test reads the screen back through
 // libvterm, which also answers the backend's queries as a terminal would.
 #include "platform/host.h"
+#include "platform/terminal/escapes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <set>
 #include <string>
-#include <vector>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
+#include <vector>
 #include <vterm.h>
 
 namespace {
@@ -296,6 +298,9 @@ public:
   }
   pid_t pid() const { return pid_; }
   int masterFd() const { return master_; }
+  bool wrote(std::string_view bytes) const { return output_.find(bytes) != std::string::npos; }
+  // Bytes for the terminal that do not come from the child (a shell's own).
+  void feedLocally(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 private:
   int master_ = -1, slave_ = -1;
@@ -400,16 +405,26 @@ void PrintTo(const EndingSignal &e, std::ostream *os) {
 
 std::vector<EndingSignal> endingSignals() {
   return {
-      {"SIGQUIT", SIGQUIT},     {"SIGUSR1", SIGUSR1},
-      {"SIGUSR2", SIGUSR2},     {"SIGPIPE", SIGPIPE},
-      {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM},
-      {"SIGPROF", SIGPROF},     {"SIGXCPU", SIGXCPU},
-      {"SIGXFSZ", SIGXFSZ},     {"SIGIO", SIGIO},
-      {"SIGPWR", SIGPWR},       {"RealTimeSignal", SIGRTMIN + 3},
-      {"SIGSEGV", SIGSEGV},     {"SIGBUS", SIGBUS},
-      {"SIGILL", SIGILL},       {"SIGFPE", SIGFPE},
-      {"SIGABRT", SIGABRT},     {"SIGTRAP", SIGTRAP},
-      {"SIGSYS", SIGSYS},       {"AWriteToAPageWithNoAccess", SIGSEGV, 'F'},
+      {"SIGQUIT", SIGQUIT},
+      {"SIGUSR1", SIGUSR1},
+      {"SIGUSR2", SIGUSR2},
+      {"SIGPIPE", SIGPIPE},
+      {"SIGALRM", SIGALRM},
+      {"SIGVTALRM", SIGVTALRM},
+      {"SIGPROF", SIGPROF},
+      {"SIGXCPU", SIGXCPU},
+      {"SIGXFSZ", SIGXFSZ},
+      {"SIGIO", SIGIO},
+      {"SIGPWR", SIGPWR},
+      {"RealTimeSignal", SIGRTMIN + 3},
+      {"SIGSEGV", SIGSEGV},
+      {"SIGBUS", SIGBUS},
+      {"SIGILL", SIGILL},
+      {"SIGFPE", SIGFPE},
+      {"SIGABRT", SIGABRT},
+      {"SIGTRAP", SIGTRAP},
+      {"SIGSYS", SIGSYS},
+      {"AWriteToAPageWithNoAccess", SIGSEGV, 'F'},
       {"AStackOverflow", SIGSEGV, 'S'},
   };
 }
@@ -521,6 +536,56 @@ TEST_F(TtySession, SignalsTheCallerIgnoresOrHandlesStayTheCallers) {
   expectSameModes(term.modes(), term.original());
 }
 
+// A frame cut short just after scrolling a band of the panel: the region is
+// set and its reset has not gone out yet.
+void cutFrameChild() {
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  platform::waitTicks(1);
+  writeOut(platform::escape::scrollRegion(16, 24) + platform::escape::scrollUp(1) + "cut");
+  for (;;)
+    ::pause();
+}
+
+// Whether a line feed on the terminal's last line scrolls the whole screen,
+// as it does once no region is set.
+bool regionIsWhole(PtyTerminal &term) {
+  term.feedLocally("\x1b[25H");
+  std::string second = term.line(2);
+  term.feedLocally("\n");
+  return term.line(1) == second && term.line(25).empty();
+}
+
+TEST_F(TtySession, ASignalMidFrameLeavesNoScrollRegion) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGTSTP}) {
+    PtyTerminal t{25, 80};
+    t.start(cutFrameChild);
+    ASSERT_TRUE(t.pumpUntil([&] { return t.wrote("\x1b[16;24r\x1b[Scut"); })) << strsignal(sig);
+    t.pump(50);
+    ::kill(t.pid(), sig);
+    // Outside a job-control shell the stop itself is discarded; the terminal
+    // is given back all the same.
+    if (sig != SIGTSTP) {
+      std::optional<int> status = t.waitExit();
+      ASSERT_TRUE(status && WIFSIGNALED(*status)) << strsignal(sig);
+    }
+    ASSERT_TRUE(t.pumpUntil([&] { return t.panelClear(15); })) << strsignal(sig);
+    t.pump(50);
+    EXPECT_EQ(t.line(13), "text 20") << strsignal(sig);
+    EXPECT_TRUE(regionIsWhole(t)) << strsignal(sig);
+  }
+}
+
+// The same check finds a region left set: the test above can fail.
+TEST_F(TtySession, ARegionLeftSetKeepsTheLastLineFromScrollingTheScreen) {
+  term.feedLocally("\x1b[1Hfirst\x1b[2Hsecond\x1b[16;24r");
+  EXPECT_FALSE(regionIsWhole(term));
+}
+
 TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   term.start(panelChild);
   waitForPanel();
@@ -630,6 +695,31 @@ void tickHooksChild() {
 
 TEST_F(TtySession, TickHooksAreRemovedOneByOne) {
   term.start(tickHooksChild);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 42);
+}
+
+// A hook that says when it is due is run for every edge all the same, but
+// in bursts at its due edges (and at the wait's end), not once per edge.
+void dueHookChild() {
+  std::vector<std::uint32_t> ranAt;
+  std::uint32_t added = platform::tickCount();
+  platform::addTickHook([&ranAt] { ranAt.push_back(platform::tickCount()); },
+                        [&ranAt] { return ranAt.size() % 9 == 0 ? 9u : 9u - ranAt.size() % 9; });
+  platform::waitTicks(20);
+  std::uint32_t now = platform::tickCount();
+  if (ranAt.size() != now - added)
+    _exit(3); // every edge counted
+  std::set<std::uint32_t> wakes(ranAt.begin(), ranAt.end());
+  if (wakes.size() > 4)
+    _exit(4); // woken at each edge
+  _exit(42);
+}
+
+TEST_F(TtySession, AHookThatSaysWhenItIsDueSeesEveryEdgeWithoutAWakeForEach) {
+  term.start(dueHookChild);
   std::optional<int> status = term.waitExit();
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFEXITED(*status));
