@@ -2,6 +2,7 @@
 #include "configurator/color_chooser.h"
 
 #include "configurator/color_grid.h"
+#include "configurator/layout.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/screen_save.h"
@@ -17,21 +18,12 @@ constexpr int FIRST_SLOT = 1;
 constexpr int LAST_SLOT = 6;
 
 // The rows the configuration program owns, kept while the chooser covers them.
-constexpr int PANEL_TOP = 14;
-constexpr int PANEL_BOTTOM = 25;
-constexpr int SCREEN_WIDTH = 80;
-using SavedPanel = std::array<std::uint16_t, (PANEL_BOTTOM - PANEL_TOP + 1) * SCREEN_WIDTH>;
+using SavedPanel = std::array<std::uint16_t, PANEL_ROWS * SCREEN_WIDTH>;
 
-struct KeySpan {
-  int from, to; // 1-based columns, both included
-};
-constexpr int KEY_LINE_ROW = 25;
-constexpr std::string_view CHOOSER_KEY_LINE =
-    "                        \x18\x19\x1B\x1A:Move   Enter:Accept   Esc:Exit               ";
-constexpr std::array<KeySpan, 3> CHOOSER_KEYS{{{25, 28}, {37, 41}, {52, 54}}};
-static_assert(CHOOSER_KEY_LINE.size() == 74);
-static_assert(CHOOSER_KEY_LINE[CHOOSER_KEYS[1].from - 1] == 'E' &&
-              CHOOSER_KEY_LINE[CHOOSER_KEYS[2].to - 1] == 'c');
+constexpr console::KeyLine CHOOSER_KEY_LINE{
+    "                        \x18\x19\x1B\x1A:Move   Enter:Accept   Esc:Exit               ",
+    {{25, 28}, {37, 41}, {52, 54}}};
+static_assert(CHOOSER_KEY_LINE.text.size() == 74 && console::keysFitText(CHOOSER_KEY_LINE));
 
 // Slot s's colour field is on row FIELD_ROW_BEFORE_FIRST + s.
 constexpr int FIELD_ROW_BEFORE_FIRST = 16;
@@ -62,8 +54,8 @@ constexpr int cellCol(GridCell cell) {
 }
 
 void drawFrame(const config::ConfigRecord &settings, const EditorColors &colors, int slot) {
-  console::printAt(CHOOSER_KEY_LINE, KEY_LINE_ROW, 1, colors.general);
-  for (KeySpan keyName : CHOOSER_KEYS)
+  console::printAt(CHOOSER_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, colors.general);
+  for (console::KeySpan keyName : CHOOSER_KEY_LINE.keys)
     console::paintAttr(KEY_LINE_ROW, keyName.from, KEY_LINE_ROW, keyName.to, settings.keysColor);
   console::printAt(POINTER, FIELD_ROW_BEFORE_FIRST + slot, POINTER_COL, colors.value);
   console::printAt(DIVIDER, DIVIDER_TOP, DIVIDER_COL, colors.value);

@@ -2,6 +2,8 @@
 // codes.
 #include "configurator/hot_key.h"
 
+#include "configurator/layout.h"
+
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/timing.h"
@@ -12,9 +14,6 @@
 namespace configurator {
 namespace {
 
-constexpr int HOT_KEY_ROW = 23;
-constexpr int MASK_COL = 67;
-constexpr int SCAN_CODE_COL = 76;
 constexpr int REFUSED_HERTZ = 500;
 constexpr int REFUSED_TICKS = 2;
 constexpr int LAST_MAKE_CODE = 127;
@@ -83,12 +82,12 @@ std::optional<int> nextModifierBit() {
 
 void showHotKey(std::int16_t hotKey, const EditorColors &colors) {
   auto bits = static_cast<std::uint16_t>(hotKey);
-  console::printAt(twoHexDigits(bits >> 8), HOT_KEY_ROW, MASK_COL, colors.value);
-  console::printAt(twoHexDigits(bits & 0xFF), HOT_KEY_ROW, SCAN_CODE_COL, colors.value);
+  console::printAt(twoHexDigits(bits >> 8), HOT_KEY_ROW, HOT_KEY_MASK_COL, colors.value);
+  console::printAt(twoHexDigits(bits & 0xFF), HOT_KEY_ROW, HOT_KEY_SCAN_COL, colors.value);
 }
 
 std::int16_t captureHotKey(const EditorColors &colors) {
-  openInput(MASK_COL, colors);
+  openInput(HOT_KEY_MASK_COL, colors);
   std::optional<int> first = nextModifierBit();
   if (!first)
     return 0;
@@ -97,13 +96,13 @@ std::int16_t captureHotKey(const EditorColors &colors) {
     return 0;
   // The same key twice is that key alone.
   int mask = *first == *second ? *first : *first + *second;
-  console::printAt(twoHexDigits(mask), HOT_KEY_ROW, MASK_COL, colors.value);
+  console::printAt(twoHexDigits(mask), HOT_KEY_ROW, HOT_KEY_MASK_COL, colors.value);
 
-  openInput(SCAN_CODE_COL, colors);
+  openInput(HOT_KEY_SCAN_COL, colors);
   std::optional<int> scanCode = nextMakeCode();
   if (!scanCode)
     return 0;
-  console::printAt(twoHexDigits(*scanCode), HOT_KEY_ROW, SCAN_CODE_COL, colors.value);
+  console::printAt(twoHexDigits(*scanCode), HOT_KEY_ROW, HOT_KEY_SCAN_COL, colors.value);
   return static_cast<std::int16_t>(mask * 256 + *scanCode);
 }
 

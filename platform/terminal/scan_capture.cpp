@@ -37,14 +37,6 @@ CaptureState &captureState() {
   return state;
 }
 
-std::optional<std::int64_t> earliest(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
-  if (!a)
-    return b;
-  if (!b)
-    return a;
-  return std::min(*a, *b);
-}
-
 struct Turn {
   bool inputReady = false;
   bool resumed = false; // stopped and continued: the capture's mode is gone
@@ -72,7 +64,7 @@ Turn waitTurn(unsigned &generation, std::optional<std::int64_t> deadlineNs) {
     return turn;
   pollfd fds[2] = {{tty::inputFd(), POLLIN, 0}, {tty::signalPipeFd(), POLLIN, 0}};
   nfds_t count = tty::signalPipeFd() >= 0 ? 2 : 1;
-  std::optional<std::int64_t> wake = earliest(deadlineNs, tty::nextTickHookNs());
+  std::optional<std::int64_t> wake = tty::earliest(deadlineNs, tty::nextTickHookNs());
   timespec timeout{};
   if (wake) {
     std::int64_t ns = std::max<std::int64_t>(*wake - tty::monotonicNs(), 0);

@@ -20,6 +20,16 @@ enum class WriteResult { DONE, ABANDONED, HANGUP };
 // for unsaved work, since the terminal has been put back for good.
 WriteResult writeAll(int fd, std::string_view bytes, unsigned stopGenerationAtStart);
 
+// The earlier of two deadlines; either may be absent.
+inline std::optional<std::int64_t> earliest(std::optional<std::int64_t> a,
+                                            std::optional<std::int64_t> b) {
+  if (!a)
+    return b;
+  if (!b)
+    return a;
+  return *a < *b ? a : b;
+}
+
 // tty_clock.cpp
 std::int64_t monotonicNs();
 std::int64_t tickStartNs(std::uint64_t tick); // since the monotonic epoch

@@ -109,14 +109,6 @@ PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals)
   return result;
 }
 
-std::optional<std::int64_t> earliest(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
-  if (!a)
-    return b;
-  if (!b)
-    return a;
-  return std::min(*a, *b);
-}
-
 } // namespace
 
 namespace tty {
