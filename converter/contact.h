@@ -21,6 +21,7 @@ struct Contact {
   std::string note;
   // Taken as they are when set (a CSV of our own columns, or a vCard we wrote).
   std::string initials;
+  bool initialsGiven = false; // even when empty
   std::string remark;
   std::vector<Phone> phones;
   // Something the reader could not read whole (one line each), reported with

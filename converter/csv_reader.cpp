@@ -114,7 +114,7 @@ struct CsvState {
   std::vector<std::string> reports;
   std::string error;
 
-  CsvState() { csv_init(&parser, CSV_STRICT_FINI); }
+  CsvState() { csv_init(&parser, 0); }
   ~CsvState() { csv_free(&parser); }
   CsvState(const CsvState &) = delete;
   CsvState &operator=(const CsvState &) = delete;
@@ -150,7 +150,10 @@ struct CsvState {
       const Column &col = columns[i];
       switch (col.role) {
       case Role::Ignored: break;
-      case Role::Initials: c.initials = value; break;
+      case Role::Initials:
+        c.initials = value;
+        c.initialsGiven = true;
+        break;
       case Role::Name:
       case Role::Formatted:
         if (c.formatted.empty())
@@ -264,6 +267,9 @@ CsvResult finishCsv(CsvReader &reader) {
   CsvState &s = *reader.state;
   if (!s.delimiterChosen)
     s.chooseDelimiter();
+  // Lenient while reading (a stray quote inside a field is kept as text);
+  // only a quoted field still open at the end is an error.
+  csv_set_opts(&s.parser, CSV_STRICT | CSV_STRICT_FINI);
   if (s.error.empty() && csv_fini(&s.parser, CsvState::onField, CsvState::onRow, &s) != 0)
     s.error = "a quoted field is not closed at the end of the file";
   CsvResult result;

@@ -28,23 +28,33 @@ std::string describe(std::string_view record) {
   return "\"" + fromCp437(f.name) + "\" (" + fromCp437(f.number) + ")";
 }
 
-// Sorts as zamn's record editor does (the same routine on the same key),
-// however many there are.
+// Sorts by the record editor's key with its routine, records of the same key
+// kept in their order: each carries its place after the key, so that an
+// exported directory comes back in the same order.
 void sortAsEditor(std::vector<std::string> &records) {
-  std::string block;
-  block.reserve(records.size() * dialer::ENTRY_LENGTH);
-  for (const std::string &r : records)
-    block += console::fitWidth(r, dialer::ENTRY_LENGTH);
-  auto *data = reinterpret_cast<std::uint8_t *>(block.data());
+  constexpr std::size_t PLACE_BYTES = 4;
+  constexpr std::size_t KEY = dialer::SORT_KEY_LENGTH + PLACE_BYTES;
+  constexpr std::size_t SIZE = KEY + dialer::ENTRY_LENGTH;
   constexpr std::size_t MOST_SORTED_AT_ONCE = 32767;
+  std::string block;
+  block.reserve(records.size() * SIZE);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::string record = console::fitWidth(records[i], dialer::ENTRY_LENGTH);
+    block += record.substr(dialer::SORT_KEY_OFFSET, dialer::SORT_KEY_LENGTH);
+    for (std::size_t b = PLACE_BYTES; b-- > 0;)
+      block += static_cast<char>((i >> (8 * b)) & 0xFF);
+    block += record;
+  }
   if (records.size() <= MOST_SORTED_AT_ONCE) {
-    console::sortRecords(std::span<std::uint8_t>(data, block.size()),
-                         static_cast<int>(records.size()), false, dialer::ENTRY_LENGTH,
-                         dialer::SORT_KEY_OFFSET, dialer::SORT_KEY_LENGTH);
+    console::sortRecords(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(block.data()),
+                                                 block.size()),
+                         static_cast<int>(records.size()), false, static_cast<int>(SIZE), 0,
+                         static_cast<int>(KEY));
     for (std::size_t i = 0; i < records.size(); ++i)
-      records[i] = block.substr(i * dialer::ENTRY_LENGTH, dialer::ENTRY_LENGTH);
+      records[i] = block.substr(i * SIZE + KEY, dialer::ENTRY_LENGTH);
     return;
   }
+  // More than the routine takes at once: the same order (the keys differ).
   std::stable_sort(records.begin(), records.end(), [](const std::string &a, const std::string &b) {
     return std::memcmp(a.data() + dialer::SORT_KEY_OFFSET, b.data() + dialer::SORT_KEY_OFFSET,
                        dialer::SORT_KEY_LENGTH) < 0;

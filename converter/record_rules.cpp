@@ -158,7 +158,7 @@ BuiltRecords buildRecords(const Contact &contact) {
     built.reports.push_back(who + ": " + problem);
 
   Cp437Text name = toCp437(directoryName(contact));
-  Cp437Text initials = contact.initials.empty() ? Cp437Text{initialsOf(contact), false}
+  Cp437Text initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
                                                 : toCp437(console::trimBoth(contact.initials));
   std::string baseRemark = console::trimBoth(contact.remark);
   if (baseRemark.empty())

@@ -267,6 +267,7 @@ void takeProperty(VcardReader &r, const Property &p) {
     r.groupLabels[p.group] = unescape(decodedValue(r, p));
   } else if (p.name == "X-ZAM-INITIALS") {
     r.card.initials = console::trimBoth(unescape(decodedValue(r, p)));
+    r.card.initialsGiven = true;
   }
 }
 

@@ -66,8 +66,8 @@ std::string vcardText(const std::vector<RecordFields> &records) {
     appendLine(out, "VERSION:3.0");
     appendLine(out, "N:" + escaped(family) + ";" + escaped(given) + ";;;");
     appendLine(out, "FN:" + escaped(formatted));
-    if (!r.initials.empty())
-      appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(r.initials)));
+    // Written even when empty, so the initials come back as they were.
+    appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(r.initials)));
     if (!r.remark.empty())
       appendLine(out, "NOTE:" + escaped(fromCp437(r.remark)));
     if (!r.number.empty())

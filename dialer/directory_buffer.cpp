@@ -64,15 +64,6 @@ void insertBlankRecord(DirectoryBuffer &dir) {
   storeRecord(dir, dir.currentSlot, " ");
 }
 
-void sortDirectory(DirectoryBuffer &dir) {
-  std::span<std::uint8_t> block = blockFrom(dir, firstRecordSlot())
-                                      .first(static_cast<std::size_t>(recordCount(dir)) * ENTRY_LENGTH);
-  console::sortRecords(block, recordCount(dir), false, ENTRY_LENGTH, SORT_KEY_OFFSET,
-                       SORT_KEY_LENGTH);
-  dir.currentSlot = firstRecordSlot();
-  dir.modified = true;
-}
-
 void deleteCurrentRecord(DirectoryBuffer &dir) {
   bool wasLast = dir.currentSlot == lastRecordSlot(dir.endSlot);
   console::closeGap(blockFrom(dir, dir.currentSlot), ENTRY_LENGTH, dir.endSlot - dir.currentSlot);

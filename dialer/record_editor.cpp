@@ -14,6 +14,10 @@
 namespace dialer {
 namespace {
 
+// The sort key: the first 20 characters of the name.
+constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
+constexpr int SORT_KEY_LENGTH = 20;
+
 bool hasRecords(const DirectoryBuffer &dir) {
   return recordCount(dir) > 0;
 }
@@ -160,6 +164,16 @@ EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) 
   if (!hasRecords(dir))
     dir.currentSlot = firstRecordSlot();
   return action;
+}
+
+void sortDirectory(DirectoryBuffer &dir) {
+  auto *start = reinterpret_cast<std::uint8_t *>(dir.slots.data()) +
+                static_cast<std::size_t>(firstRecordSlot()) * ENTRY_LENGTH;
+  std::span<std::uint8_t> block(start, static_cast<std::size_t>(recordCount(dir)) * ENTRY_LENGTH);
+  console::sortRecords(block, recordCount(dir), false, ENTRY_LENGTH, SORT_KEY_OFFSET,
+                       SORT_KEY_LENGTH);
+  dir.currentSlot = firstRecordSlot();
+  dir.modified = true;
 }
 
 EditorExit editRecords(Dialer &d) {

@@ -60,6 +60,10 @@ void storeEditedLine(DirectoryBuffer &dir, EditState &state, KeyCode exitKey);
 // moves, adds or deletes, and says what is left to the screen side.
 EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey);
 
+// Orders the records by the first 20 characters of the name, as unsigned
+// bytes; the first record becomes current.
+void sortDirectory(DirectoryBuffer &dir);
+
 // F7 from the browse loop: runs the mode until Esc (back in browse form) or a
 // terminal that went away.
 EditorExit editRecords(Dialer &d);
