@@ -50,12 +50,10 @@ void storeRecord(DirectoryBuffer &dir, int slot, std::string_view text);
 // Opens a blank record at currentSlot (the caller checks endSlot < 806).
 void insertBlankRecord(DirectoryBuffer &dir);
 
-// The sort key: the first 20 characters of the name, as unsigned bytes.
+// The record editor's sort key: the first 20 characters of the name, as
+// unsigned bytes.
 inline constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
 inline constexpr int SORT_KEY_LENGTH = 20;
-
-// Orders the records by the sort key; the first record becomes current.
-void sortDirectory(DirectoryBuffer &dir);
 
 // Removes the record at currentSlot; the last record's removal moves the
 // highlight to the new last record.

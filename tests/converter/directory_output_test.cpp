@@ -8,9 +8,8 @@ namespace {
 std::string manyContacts(int n) {
   std::string csv = "Name,Number\r\n";
   for (int i = n - 1; i >= 0; --i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Person%04d,555 %04d\r\n", i, i);
-    csv += name;
+    std::string digits = std::to_string(10000 + i).substr(1);
+    csv += "Person" + digits + ",555 " + digits + "\r\n";
   }
   return csv;
 }
