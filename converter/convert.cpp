@@ -66,6 +66,10 @@ Contacts readAddressBook(const Arguments &args, Format from) {
     if (n == 0)
       break;
     std::string_view bytes(reinterpret_cast<const char *>(chunk.data()), static_cast<std::size_t>(n));
+    if (total == 0 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
+      out.error = "is UTF-16 text: save it as UTF-8";
+      return out;
+    }
     if (total == 0 && from == Format::Unknown)
       from = sniff(bytes);
     total += bytes.size();
@@ -183,10 +187,6 @@ ConvertResult convert(const Arguments &args) {
                    "cannot tell the format from the name: give --to vcard, csv or dir");
   if ((from == Format::Directory) == (to == Format::Directory) && from != Format::Unknown)
     return failure(args.output, "one side must be a .DIR file and the other vCard or CSV");
-  if (to == Format::Directory && from == Format::Unknown && args.input != "-" &&
-      formatOfName(args.input) == Format::Unknown) {
-    // An address book of another name: its first bytes tell which.
-  }
   if ((args.merge || args.split) && to != Format::Directory)
     return failure(args.output, "--merge and --split write .DIR files only");
   if (to == Format::Directory)

@@ -154,8 +154,12 @@ std::string composeRecord(const RecordFields &fields) {
 BuiltRecords buildRecords(const Contact &contact) {
   BuiltRecords built;
   const std::string who = quoted(reportName(contact));
-  for (const std::string &problem : contact.problems)
-    built.reports.push_back(who + ": " + problem);
+  if (!contact.problems.empty()) {
+    std::string line = who + ": ";
+    for (std::size_t i = 0; i < contact.problems.size(); ++i)
+      line += (i ? "; " : "") + contact.problems[i];
+    built.reports.push_back(line);
+  }
 
   Cp437Text name = toCp437(directoryName(contact));
   Cp437Text initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}

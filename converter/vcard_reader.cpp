@@ -300,6 +300,12 @@ void appendKept(VcardReader &r, std::string_view text) {
   if (r.logicalSkipped)
     return;
   if (r.logical.size() + text.size() > MAX_KEPT_LINE) {
+    if (r.inCard) {
+      std::string_view start = r.logical.empty() ? text : std::string_view(r.logical);
+      std::size_t end = start.find_first_of(";:");
+      r.card.problems.push_back(console::upperCase(start.substr(0, end)) + " longer than " +
+                                std::to_string(MAX_KEPT_LINE / 1024) + " KB left out");
+    }
     r.logicalSkipped = true;
     r.logical.clear();
     return;

@@ -53,6 +53,11 @@ std::vector<Fault> faults() {
        "\"Long\": line 3 has 4 fields where the header names 3: the last 1 left out", 2},
       {"unknown header columns", "in.csv",
        "Shoe Size,Name,Favourite Colour,Number\r\n44,Tall Person,blue,555 0105\r\n", 0, "", 1},
+      {"UTF-16", "in.vcf", std::string("\xFF\xFE" "B\0E\0G\0", 8), 2,
+       "IN: is UTF-16 text: save it as UTF-8", 1},
+      {"a note of 70 KB", "in.vcf",
+       card("FN:Big Note\r\nNOTE:" + std::string(70000, 'x') + "\r\nTEL:555 0107\r\n"), 1,
+       "\"Big Note\": NOTE longer than 64 KB left out", 1},
       {"an unclosed quote", "in.csv", "Name,Number\r\n\"Open,555\r\n", 2,
        "IN: a quoted field is not closed at the end of the file", 1},
   };
