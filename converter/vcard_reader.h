@@ -8,6 +8,10 @@
 
 // Reads vCard 2.1, 3.0 and 4.0 as it arrives, a piece at a time, keeping
 // only what the directory needs: a file of photos stays small in memory.
+// Written here because Debian's vCard libraries fall short: libbelcard
+// rejects whole 2.1 and 3.0 files and keeps escapes ("\,") in values;
+// libvformat ignores CHARSET, keeps 3.0 escapes, cuts tel: URIs at ";",
+// leaves TYPE= unparsed and takes minutes over a 50 MB file of photos.
 namespace converter {
 
 struct VcardReader {

@@ -59,6 +59,30 @@ TEST(ConvertSamples, EachExportersFileGivesItsRecordsSortedWithTheReportedLosses
   }
 }
 
+TEST(ConvertSamples, CsvQuotingWithCommasAndLineBreaksAndSemicolonSeparatorsReadRight) {
+  struct Case {
+    const char *what;
+    std::string csv;
+    std::string record;
+  } cases[] = {
+      {"commas and a line break in quotes",
+       "Name,Notes,Number\r\n\"Doe, Jane\",\"first, line\nsecond \"\"quoted\"\"\",555 0100\r\n",
+       record("DJ", "Doe, Jane", "first, line", "5550100")},
+      {"semicolons", "First Name;Last Name;Company;Mobile Phone\r\nJan;Kowalski;\"Firma; S.A.\";601 234 567\r\n",
+       record("JK", "Kowalski, Jan", "Firma; S.A.", "601234567")},
+      {"a byte-order mark and LF lines", "\xEF\xBB\xBFInitials,Name,Remark,Number\nXY,Plain,r,1\n",
+       record("XY", "Plain", "r", "1")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    dir.writeFile("in.csv", c.csv);
+    auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, 0) << joined(result.messages);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), c.record + "\n");
+  }
+}
+
 TEST(ConvertSamples, TheWrittenFileIsCp437WithCrLfLinesOf74Characters) {
   test_support::TempDir dir;
   runConvert({fixturePath("apple.vcf"), dir.file("PHONE.DIR")});
