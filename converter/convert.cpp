@@ -102,6 +102,13 @@ Contacts readAddressBook(const Arguments &args, Format from) {
   return out;
 }
 
+// zamn opens a directory by an 8.3 name only.
+bool hasShortName(const std::string &path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  std::size_t dot = name.find('.');
+  return dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot == 4;
+}
+
 bool writeOutput(const std::string &name, const std::string &bytes) {
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t *>(bytes.data()),
                                      bytes.size());
@@ -141,6 +148,9 @@ ConvertResult importContacts(const Arguments &args, Format from) {
   lost = lost || !plan.losses.empty();
   for (const std::string &note : plan.notes)
     result.messages.push_back(displayName(args.output) + ": " + note);
+  if (args.output != "-" && !hasShortName(args.output))
+    result.messages.push_back(args.output + ": zamn opens only 8.3 names (PHONE.DIR); rename it "
+                                            "to open it there");
   for (const DirectoryFile &f : plan.files) {
     if (!writeOutput(f.path, f.bytes)) {
       result.messages.push_back((f.path == "-" ? "standard output" : f.path) +

@@ -32,7 +32,11 @@ TEST(DirectoryOutput, SplitWritesNumberedFilesWithEightThreeNames) {
   test_support::TempDir dir;
   dir.writeFile("in.csv", manyContacts(1601));
   auto result = runConvert({"--split", dir.file("in.csv"), dir.file("PHONEBOOK.DIR")});
-  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  EXPECT_EQ(result.status, 0);
+  // The first file keeps the name given, which zamn cannot open: said.
+  EXPECT_EQ(joined(result.messages), dir.file("PHONEBOOK.DIR") +
+                                         ": zamn opens only 8.3 names (PHONE.DIR); rename it to "
+                                         "open it there\n");
   auto first = directoryLines(dir.readFile("PHONEBOOK.DIR"));
   auto second = directoryLines(dir.readFile("PHONEBO2.DIR"));
   auto third = directoryLines(dir.readFile("PHONEBO3.DIR"));
