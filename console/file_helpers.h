@@ -68,6 +68,11 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 // files through the toolkit, not the host.
 using platform::InputFile;
 
+// The standard streams, for programs run from the shell.
+using platform::standardInput;
+using platform::writeStandardError;
+using platform::writeStandardOutput;
+
 // Record files: a handle is -1 on failure; handles 0-4 are never closed.
 bool fileCreate(const std::string &name);
 int fileOpen(const std::string &name);

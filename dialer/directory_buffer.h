@@ -50,6 +50,11 @@ void storeRecord(DirectoryBuffer &dir, int slot, std::string_view text);
 // Opens a blank record at currentSlot (the caller checks endSlot < 806).
 void insertBlankRecord(DirectoryBuffer &dir);
 
+// The record editor's sort key: the first 20 characters of the name, as
+// unsigned bytes.
+inline constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
+inline constexpr int SORT_KEY_LENGTH = 20;
+
 // Removes the record at currentSlot; the last record's removal moves the
 // highlight to the new last record.
 void deleteCurrentRecord(DirectoryBuffer &dir);

@@ -14,10 +14,6 @@
 namespace dialer {
 namespace {
 
-// The sort key: the first 20 characters of the name.
-constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
-constexpr int SORT_KEY_LENGTH = 20;
-
 bool hasRecords(const DirectoryBuffer &dir) {
   return recordCount(dir) > 0;
 }

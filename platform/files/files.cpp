@@ -122,6 +122,28 @@ InputFile::~InputFile() {
     ::close(fd);
 }
 
+InputFile standardInput() {
+  InputFile in;
+  in.fd = ::dup(STDIN_FILENO);
+  if (in.fd < 0)
+    setLastError(errno);
+  return in;
+}
+
+bool writeStandardOutput(std::span<const std::uint8_t> bytes) {
+  if (writeAll(STDOUT_FILENO, bytes))
+    return true;
+  setLastError(errno);
+  return false;
+}
+
+bool writeStandardError(std::span<const std::uint8_t> bytes) {
+  if (writeAll(STDERR_FILENO, bytes))
+    return true;
+  setLastError(errno);
+  return false;
+}
+
 long InputFile::read(std::span<std::uint8_t> buffer) {
   if (fd < 0) {
     setLastError(EBADF);

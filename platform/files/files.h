@@ -40,6 +40,12 @@ struct InputFile {
   long readAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
 };
 
+// Standard input as a file read in pieces (a pipe or a terminal too).
+InputFile standardInput();
+// Everything written to standard output or standard error; false on failure.
+bool writeStandardOutput(std::span<const std::uint8_t> bytes);
+bool writeStandardError(std::span<const std::uint8_t> bytes);
+
 // Whole file, at most maxBytes; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
                                                   std::size_t maxBytes = SIZE_MAX);

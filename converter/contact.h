@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// A contact as the address-book readers hand it on: UTF-8 texts, the parts
+// the directory needs, whatever format it came from.
+namespace converter {
+
+struct Phone {
+  std::string number;
+  // "mobile", "work", "home", "fax", another label, or empty.
+  std::string kind;
+};
+
+struct Contact {
+  std::string given;
+  std::string family;
+  std::string formatted;
+  std::string organisation;
+  std::string title;
+  std::string note;
+  // Taken as they are when set (a CSV of our own columns, or a vCard we wrote).
+  std::string initials;
+  bool initialsGiven = false; // even when empty
+  std::string remark;
+  std::vector<Phone> phones;
+  // Something the reader could not read whole (one line each), reported with
+  // the contact's name.
+  std::vector<std::string> problems;
+};
+
+// The name to report a contact by, in UTF-8.
+std::string reportName(const Contact &c);
+
+} // namespace converter

@@ -1,0 +1,234 @@
+#include "converter/record_rules.h"
+
+#include "console/text.h"
+#include "converter/text_encoding.h"
+
+#include <algorithm>
+
+namespace converter {
+namespace {
+
+bool isWordBreak(char c) {
+  return c == ' ' || c == '-' || c == '\t';
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (isWordBreak(c)) {
+      if (!word.empty())
+        words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty())
+    words.push_back(word);
+  return words;
+}
+
+// The capital of a CP437 letter; accented small letters without a CP437
+// capital give their base letter's.
+char capitalOf(char c) {
+  switch (static_cast<unsigned char>(c)) {
+  case 0x81: return static_cast<char>(0x9A);
+  case 0x82: return static_cast<char>(0x90);
+  case 0x84: return static_cast<char>(0x8E);
+  case 0x86: return static_cast<char>(0x8F);
+  case 0x87: return static_cast<char>(0x80);
+  case 0x91: return static_cast<char>(0x92);
+  case 0x94: return static_cast<char>(0x99);
+  case 0xA4: return static_cast<char>(0xA5);
+  case 0x83: case 0x85: case 0xA0: return 'A';
+  case 0x88: case 0x89: case 0x8A: return 'E';
+  case 0x8B: case 0x8C: case 0x8D: case 0xA1: return 'I';
+  case 0x93: case 0x95: case 0xA2: return 'O';
+  case 0x96: case 0x97: case 0xA3: return 'U';
+  case 0x98: return 'Y';
+  default: return console::upperCase(c);
+  }
+}
+
+// The first character of each word, as capitals.
+void addInitials(std::string &initials, std::string_view utf8) {
+  for (const std::string &word : wordsOf(toCp437(utf8).text)) {
+    if (initials.size() >= INITIALS_WIDTH)
+      return;
+    initials += capitalOf(word.front());
+  }
+}
+
+std::string firstLine(std::string_view text) {
+  std::size_t end = text.find_first_of("\r\n");
+  return console::trimBoth(text.substr(0, end));
+}
+
+// Blanks of any kind, and control characters, which a dialled number
+// cannot hold.
+std::string withoutBlanks(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    if (b <= ' ' || b == 0x7F)
+      continue;
+    // U+00A0, U+2007, U+2009, U+202F: the no-break and thin spaces.
+    if (b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xA0) {
+      ++i;
+      continue;
+    }
+    if (b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80) {
+      auto c = static_cast<unsigned char>(utf8[i + 2]);
+      if (c == 0x87 || c == 0x89 || c == 0xAF) {
+        i += 2;
+        continue;
+      }
+    }
+    out += static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+std::string reportName(const Contact &c) {
+  std::string name = directoryName(c);
+  return name.empty() ? "(no name)" : name;
+}
+
+std::string directoryName(const Contact &c) {
+  std::string family = console::trimBoth(c.family);
+  std::string given = console::trimBoth(c.given);
+  if (!family.empty() && !given.empty())
+    return family + ", " + given;
+  if (!family.empty() || !given.empty())
+    return family + given;
+  std::string formatted = console::trimBoth(c.formatted);
+  if (!formatted.empty())
+    return formatted;
+  return console::trimBoth(c.organisation);
+}
+
+std::string initialsOf(const Contact &c) {
+  std::string initials;
+  if (!console::isBlank(c.given) || !console::isBlank(c.family)) {
+    addInitials(initials, c.given);
+    addInitials(initials, c.family);
+  } else {
+    addInitials(initials, c.formatted);
+  }
+  return initials;
+}
+
+std::string fitNumber(std::string_view number) {
+  std::string fitted = toCp437(withoutBlanks(number)).text;
+  if (fitted.size() > NUMBER_WIDTH)
+    std::erase_if(fitted, [](char c) { return c == '.' || c == '/' || c == '(' || c == ')'; });
+  if (fitted.size() > NUMBER_WIDTH)
+    return {};
+  return fitted;
+}
+
+RecordFields recordFields(std::string_view record) {
+  auto column = [&](std::size_t from, std::size_t width) {
+    return from < record.size() ? console::trimBoth(record.substr(from, width)) : std::string();
+  };
+  return RecordFields{column(0, INITIALS_WIDTH), column(INITIALS_WIDTH, NAME_WIDTH),
+                      column(INITIALS_WIDTH + NAME_WIDTH, REMARK_WIDTH),
+                      column(INITIALS_WIDTH + NAME_WIDTH + REMARK_WIDTH, NUMBER_WIDTH)};
+}
+
+std::string composeRecord(const RecordFields &fields) {
+  std::string number = fields.number.substr(0, NUMBER_WIDTH);
+  return console::fitWidth(fields.initials, INITIALS_WIDTH) +
+         console::fitWidth(fields.name, NAME_WIDTH) +
+         console::fitWidth(fields.remark, REMARK_WIDTH) +
+         std::string(NUMBER_WIDTH - number.size(), ' ') + number;
+}
+
+BuiltRecords buildRecords(const Contact &contact) {
+  BuiltRecords built;
+  const std::string who = quoted(reportName(contact));
+  if (!contact.problems.empty()) {
+    std::string line = who + ": ";
+    for (std::size_t i = 0; i < contact.problems.size(); ++i)
+      line += (i ? "; " : "") + contact.problems[i];
+    built.reports.push_back(line);
+  }
+
+  Cp437Text name = toCp437(directoryName(contact));
+  Cp437Text initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
+                                                : toCp437(console::trimBoth(contact.initials));
+  std::string baseRemark = console::trimBoth(contact.remark);
+  if (baseRemark.empty())
+    baseRemark = console::trimBoth(contact.organisation);
+  if (baseRemark.empty())
+    baseRemark = console::trimBoth(contact.title);
+  if (baseRemark.empty())
+    baseRemark = firstLine(contact.note);
+
+  std::vector<std::string> seen;
+  std::vector<const Phone *> phones;
+  for (const Phone &phone : contact.phones) {
+    std::string plain = withoutBlanks(phone.number);
+    if (plain.empty() || std::find(seen.begin(), seen.end(), plain) != seen.end())
+      continue;
+    seen.push_back(plain);
+    phones.push_back(&phone);
+  }
+  if (phones.empty()) {
+    built.reports.push_back(who + ": no telephone number: left out");
+    return built;
+  }
+
+  for (const Phone *phone : phones) {
+    const std::string which = who + " (" + phone->number + ")";
+    RecordFields fields;
+    fields.number = fitNumber(phone->number);
+    if (fields.number.empty()) {
+      built.reports.push_back(which + ": the number is longer than " +
+                              std::to_string(NUMBER_WIDTH) + " characters: left out");
+      continue;
+    }
+    std::vector<std::string> cuts;
+    fields.name = name.text;
+    if (fields.name.size() > NAME_WIDTH) {
+      fields.name = console::trimRight(fields.name.substr(0, NAME_WIDTH));
+      cuts.push_back("name cut to " + std::to_string(NAME_WIDTH) + " characters");
+    }
+    fields.initials = initials.text;
+    if (fields.initials.size() > INITIALS_WIDTH) {
+      fields.initials = console::trimRight(fields.initials.substr(0, INITIALS_WIDTH));
+      cuts.push_back("initials cut to " + std::to_string(INITIALS_WIDTH) + " characters");
+    }
+    std::string remarkUtf8 =
+        phones.size() > 1 && !phone->kind.empty() ? phone->kind : baseRemark;
+    Cp437Text remark = toCp437(remarkUtf8);
+    // A remark reaching the number would join it: zamn dials what follows
+    // the last blank.
+    std::size_t remarkWidth =
+        fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
+    fields.remark = remark.text;
+    if (fields.remark.size() > remarkWidth) {
+      fields.remark = console::trimRight(fields.remark.substr(0, remarkWidth));
+      cuts.push_back("remark cut to " + std::to_string(remarkWidth) + " characters");
+    }
+    if (name.lossy || remark.lossy || initials.lossy)
+      cuts.push_back("characters CP437 lacks written as \"?\"");
+    built.records.push_back(composeRecord(fields));
+    if (!cuts.empty()) {
+      std::string line = which + ": ";
+      for (std::size_t i = 0; i < cuts.size(); ++i)
+        line += (i ? "; " : "") + cuts[i];
+      built.reports.push_back(line);
+    }
+  }
+  return built;
+}
+
+} // namespace converter

@@ -1,0 +1,52 @@
+#pragma once
+#include "converter/contact.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The rules that turn a contact into directory records: one record per
+// telephone number, in the columns zamn shows and dials.
+namespace converter {
+
+inline constexpr std::size_t INITIALS_WIDTH = 6;  // columns 1-6
+inline constexpr std::size_t NAME_WIDTH = 27;     // columns 7-33
+inline constexpr std::size_t REMARK_WIDTH = 27;   // columns 34-60
+inline constexpr std::size_t NUMBER_WIDTH = 14;   // columns 61-74
+
+// A 74-character record in CP437.
+struct BuiltRecords {
+  std::vector<std::string> records;
+  // One line per record cut or number left out, naming it and why.
+  std::vector<std::string> reports;
+};
+
+BuiltRecords buildRecords(const Contact &contact);
+
+// The number as it must stand in columns 61-74: no blanks ever; dots,
+// slashes and parentheses dropped too when it is still too long; empty when
+// even that does not fit (the record is then left out).
+std::string fitNumber(std::string_view number);
+
+// "Family, Given" from the structured name, else the formatted name, else
+// the organisation (UTF-8).
+std::string directoryName(const Contact &c);
+
+// Capitals of the given and family names' words, at most 6 (UTF-8 in, CP437 out).
+std::string initialsOf(const Contact &c);
+
+// The fields of a record, trailing blanks removed (CP437): what the export
+// writes and the merge compares.
+struct RecordFields {
+  std::string initials;
+  std::string name;
+  std::string remark;
+  std::string number;
+};
+RecordFields recordFields(std::string_view record);
+
+// The record from its fields, each cut or padded to its columns and the number
+// right-aligned (CP437).
+std::string composeRecord(const RecordFields &fields);
+
+} // namespace converter

@@ -1,0 +1,82 @@
+// Writing .DIR files: the 800-record limit, --split, --merge.
+#include "converter/directory_output.h"
+#include "tests/converter/converter_fixture.h"
+
+namespace {
+
+// A CSV of n contacts named Person0000 ... in reverse order.
+std::string manyContacts(int n) {
+  std::string csv = "Name,Number\r\n";
+  for (int i = n - 1; i >= 0; --i) {
+    std::string digits = std::to_string(10000 + i).substr(1);
+    csv += "Person" + digits + ",555 " + digits + "\r\n";
+  }
+  return csv;
+}
+
+TEST(DirectoryOutput, PastEightHundredTheFirstInNameOrderAreWrittenAndTheRestReported) {
+  test_support::TempDir dir;
+  dir.writeFile("in.csv", manyContacts(803));
+  auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 1);
+  auto lines = directoryLines(dir.readFile("PHONE.DIR"));
+  ASSERT_EQ(lines.size(), 800u);
+  EXPECT_EQ(lines.front(), record("P", "Person0000", "", "5550000"));
+  EXPECT_EQ(lines.back(), record("P", "Person0799", "", "5550799"));
+  ASSERT_EQ(result.messages.size(), 3u);
+  EXPECT_EQ(result.messages[0], "\"Person0800\" (5550800): past the 800 records a directory holds: "
+                                "left out (--split writes more files)");
+}
+
+TEST(DirectoryOutput, SplitWritesNumberedFilesWithEightThreeNames) {
+  test_support::TempDir dir;
+  dir.writeFile("in.csv", manyContacts(1601));
+  auto result = runConvert({"--split", dir.file("in.csv"), dir.file("PHONEBOOK.DIR")});
+  EXPECT_EQ(result.status, 0);
+  // The first file keeps the name given, which zamn cannot open: said.
+  EXPECT_EQ(joined(result.messages), dir.file("PHONEBOOK.DIR") +
+                                         ": zamn opens only 8.3 names (PHONE.DIR); rename it to "
+                                         "open it there\n");
+  auto first = directoryLines(dir.readFile("PHONEBOOK.DIR"));
+  auto second = directoryLines(dir.readFile("PHONEBO2.DIR"));
+  auto third = directoryLines(dir.readFile("PHONEBO3.DIR"));
+  ASSERT_EQ(first.size(), 800u);
+  ASSERT_EQ(second.size(), 800u);
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_EQ(second.front(), record("P", "Person0800", "", "5550800"));
+  EXPECT_EQ(third.front(), record("P", "Person1600", "", "5551600"));
+  EXPECT_EQ(converter::splitName("dir/PHONE.DIR", 2), "dir/PHONE2.DIR");
+  EXPECT_EQ(converter::splitName("ABCDEFGH.DIR", 12), "ABCDEF12.DIR");
+}
+
+TEST(DirectoryOutput, MergeAddsWhatIsNewSortedWithWhatIsThere) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", record("ZZ", "Zeta", "kept", "555 0100") + "\r\n" +
+                                 record("AK", "Kowalska, Anna", "mine", "+48601234567") + "\r\n");
+  auto result = runConvert({"--merge", fixturePath("google.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  EXPECT_EQ(joined(result.messages),
+            dir.file("PHONE.DIR") + ": 1 record was there already and not added again\n");
+  EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))),
+            joined({record("AK", "Kowalska, Anna", "mine", "+48601234567"),
+                    record("AK", "Kowalska, Anna", "work", "+48225550102"),
+                    record("BS", "Smith, Bob", "home", "+15550100"),
+                    record("BS", "Smith, Bob", "home", "+15550101"),
+                    record("ZZ", "Zeta", "kept", "555 0100")}));
+  // Again: nothing new, the file as it was.
+  std::string before = dir.readFile("PHONE.DIR");
+  auto again = runConvert({"--merge", fixturePath("google.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), before);
+}
+
+TEST(DirectoryOutput, WithoutMergeTheFileIsReplacedAndAMissingOneMergesAsEmpty) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", record("ZZ", "Zeta", "", "555-0100") + "\r\n");
+  EXPECT_EQ(runConvert({fixturePath("outlook.csv"), dir.file("PHONE.DIR")}).status, 0);
+  EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), 2u);
+  EXPECT_EQ(runConvert({"--merge", fixturePath("outlook.csv"), dir.file("NEW.DIR")}).status, 0);
+  EXPECT_EQ(dir.readFile("NEW.DIR"), dir.readFile("PHONE.DIR"));
+}
+
+} // namespace

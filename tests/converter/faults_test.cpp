@@ -1,0 +1,183 @@
+// Bad input and failing output: a clear message and exit status, never a crash or a partial file.
+#include "tests/converter/converter_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace {
+
+const std::string OLD_DIRECTORY = record("OL", "Old, Record", "", "555-0100") + "\r\n";
+
+// The text with each "#" made a NUL byte.
+std::string withNuls(std::string text) {
+  std::replace(text.begin(), text.end(), '#', '\0');
+  return text;
+}
+
+std::string card(const std::string &body) {
+  return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n";
+}
+
+struct Fault {
+  const char *what;
+  const char *file;
+  std::string bytes;
+  int status;
+  std::string message; // the whole first message
+  std::size_t records; // in PHONE.DIR afterwards (the old one when nothing was written)
+};
+
+std::vector<Fault> faults() {
+  std::string invalidUtf8 = card("N:M\xFCller;J\xFCrgen;;;\r\nTEL:555 0101\r\n");
+  return {
+      {"an empty file", "in.vcf", "", 2, "IN: is empty", 1},
+      {"an empty CSV", "in.csv", "", 2, "IN: is empty", 1},
+      {"not a vCard", "in.vcf", "hello\nworld\n", 2, "IN: holds no BEGIN:VCARD: not a vCard file", 1},
+      {"not CSV", "in.csv", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02", 2,
+       "IN: the first line names no column of names or telephone numbers: not an address book CSV",
+       1},
+      {"no END:VCARD", "in.vcf",
+       card("FN:First\r\nTEL:555 0101\r\n") + "BEGIN:VCARD\r\nFN:Second\r\nTEL:555 0102\r\n", 1,
+       "IN: \"Second\": no END:VCARD at the end: left out", 1},
+      {"only an unfinished card", "in.vcf", "BEGIN:VCARD\r\nFN:Alone\r\nTEL:555 0102\r\n", 2,
+       "IN: \"Alone\": no END:VCARD at the end: left out", 1},
+      {"NUL bytes", "in.vcf",
+       withNuls("BEGIN:VCARD\r\nFN:Nu#l\r\nTEL:555# 0103\r\nEND:VCARD\r\n"), 1,
+       "IN: NUL bytes in the input were left out", 1},
+      {"invalid UTF-8", "in.vcf", invalidUtf8, 1,
+       "\"Müller, Jürgen\": N is not UTF-8: read as Windows-1252", 1},
+      {"ragged CSV rows", "in.csv",
+       "Name,Number,Notes\r\nShort,555 0106\r\nLong,555 0104,note,extra\r\n", 1,
+       "\"Long\": line 3 has 4 fields where the header names 3: the last 1 left out", 2},
+      {"unknown header columns", "in.csv",
+       "Shoe Size,Name,Favourite Colour,Number\r\n44,Tall Person,blue,555 0105\r\n", 0, "", 1},
+      {"UTF-16", "in.vcf", std::string("\xFF\xFE" "B\0E\0G\0", 8), 2,
+       "IN: is UTF-16 text: save it as UTF-8", 1},
+      {"a note of 70 KB", "in.vcf",
+       card("FN:Big Note\r\nNOTE:" + std::string(70000, 'x') + "\r\nTEL:555 0107\r\n"), 1,
+       "\"Big Note\": NOTE longer than 64 KB left out", 1},
+      {"an unclosed quote", "in.csv", "Name,Number\r\n\"Open,555\r\n", 2,
+       "IN: a quoted field is not closed at the end of the file", 1},
+  };
+}
+
+TEST(ConvertFaults, EachBadInputGivesItsMessageAndStatusAndNoPartialFile) {
+  for (const Fault &f : faults()) {
+    SCOPED_TRACE(f.what);
+    test_support::TempDir dir;
+    dir.writeFile(f.file, f.bytes);
+    dir.writeFile("PHONE.DIR", OLD_DIRECTORY);
+    auto result = runConvert({dir.file(f.file), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, f.status) << joined(result.messages);
+    std::string first = result.messages.empty() ? "" : result.messages[0];
+    std::string expected = f.message;
+    if (expected.starts_with("IN: "))
+      expected = dir.file(f.file) + expected.substr(2);
+    EXPECT_EQ(first, expected);
+    if (f.status == 2)
+      EXPECT_EQ(dir.readFile("PHONE.DIR"), OLD_DIRECTORY);
+    else
+      EXPECT_NE(dir.readFile("PHONE.DIR"), OLD_DIRECTORY);
+    EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), f.records);
+  }
+}
+
+TEST(ConvertFaults, InvalidUtf8IsReadAsWindows1252) {
+  test_support::TempDir dir;
+  dir.writeFile("in.csv", "First Name,Last Name,Mobile Phone\r\nJ\xFCrgen,M\xFCller,555 0101\r\n");
+  auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))),
+            "JM    Müller, Jürgen                                               5550101\n");
+}
+
+TEST(ConvertFaults, ADirectoryWithOverlongLinesIsExportedAsZamnWouldLoadIt) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", record("AB", "Long, Line", "", "555-0100") + "EXTRA\r\n" +
+                                 record("CD", "Fine, Line", "", "555-0101") + "\r\n");
+  auto result = runConvert({dir.file("PHONE.DIR"), dir.file("out.csv")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(joined(result.messages),
+            dir.file("PHONE.DIR") + ": some lines are longer than 74 characters, past the 800th, "
+                                    "or after an end-of-file mark: cut as zamn cuts them\n");
+  EXPECT_EQ(dir.readFile("out.csv"), "Initials,Name,Remark,Number\r\nAB,\"Long, Line\",,555-0100\r\n"
+                                     "CD,\"Fine, Line\",,555-0101\r\n");
+  // Merging into it would lose the cut text: refused, the file untouched.
+  dir.writeFile("in.csv", "Name,Number\r\nNew,555 0102\r\n");
+  std::string before = dir.readFile("PHONE.DIR");
+  auto merge = runConvert({"--merge", dir.file("in.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(merge.status, 2);
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), before);
+}
+
+TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", OLD_DIRECTORY);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{dir.file("missing.vcf"), dir.file("PHONE.DIR")},
+       dir.file("missing.vcf") + ": cannot be read: No such file or directory"},
+      {{dir.file("PHONE.DIR"), dir.file("nowhere/out.vcf")},
+       dir.file("nowhere/out.vcf") + ": cannot be written: No such file or directory"},
+      {{dir.file("PHONE.DIR"), dir.file("out.txt")},
+       dir.file("out.txt") + ": cannot tell the format from the name: give --to vcard, csv or dir"},
+      {{dir.file("PHONE.DIR"), dir.file("COPY.DIR")},
+       dir.file("COPY.DIR") + ": one side must be a .DIR file and the other vCard or CSV"},
+      {{"--merge", dir.file("PHONE.DIR"), dir.file("out.vcf")},
+       dir.file("out.vcf") + ": --merge and --split write .DIR files only"},
+      {{"--from", "dir", "-", dir.file("out.vcf")},
+       "standard input: a directory is read from its file: name it instead of '-'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    auto result = runConvert(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(joined(result.messages), c.message + "\n");
+  }
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), OLD_DIRECTORY);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.vcf")));
+
+  auto unknown = runProgram(dir, "--sideways PHONE.DIR out.vcf");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.errors.starts_with("zam-convert: unknown option --sideways\nusage: "));
+  auto one = runProgram(dir, "PHONE.DIR");
+  EXPECT_EQ(one.status, 2);
+  EXPECT_TRUE(one.errors.starts_with("zam-convert: name an input and an output\n"));
+}
+
+// 50 MB of cards, each with a photo folded over many lines: read in pieces,
+// the photos never kept.
+TEST(ConvertFaults, AFiftyMegabyteVcardOfPhotosIsReadInBoundedMemory) {
+  test_support::TempDir dir;
+  {
+    std::ofstream out(dir.file("big.vcf"), std::ios::binary);
+    std::string photoLine = " " + std::string(74, 'A') + "\r\n";
+    std::string photo;
+    for (int i = 0; i < 1400; ++i) // about 108 KB a photo
+      photo += photoLine;
+    for (int n = 0; n < 480; ++n) {
+      out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person" << 1000 + n << ";Pat;;;\r\n"
+          << "PHOTO;ENCODING=b;TYPE=JPEG:/9j/\r\n" << photo
+          << "TEL;TYPE=CELL:555 " << 1000 + n << "\r\nEND:VCARD\r\n";
+    }
+  }
+  ASSERT_GT(std::filesystem::file_size(dir.file("big.vcf")), 50u * 1000 * 1000);
+  struct rusage before {};
+  getrusage(RUSAGE_SELF, &before);
+  auto result = runConvert({dir.file("big.vcf"), dir.file("PHONE.DIR")});
+  struct rusage after {};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  auto lines = directoryLines(dir.readFile("PHONE.DIR"));
+  ASSERT_EQ(lines.size(), 480u);
+  EXPECT_EQ(lines[0], record("PP", "Person1000, Pat", "", "5551000"));
+  EXPECT_EQ(lines[479], record("PP", "Person1479, Pat", "", "5551479"));
+  // The peak resident size grows by far less than the file.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20L * 1024); // kilobytes
+}
+
+} // namespace

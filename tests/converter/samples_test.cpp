@@ -1,0 +1,172 @@
+// Each exporter's sample file converted record for record, and the round trips back to the same bytes.
+#include "tests/converter/converter_fixture.h"
+
+namespace {
+
+struct Sample {
+  const char *file;
+  int status;
+  std::vector<std::string> records; // UTF-8 view of the CP437 lines, in file order
+  std::vector<std::string> messages;
+};
+
+const std::vector<Sample> SAMPLES = {
+    {"google.vcf", 1,
+     {"AK    Kowalska, Anna             mobile                       +48601234567",
+      "AK    Kowalska, Anna             work                         +48225550102",
+      "LN    Nowak, Lukasz              Met at the conference, Kra (0)12345-67-89",
+      "BS    Smith, Bob                 Plumber                         +15550100"},
+     {"\"Nowak, Łukasz\" ((0)12 345-67-89): remark cut to 26 characters"}},
+    {"apple.vcf", 0,
+     {"JA    Appleseed, John            main                        +1408555-0123",
+      "JA    Appleseed, John            mobile                       +14085550199",
+      "JA    Appleseed, John            work                       1-800-MY-APPLE",
+      "JM    Müller, Jürgen                                            0301234567"},
+     {}},
+    {"android.vcf", 1,
+     {"FG    Gérard, François           Line one                     +33123456789",
+      "ZW    Wójcik, Zofia              home                            221112233"},
+     {"\"Wójcik, Zofia\" (+48-600-111-222): the number is longer than 14 characters: left out"}},
+    {"v4.vcf", 1,
+     {"CD    Díaz, Carla                mobile                     +34-600-123456",
+      "CD    Díaz, Carla                work                         +34915550000"},
+     {"\"Díaz, Carla\": extension 12 of +34915550000 left off",
+      "\"Acme Reception\" (+34-91-555-0001): the number is longer than 14 characters: left out"}},
+    {"google.csv", 0,
+     {"AK    Kowalska, Anna             mobile                       +48601234567",
+      "AK    Kowalska, Anna             work                         +48225550102",
+      "BS    Smith, Bob                 home                            +15550100",
+      "BS    Smith, Bob                 home                            +15550101"},
+     {}},
+    {"thunderbird.csv", 0,
+     {"DS    Scully, Dana               work                         202-555-0143",
+      "DS    Scully, Dana               mobile                         2025550199"},
+     {}},
+    {"outlook.csv", 0,
+     {"FM    Mulder, Fox                                            (202)555-0100",
+      "WS    Skinner, Walter            FBI                         (202)555-0111"},
+     {}},
+};
+
+TEST(ConvertSamples, EachExportersFileGivesItsRecordsSortedWithTheReportedLosses) {
+  for (const Sample &s : SAMPLES) {
+    SCOPED_TRACE(s.file);
+    test_support::TempDir dir;
+    auto result = runConvert({fixturePath(s.file), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, s.status);
+    EXPECT_EQ(joined(result.messages), joined(s.messages));
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined(s.records));
+  }
+}
+
+TEST(ConvertSamples, CsvQuotingWithCommasAndLineBreaksAndSemicolonSeparatorsReadRight) {
+  struct Case {
+    const char *what;
+    std::string csv;
+    std::string record;
+  } cases[] = {
+      {"commas and a line break in quotes",
+       "Name,Notes,Number\r\n\"Doe, Jane\",\"first, line\nsecond \"\"quoted\"\"\",555 0100\r\n",
+       record("DJ", "Doe, Jane", "first, line", "5550100")},
+      {"semicolons", "First Name;Last Name;Company;Mobile Phone\r\nJan;Kowalski;\"Firma; S.A.\";601 234 567\r\n",
+       record("JK", "Kowalski, Jan", "Firma; S.A.", "601234567")},
+      {"a byte-order mark and LF lines", "\xEF\xBB\xBFInitials,Name,Remark,Number\nXY,Plain,r,1\n",
+       record("XY", "Plain", "r", "1")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    dir.writeFile("in.csv", c.csv);
+    auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, 0) << joined(result.messages);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), c.record + "\n");
+  }
+}
+
+TEST(ConvertSamples, TheWrittenFileIsCp437WithCrLfLinesOf74Characters) {
+  test_support::TempDir dir;
+  runConvert({fixturePath("apple.vcf"), dir.file("PHONE.DIR")});
+  std::string bytes = dir.readFile("PHONE.DIR");
+  ASSERT_EQ(bytes.size(), 4u * 76u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(bytes.substr(i * 76 + 74, 2), "\r\n");
+  // "ü" is CP437 129.
+  EXPECT_NE(bytes.find("M\x81ller, J\x81rgen"), std::string::npos);
+}
+
+// A directory typed by hand, in the order the importer sorts to.
+std::string handTyped() {
+  return record("AK", "Kowalska, Anna", "mobile", "+48601234567") + "\r\n" +
+         record("AK", "Kowalska, Anna", "work", "+48225550102") + "\r\n" +
+         record("M\x9A", "M\x81ller, J\x81rgen", "B\x81ro, Stra\xE1" "e 5", "0301234567") + "\r\n" +
+         record("S", "Smith, \"Bob\"; Jr.", "a\\b, c", "+15550100") + "\r\n" +
+         record("VX", "Veltrix Corporation", "Tech Support", "1-555-555-0199") + "\r\n" +
+         record("ZW", "W\xA2jcik, Zofia", "home", "221112233") + "\r\n";
+}
+
+TEST(ConvertSamples, ADirectoryComesBackByteForByteThroughVcardAndThroughCsv) {
+  for (const char *middle : {"phone.vcf", "phone.csv"}) {
+    SCOPED_TRACE(middle);
+    test_support::TempDir dir;
+    dir.writeFile("PHONE.DIR", handTyped());
+    auto out = runConvert({dir.file("PHONE.DIR"), dir.file(middle)});
+    EXPECT_EQ(out.status, 0) << joined(out.messages);
+    auto back = runConvert({dir.file(middle), dir.file("BACK.DIR")});
+    EXPECT_EQ(back.status, 0) << joined(back.messages);
+    EXPECT_EQ(dir.readFile("BACK.DIR"), handTyped());
+  }
+}
+
+TEST(ConvertSamples, TheVcardWrittenIsVersion3WithEscapesAndUtf8) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", handTyped());
+  ASSERT_EQ(runConvert({dir.file("PHONE.DIR"), dir.file("out.vcf")}).status, 0);
+  std::string v = dir.readFile("out.vcf");
+  EXPECT_NE(v.find("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kowalska;Anna;;;\r\nFN:Anna Kowalska\r\n"
+                   "X-ZAM-INITIALS:AK\r\nNOTE:mobile\r\nTEL;TYPE=CELL:+48601234567\r\nEND:VCARD\r\n"),
+            std::string::npos)
+      << v;
+  EXPECT_NE(v.find("N:Smith;\"Bob\"\\; Jr.;;;\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("NOTE:a\\\\b\\, c\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("NOTE:Büro\\, Straße 5\r\n"), std::string::npos) << v;
+}
+
+TEST(ConvertSamples, TheCsvWrittenHasTheFourColumnsQuotedWhereNeeded) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", handTyped());
+  ASSERT_EQ(runConvert({dir.file("PHONE.DIR"), dir.file("out.csv")}).status, 0);
+  EXPECT_EQ(dir.readFile("out.csv"),
+            "Initials,Name,Remark,Number\r\n"
+            "AK,\"Kowalska, Anna\",mobile,+48601234567\r\n"
+            "AK,\"Kowalska, Anna\",work,+48225550102\r\n"
+            "MÜ,\"Müller, Jürgen\",\"Büro, Straße 5\",0301234567\r\n"
+            "S,\"Smith, \"\"Bob\"\"; Jr.\",\"a\\b, c\",+15550100\r\n"
+            "VX,Veltrix Corporation,Tech Support,1-555-555-0199\r\n"
+            "ZW,\"Wójcik, Zofia\",home,221112233\r\n");
+}
+
+TEST(ConvertSamples, StandardInputAndOutputStandForFilesWithTheFormatNamed) {
+  test_support::TempDir dir;
+  auto in = runProgram(dir, "--from vcard - PHONE.DIR < '" + fixturePath("apple.vcf") + "'");
+  EXPECT_EQ(in.status, 0) << in.errors;
+  EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), 4u);
+  auto sniffed = runProgram(dir, "- SNIFF.DIR < '" + fixturePath("apple.vcf") + "'");
+  EXPECT_EQ(sniffed.status, 0) << sniffed.errors;
+  EXPECT_EQ(dir.readFile("SNIFF.DIR"), dir.readFile("PHONE.DIR"));
+  auto out = runProgram(dir, "PHONE.DIR --to csv - > out.txt");
+  EXPECT_EQ(out.status, 0) << out.errors;
+  EXPECT_TRUE(dir.readFile("out.txt").starts_with("Initials,Name,Remark,Number\r\nJA,"));
+  auto dirOut = runProgram(dir, "--to dir '" + fixturePath("outlook.csv") + "' - > out.dir");
+  EXPECT_EQ(dirOut.status, 0) << dirOut.errors;
+  EXPECT_EQ(directoryLines(dir.readFile("out.dir")).size(), 2u);
+}
+
+TEST(ConvertSamples, MessagesGoToStandardErrorNamedByTheProgram) {
+  test_support::TempDir dir;
+  auto run = runProgram(dir, "'" + fixturePath("android.vcf") + "' PHONE.DIR");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "zam-convert: \"Wójcik, Zofia\" (+48-600-111-222): the number is longer "
+                        "than 14 characters: left out\n");
+}
+
+} // namespace
