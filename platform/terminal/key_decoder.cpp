@@ -19,6 +19,8 @@ constexpr std::size_t LONGEST_SEQUENCE = LONGEST_PENDING - 1;
 constexpr long PASTE_START_PARAM = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr long KITTY_RELEASE = 3;
+// DECRQSS replies: DCS Ps $ r text ST. ST is ESC \ (or BEL from some).
+constexpr std::string_view STRING_TERMINATOR = "\x1b\\";
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -377,8 +379,10 @@ std::optional<InputEvent> ss3Event(char f, Modifiers mods) {
     return specialKey(RIGHT, {false, false, true});
   case 'd':
     return specialKey(LEFT, {false, false, true});
-  case 'M':
-    return keyEvent(13);
+  case 'M': // keypad Enter in application mode, Ctrl or Alt held as sent
+    return keyEvent(characterKeyCode(13, mods), mods);
+  case 'I': // keypad Tab
+    return keyEvent(characterKeyCode(9, mods), mods);
   case 'X':
     return keyEvent('=');
   default:
@@ -414,8 +418,44 @@ Step decodeSs3(std::string_view buf, bool final) {
 
 Step decodeAt(KeyDecoder &d, std::string_view buf, bool final);
 
+// A DECRQSS reply for DECSCUSR: ESC P 1 $ r Ps SP q ST (older xterms send 0
+// for 1). Any other control string is swallowed whole.
+Step decodeStatusString(KeyDecoder &d, std::string_view buf, bool final) {
+  std::size_t end = buf.find(STRING_TERMINATOR, 2);
+  std::size_t endLength = STRING_TERMINATOR.size();
+  if (std::size_t bel = buf.find('\a', 2); bel < end) {
+    end = bel;
+    endLength = 1;
+  }
+  if (end == std::string_view::npos) {
+    if (buf.size() >= LONGEST_SEQUENCE || final)
+      return swallow(buf.size());
+    return need();
+  }
+  d.statusReplyExpected = false;
+  std::string_view body = buf.substr(2, end - 2);
+  std::size_t used = end + endLength;
+  if (body.size() < 3 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
+      !body.ends_with(" q"))
+    return swallow(used);
+  std::string_view value = body.substr(3, body.size() - 5);
+  if (value.empty() || value.size() > 2 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return swallow(used);
+  int shape = 0;
+  for (char c : value)
+    shape = shape * 10 + (c - '0');
+  return give(used, InputEvent{InputKind::CURSOR_SHAPE, 0, 0, 0, shape});
+}
+
 // A character beyond ASCII at the front: UTF-8, or one Latin-1 byte.
 Step decodeCharacter(const KeyDecoder &d, std::string_view buf, bool final) {
+  if (!d.utf8 && d.eightBitMeta) {
+    auto low = static_cast<unsigned char>(buf[0] & 0x7F);
+    if (low == 0x1B)
+      return give(1, keyEvent(key::ALT_ESC, Modifiers{false, true, false}));
+    return give(1, altKey(low));
+  }
   if (!d.utf8)
     return give(1, typedCharacter(static_cast<unsigned char>(buf[0])));
   Utf8Char u = decodeUtf8(buf);
@@ -443,6 +483,8 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
     return decodeCsi(d, buf, final);
   if (c == 'O')
     return decodeSs3(buf, final);
+  if (c == 'P' && d.statusReplyExpected)
+    return decodeStatusString(d, buf, final);
   if (c == ESC) {
     // rxvt's Alt with a special key: ESC, then the key's own sequence.
     if (buf.size() == 2)
@@ -554,6 +596,13 @@ KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>
   return d;
 }
 
+bool localeIsAsciiOnly(const char *lcAll, const char *lcCtype, const char *lang) {
+  for (const char *value : {lcAll, lcCtype, lang})
+    if (value != nullptr && *value != '\0')
+      return std::string_view(value) == "C" || std::string_view(value) == "POSIX";
+  return true; // nothing set: the C locale
+}
+
 void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out) {
   decoder.pending.append(bytes);
   decodeAll(decoder, false, out);
@@ -577,6 +626,7 @@ void discardPending(KeyDecoder &decoder) {
 
 void forgetInput(KeyDecoder &decoder) {
   decoder.pending.clear();
+  decoder.statusReplyExpected = false;
   decoder.dropPending = false;
   decoder.inPaste = false;
   decoder.pasteAfterCr = false;

@@ -22,6 +22,11 @@ struct TerminalCaps {
   std::string enableLineDrawing; // enacs, sent once at start
   bool cursorShapes = false;     // DECSCUSR
   bool linuxConsole = false;     // bell pitch and length escapes
+  // smkx and rmkx: keypad application mode, so keypad Enter is told from
+  // Ctrl+J. Left empty where that mode takes the keypad's moves away.
+  std::string keypadOn, keypadOff;
+  bool modifyOtherKeys = false; // xterm's CSI > 4 m is understood or ignored
+  bool metaSendsEscape = false; // xterm's DECSET 1036 with XTSAVE/XTRESTORE
   std::vector<std::pair<std::string, KeyCode>> keys;
 };
 
