@@ -450,12 +450,6 @@ Step decodeStatusString(KeyDecoder &d, std::string_view buf, bool final) {
 
 // A character beyond ASCII at the front: UTF-8, or one Latin-1 byte.
 Step decodeCharacter(const KeyDecoder &d, std::string_view buf, bool final) {
-  if (!d.utf8 && d.eightBitMeta) {
-    auto low = static_cast<unsigned char>(buf[0] & 0x7F);
-    if (low == 0x1B)
-      return give(1, keyEvent(key::ALT_ESC, Modifiers{false, true, false}));
-    return give(1, altKey(low));
-  }
   if (!d.utf8)
     return give(1, typedCharacter(static_cast<unsigned char>(buf[0])));
   Utf8Char u = decodeUtf8(buf);
@@ -528,6 +522,12 @@ Step decodeAt(KeyDecoder &d, std::string_view buf, bool final) {
   }
   if (b < 0x80)
     return give(1, keyEvent(b));
+  if (!d.utf8 && d.eightBitMeta) { // typed, never pasted: Meta with the low seven bits
+    auto low = static_cast<unsigned char>(b & 0x7F);
+    if (low == 0x1B)
+      return give(1, keyEvent(key::ALT_ESC, Modifiers{false, true, false}));
+    return give(1, altKey(low));
+  }
   return decodeCharacter(d, buf, final);
 }
 
