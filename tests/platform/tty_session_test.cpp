@@ -52,6 +52,8 @@ void writeOut(const std::string &text) {
 // Set before a child starts: the panel child hides the cursor before its
 // first frame, so it never sends a cursor shape of its own.
 bool hideCursorFromTheStart = false;
+// How many lines of the shell's text the panel child prints before it starts.
+int shellTextLines = 20;
 
 void hideCursor() {
   platform::CursorState hidden = platform::cursorState();
@@ -64,7 +66,7 @@ void hideCursor() {
 // the cursor was given back and the child waits for a line. Every other key
 // goes to `onKey` first.
 void panelChildWith(void (*onKey)(platform::KeyCode)) {
-  for (int k = 1; k <= 20; ++k)
+  for (int k = 1; k <= shellTextLines; ++k)
     writeOut("text " + std::to_string(k) + "\n");
   platform::SessionResult r = platform::startSession(15);
   if (!r.ok)
@@ -600,6 +602,94 @@ TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).empty() && term.line(15).empty(); }));
   expectSameModes(term.modes(), term.original());
+}
+
+// A resize of a terminal that keeps its content at the top as it grows (as
+// xterm, tmux and kitty do, and libvterm without a scrollback), and pushes
+// lines off the top as it shrinks only as far as the cursor must stay on
+// screen. Whatever the terminal did, one panel is left, on the last lines,
+// with the shell's text where the terminal put it, and the exit gives the
+// cursor back right under that text.
+struct ResizeCase {
+  const char *name;
+  int textLines; // the shell's, before the panel starts
+  int lines, cols;
+};
+
+void PrintTo(const ResizeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Resizes : public TtySession, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(Resizes, LeaveOnePanelAtTheBottomAndTheShellTextWhereItWas) {
+  const ResizeCase &c = GetParam();
+  shellTextLines = c.textLines;
+  term.start(panelChild);
+  shellTextLines = 20;
+  waitForPanel();
+  // The panel's cursor (row 25, an underline) is on the last line.
+  ASSERT_EQ(term.cursor().first, 25);
+  term.resize(c.lines, c.cols);
+  int top = c.lines - 10;
+  waitForPanel(top, c.lines);
+  // Where the terminal put the shell's text: up by as much as the cursor on
+  // the last line had to go up.
+  int shift = std::min(0, c.lines - 25);
+  int firstText = std::max(1, c.textLines - 12); // the first one still shown at start
+  int lastTextLine = std::min(c.textLines, 13) + shift;
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(c.lines) == std::string(79, ' ') + "Z"; }));
+  for (int n = 1; n <= c.lines; ++n) {
+    std::string expected;
+    int text = firstText + (n - 1) - shift;
+    if (n <= lastTextLine && text >= 1)
+      expected = "text " + std::to_string(text);
+    if (n == top)
+      expected = "P";
+    if (n == c.lines)
+      expected = std::string(79, ' ') + "Z";
+    EXPECT_EQ(term.line(n), expected) << "line " << n;
+  }
+  term.type("q");
+  int home = std::max(1, lastTextLine + 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(home) == "END"; }))
+      << "line " << home << ": '" << term.line(home) << "'";
+  for (int n = home + 1; n <= c.lines; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  if (lastTextLine >= 1) {
+    EXPECT_EQ(term.line(lastTextLine), "text " + std::to_string(c.textLines));
+  }
+  expectModesOff(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Resizes,
+    ::testing::Values(ResizeCase{"GrowByLines", 20, 30, 80},
+                      ResizeCase{"GrowByColumns", 20, 25, 100},
+                      ResizeCase{"GrowByLinesAndColumns", 20, 32, 120},
+                      ResizeCase{"ShrinkByLines", 20, 21, 80},
+                      ResizeCase{"ShrinkToThePanelAlone", 20, 11, 80},
+                      ResizeCase{"ShrinkByLinesAndColumnsGrowByColumns", 20, 22, 90},
+                      ResizeCase{"GrowWithLittleText", 3, 31, 80},
+                      ResizeCase{"ShrinkWithLittleText", 3, 23, 80}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Too small, then big enough again: the notice goes, and the panel comes back
+// at the bottom under the shell's text.
+TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
+  term.start(panelChild);
+  waitForPanel();
+  term.resize(25, 60);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).starts_with("Terminal too small"); }));
+  term.resize(28, 80);
+  waitForPanel(18, 28);
+  EXPECT_EQ(term.line(13), "text 20");
+  for (int n = 14; n < 18; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  for (int n = 15; n <= 28; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
 // Two resizes the program takes as one: the size ends as it began, but the
