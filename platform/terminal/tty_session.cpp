@@ -399,10 +399,19 @@ void endSession() {
   SessionState &s = session();
   if (!s.active)
     return;
+  s.pendingOutput.clear();
+  // A resize the program has not waited since moved our lines: find them
+  // before they are cleared, and the user's text with them.
+  if (tty::sessionLive() && tty::signalPipeFd() >= 0)
+    tty::handleSignalEvents(tty::takeSignalEvents());
+  if (!s.active)
+    return; // the terminal went meanwhile
   s.active = false;
   if (!s.hungUp) {
+    std::string out = std::move(s.pendingOutput);
     s.pendingOutput.clear();
-    tty::writeAll(OUT_FD, restoreBytes(s), tty::stopGeneration());
+    out += restoreBytes(s);
+    tty::writeAll(OUT_FD, out, tty::stopGeneration());
   }
   tcsetattrRetrying(IN_FD, s.hungUp ? TCSANOW : TCSADRAIN, s.saved);
   tty::disarmRestore();
