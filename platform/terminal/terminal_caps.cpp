@@ -93,7 +93,7 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.colours = many ? 256 : 8;
   }
   caps.cursorShapes = knownCursorShapes(term);
-  if (!keypadModeTakesMoves(term)) {
+  if (!keypadModeTakesMoves(term) && !startsWithAny(term, {"vt", "dumb"})) {
     caps.keypadOn = escape::keypadApplicationOn();
     caps.keypadOff = escape::keypadApplicationOff();
   }
