@@ -587,8 +587,7 @@ KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>
   d.utf8 = utf8;
   // A key string longer than any sequence we wait for could never be waited for.
   std::erase_if(terminfoKeys, [](const auto &entry) {
-    return entry.first.size() < 2 || entry.first.size() > LONGEST_SEQUENCE ||
-           entry.first[0] != ESC;
+    return entry.first.size() < 2 || entry.first.size() > LONGEST_SEQUENCE || entry.first[0] != ESC;
   });
   std::stable_sort(terminfoKeys.begin(), terminfoKeys.end(),
                    [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });

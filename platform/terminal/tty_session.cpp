@@ -375,8 +375,8 @@ SessionResult startSession(int firstRow) {
   s.settings.cursorShapes = s.caps.cursorShapes;
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
   KeyDecoder decoder = makeKeyDecoder(utf8, s.caps.keys);
-  decoder.eightBitMeta =
-      !utf8 && localeIsAsciiOnly(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  decoder.eightBitMeta = !utf8 && localeIsAsciiOnly(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                    std::getenv("LANG"));
   tty::resetInput(std::move(decoder));
 
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only

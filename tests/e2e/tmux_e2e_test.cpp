@@ -115,8 +115,9 @@ TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
                        "; echo DONE; sleep 60";
   ASSERT_TRUE(run(tmux + " new-session -d -s zam -x 80 -y 25 " +
                   shellQuoted("LANG=C.UTF-8 exec sh -c " + shellQuoted(script))));
-  ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 25).find("Press Any Key") != std::string::npos; }))
-      << paneText();
+  ASSERT_TRUE(waitFor([](const auto &l) {
+    return at(l, 25).find("Press Any Key") != std::string::npos;
+  })) << paneText();
   ASSERT_TRUE(run(tmux + " send-keys -t zam Space"));
   ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("View") != std::string::npos; }))
       << paneText();
@@ -131,7 +132,8 @@ TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
     int first = step.lines - 10;
     ASSERT_TRUE(waitFor([&](const auto &l) {
       return at(l, first) == top && at(l, step.lines) == bottom;
-    })) << step.lines << " lines\n"
+    })) << step.lines
+        << " lines\n"
         << paneText();
     // tmux tells the program of the new size a moment after it has moved the
     // pane's lines (pulling lines from its history as it grows), and the
@@ -148,8 +150,9 @@ TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
 
   int last = lastTextLine(pane(), textLines);
   ASSERT_TRUE(run(tmux + " send-keys -t zam F10"));
-  ASSERT_TRUE(waitFor([&](const auto &l) { return at(l, static_cast<std::size_t>(last + 1)) == "DONE"; }))
-      << paneText();
+  ASSERT_TRUE(waitFor([&](const auto &l) {
+    return at(l, static_cast<std::size_t>(last + 1)) == "DONE";
+  })) << paneText();
   std::vector<std::string> after = pane();
   EXPECT_EQ(lastTextLine(after, textLines), last);
   for (std::size_t n = static_cast<std::size_t>(last) + 2; n < after.size(); ++n)
