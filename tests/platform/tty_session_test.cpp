@@ -469,8 +469,8 @@ void PrintTo(const EndingSignal &e, std::ostream *os) {
 
 std::vector<EndingSignal> endingSignals() {
   return {
-      {"SIGTERM", SIGTERM},     {"SIGHUP", SIGHUP},
-      {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGUSR1", SIGUSR1},
+      {"SIGTERM", SIGTERM},     {"SIGHUP", SIGHUP},       {"SIGINT", SIGINT},
+      {"SIGQUIT", SIGQUIT},     {"SIGUSR1", SIGUSR1},
       {"SIGUSR2", SIGUSR2},     {"SIGPIPE", SIGPIPE},
       {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM},
       {"SIGPROF", SIGPROF},     {"SIGXCPU", SIGXCPU},
