@@ -938,6 +938,33 @@ TEST_F(TtySession, KeypadEnterIsEnterAndCtrlEnterIsItsOwnKey) {
   ASSERT_TRUE(term.waitExit());
 }
 
+// xterm's eightBitInput sends Alt+C as E3: Alt under LANG=C, where no typed
+// byte above 0x7F is a character; the same byte is a character in Latin-1.
+TEST_F(TtySession, AnEightBitMetaByteIsAltOnlyInAnAsciiOnlyLocale) {
+  term.start([] {
+    ::setenv("LANG", "C", 1);
+    panelChild();
+  });
+  waitForPanel();
+  term.type("\xe3");
+  std::string altC = "key " + std::to_string(platform::key::ALT_C);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == altC; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
+TEST_F(TtySession, AnEightBitByteIsACharacterInALatin1Locale) {
+  term.start([] {
+    ::setenv("LANG", "de_DE.ISO-8859-1", 1);
+    panelChild();
+  });
+  waitForPanel();
+  term.type("\xe9");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 130"; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
 // With kitty's protocol Ctrl+Enter and Alt are told apart already: neither
 // modifyOtherKeys nor Meta's setting is touched.
 TEST_F(TtySession, WithKittysProtocolTheXtermKeyModesStayOff) {
