@@ -176,6 +176,23 @@ constexpr std::string_view metaSendsEscapeOn() {
 constexpr std::string_view metaSendsEscapeOff() {
   return "\x1b[?1036l";
 }
+// XTSAVE 1036: keep the terminal's own Meta setting to give back.
+constexpr std::string_view metaSendsEscapeSave() {
+  return "\x1b[?1036s";
+}
+// XTRESTORE 1036: the Meta setting kept by XTSAVE.
+constexpr std::string_view metaSendsEscapeRestore() {
+  return "\x1b[?1036r";
+}
+// DECKPAM with DECCKM, for terminals without smkx in terminfo: the keypad
+// sends its own sequences (keypad Enter is ESC O M, not CR or LF).
+constexpr std::string_view keypadApplicationOn() {
+  return "\x1b[?1h\x1b=";
+}
+// DECKPNM with DECCKM reset (rmkx of xterm-likes).
+constexpr std::string_view keypadApplicationOff() {
+  return "\x1b[?1l\x1b>";
+}
 
 // Questions to the terminal; the replies arrive as input.
 // CPR request (DSR 6): where the cursor is.

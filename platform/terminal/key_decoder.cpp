@@ -19,6 +19,8 @@ constexpr std::size_t LONGEST_SEQUENCE = LONGEST_PENDING - 1;
 constexpr long PASTE_START_PARAM = 200;
 constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr long KITTY_RELEASE = 3;
+// DECRQSS replies: DCS Ps $ r text ST. ST is ESC \ (or BEL from some).
+constexpr std::string_view STRING_TERMINATOR = "\x1b\\";
 
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
@@ -377,8 +379,10 @@ std::optional<InputEvent> ss3Event(char f, Modifiers mods) {
     return specialKey(RIGHT, {false, false, true});
   case 'd':
     return specialKey(LEFT, {false, false, true});
-  case 'M':
-    return keyEvent(13);
+  case 'M': // keypad Enter in application mode, Ctrl or Alt held as sent
+    return keyEvent(characterKeyCode(13, mods), mods);
+  case 'I': // keypad Tab
+    return keyEvent(characterKeyCode(9, mods), mods);
   case 'X':
     return keyEvent('=');
   default:
@@ -414,6 +418,36 @@ Step decodeSs3(std::string_view buf, bool final) {
 
 Step decodeAt(KeyDecoder &d, std::string_view buf, bool final);
 
+// A DECRQSS reply for DECSCUSR: ESC P 1 $ r Ps SP q ST (older xterms send 0
+// for 1). Any other control string is swallowed whole.
+Step decodeStatusString(KeyDecoder &d, std::string_view buf, bool final) {
+  std::size_t end = buf.find(STRING_TERMINATOR, 2);
+  std::size_t endLength = STRING_TERMINATOR.size();
+  if (std::size_t bel = buf.find('\a', 2); bel < end) {
+    end = bel;
+    endLength = 1;
+  }
+  if (end == std::string_view::npos) {
+    if (buf.size() >= LONGEST_SEQUENCE || final)
+      return swallow(buf.size());
+    return need();
+  }
+  d.statusReplyExpected = false;
+  std::string_view body = buf.substr(2, end - 2);
+  std::size_t used = end + endLength;
+  if (body.size() < 3 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
+      !body.ends_with(" q"))
+    return swallow(used);
+  std::string_view value = body.substr(3, body.size() - 5);
+  if (value.empty() || value.size() > 2 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return swallow(used);
+  int shape = 0;
+  for (char c : value)
+    shape = shape * 10 + (c - '0');
+  return give(used, InputEvent{InputKind::CURSOR_SHAPE, 0, 0, 0, shape});
+}
+
 // A character beyond ASCII at the front: UTF-8, or one Latin-1 byte.
 Step decodeCharacter(const KeyDecoder &d, std::string_view buf, bool final) {
   if (!d.utf8)
@@ -443,6 +477,8 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
     return decodeCsi(d, buf, final);
   if (c == 'O')
     return decodeSs3(buf, final);
+  if (c == 'P' && d.statusReplyExpected)
+    return decodeStatusString(d, buf, final);
   if (c == ESC) {
     // rxvt's Alt with a special key: ESC, then the key's own sequence.
     if (buf.size() == 2)
@@ -486,6 +522,12 @@ Step decodeAt(KeyDecoder &d, std::string_view buf, bool final) {
   }
   if (b < 0x80)
     return give(1, keyEvent(b));
+  if (!d.utf8 && d.eightBitMeta) { // typed, never pasted: Meta with the low seven bits
+    auto low = static_cast<unsigned char>(b & 0x7F);
+    if (low == 0x1B)
+      return give(1, keyEvent(key::ALT_ESC, Modifiers{false, true, false}));
+    return give(1, altKey(low));
+  }
   return decodeCharacter(d, buf, final);
 }
 
@@ -545,13 +587,19 @@ KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>
   d.utf8 = utf8;
   // A key string longer than any sequence we wait for could never be waited for.
   std::erase_if(terminfoKeys, [](const auto &entry) {
-    return entry.first.size() < 2 || entry.first.size() > LONGEST_SEQUENCE ||
-           entry.first[0] != ESC;
+    return entry.first.size() < 2 || entry.first.size() > LONGEST_SEQUENCE || entry.first[0] != ESC;
   });
   std::stable_sort(terminfoKeys.begin(), terminfoKeys.end(),
                    [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
   d.terminfoKeys = std::move(terminfoKeys);
   return d;
+}
+
+bool localeIsAsciiOnly(const char *lcAll, const char *lcCtype, const char *lang) {
+  for (const char *value : {lcAll, lcCtype, lang})
+    if (value != nullptr && *value != '\0')
+      return std::string_view(value) == "C" || std::string_view(value) == "POSIX";
+  return true; // nothing set: the C locale
 }
 
 void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out) {
@@ -577,6 +625,7 @@ void discardPending(KeyDecoder &decoder) {
 
 void forgetInput(KeyDecoder &decoder) {
   decoder.pending.clear();
+  decoder.statusReplyExpected = false;
   decoder.dropPending = false;
   decoder.inPaste = false;
   decoder.pasteAfterCr = false;

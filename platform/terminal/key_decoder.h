@@ -11,16 +11,16 @@
 // Bytes from the terminal to KeyCodes. Terminfo's key strings are tried
 // first, then the xterm, VT220, rxvt, Linux console and kitty forms. The
 // decoder also picks out the terminal's replies (cursor position, device
-// attributes, kitty flags) so they are never taken as keys.
+// attributes, kitty flags, the cursor shape) so they are never taken as keys.
 namespace platform {
 
-enum class InputKind { KEY, CURSOR_REPORT, DEVICE_ATTRIBUTES, KITTY_FLAGS };
+enum class InputKind { KEY, CURSOR_REPORT, DEVICE_ATTRIBUTES, KITTY_FLAGS, CURSOR_SHAPE };
 
 struct InputEvent {
   InputKind kind = InputKind::KEY;
   KeyCode key = 0;
   int row = 0, column = 0; // CURSOR_REPORT, 1-based
-  int flags = 0;           // KITTY_FLAGS
+  int flags = 0;           // KITTY_FLAGS; CURSOR_SHAPE: the DECSCUSR value
   // The modifiers the key was sent with, which its code may not show (Alt+
   // Space is Space, Ctrl+Shift+F1 is Ctrl+F1); the scan-code capture needs
   // them. KEY only.
@@ -36,6 +36,13 @@ struct KeyDecoder {
   // A cursor report is awaited (a query is out); otherwise CSI 1;m R is a
   // modified F3 and any other report is stray and swallowed.
   bool cursorReportExpected = false;
+  // A DECRQSS reply is awaited: ESC P opens a control string up to ST.
+  // Otherwise ESC P is Alt+P, as typed.
+  bool statusReplyExpected = false;
+  // In an ASCII-only locale the high bit of a byte is Meta (xterm's
+  // eightBitInput): 0x80|c is Alt with c. In a Latin-1 locale those bytes
+  // are characters.
+  bool eightBitMeta = false;
   // The sequence now pending was typed before a discard: drop it when whole.
   bool dropPending = false;
   // Inside a bracketed paste: every byte is text until the paste's end
@@ -46,6 +53,10 @@ struct KeyDecoder {
 };
 
 KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys);
+
+// Whether the locale (LC_ALL, LC_CTYPE, LANG: the first one set) is the C or
+// POSIX one, which has no characters beyond ASCII.
+bool localeIsAsciiOnly(const char *lcAll, const char *lcCtype, const char *lang);
 
 // Decodes every complete sequence; an incomplete one stays pending.
 // Pasted text (between CSI 200 ~ and CSI 201 ~) gives character keys only:

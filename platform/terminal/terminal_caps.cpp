@@ -26,6 +26,12 @@ bool knownCursorShapes(std::string_view name) {
          name == "st";
 }
 
+// The Linux console and rxvt send keypad digits in application mode whatever
+// Num Lock says, and send CR for keypad Enter anyway: no application mode.
+bool keypadModeTakesMoves(std::string_view name) {
+  return startsWithAny(name, {"linux", "rxvt"});
+}
+
 struct KeyCap {
   const char *cap;
   KeyCode key;
@@ -116,6 +122,12 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.parmIndex = caps.parmReverseIndex = startsWithAny(term, {"xterm"});
     caps.backColourErase = startsWithAny(term, {"xterm"});
   }
+  if (!keypadModeTakesMoves(term) && !startsWithAny(term, {"vt", "dumb"})) {
+    caps.keypadOn = escape::keypadApplicationOn();
+    caps.keypadOff = escape::keypadApplicationOff();
+  }
+  caps.modifyOtherKeys = !startsWithAny(term, {"vt", "dumb"});
+  caps.metaSendsEscape = term.starts_with("xterm") && !term.starts_with("xterm-kitty");
   return caps;
 }
 
@@ -147,6 +159,12 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.reverseIndex = stringCap("ri") == escape::reverseIndex();
   caps.parmIndex = stringCap("indn") == "\x1b[%p1%dS";
   caps.parmReverseIndex = stringCap("rin") == "\x1b[%p1%dT";
+  caps.keypadOn = stringCap("smkx");
+  caps.keypadOff = stringCap("rmkx");
+  if (keypadModeTakesMoves(name) || caps.keypadOff.empty())
+    caps.keypadOn.clear(); // never switched on without the way to switch it off
+  if (caps.keypadOn.empty())
+    caps.keypadOff.clear();
   for (const KeyCap &k : KEY_CAPS)
     if (std::string s = stringCap(k.cap); !s.empty())
       caps.keys.emplace_back(s, k.key);

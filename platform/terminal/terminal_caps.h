@@ -32,6 +32,11 @@ struct TerminalCaps {
   bool parmIndex = false;        // indn
   bool parmReverseIndex = false; // rin
   bool backColourErase = false;  // bce
+  // smkx and rmkx: keypad application mode, so keypad Enter is told from
+  // Ctrl+J. Left empty where that mode takes the keypad's moves away.
+  std::string keypadOn, keypadOff;
+  bool modifyOtherKeys = false; // xterm's CSI > 4 m is understood or ignored
+  bool metaSendsEscape = false; // xterm's DECSET 1036 with XTSAVE/XTRESTORE
   std::vector<std::pair<std::string, KeyCode>> keys;
 };
 

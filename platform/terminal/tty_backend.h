@@ -75,6 +75,7 @@ void disarmKeyboardModeRestore();
 struct TerminalReplies {
   std::optional<int> cursorRow, cursorColumn;
   std::optional<int> kittyFlags;
+  std::optional<int> cursorShape; // DECSCUSR value, from DECRQSS
   bool deviceAttributes = false;
 };
 // A decoded key with the modifiers it was sent with.
@@ -98,7 +99,8 @@ void readArrivedInput();
 void feedInput(std::string_view bytes);
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
-TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked);
+TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked,
+                               bool cursorShapeAsked = false);
 // The waits: present the frame, run the tick hooks, handle signals; return at
 // the deadline or, with stopOnKey, once a key is pending or the terminal has gone.
 void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey);

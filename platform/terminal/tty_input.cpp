@@ -35,6 +35,10 @@ void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
       if (in.collecting && !in.replies.deviceAttributes)
         in.replies.kittyFlags = e.flags;
       break;
+    case InputKind::CURSOR_SHAPE:
+      if (in.collecting && !in.replies.deviceAttributes)
+        in.replies.cursorShape = e.flags;
+      break;
     case InputKind::DEVICE_ATTRIBUTES:
       if (in.collecting)
         in.replies.deviceAttributes = true;
@@ -154,11 +158,13 @@ void feedInput(std::string_view bytes) {
   dispatch(in, events);
 }
 
-TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) {
+TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked,
+                               bool cursorShapeAsked) {
   TerminalInput &in = terminalInput();
   in.collecting = true;
   in.replies = TerminalReplies{};
   in.decoder.cursorReportExpected = cursorReportAsked;
+  in.decoder.statusReplyExpected = cursorShapeAsked;
   while (!in.replies.deviceAttributes && monotonicNs() < deadlineNs && sessionLive()) {
     if (sleepUntil(deadlineNs, false).terminalReady)
       readOnce(in);
@@ -166,8 +172,10 @@ TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked) 
   in.collecting = false;
   // The terminal answers in order: attributes without a position report
   // means none is coming. Otherwise a late report is still swallowed.
-  if (in.replies.deviceAttributes)
+  if (in.replies.deviceAttributes) {
     in.decoder.cursorReportExpected = false;
+    in.decoder.statusReplyExpected = false;
+  }
   return in.replies;
 }
 

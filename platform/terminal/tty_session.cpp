@@ -35,10 +35,20 @@ struct SessionState {
   FrameState frame;
   TerminalSize size;
   bool tooSmall = false;
-  // Where the cursor goes back to at exit, counted from the last line so it
-  // follows the user's text when the terminal is resized.
-  int homeFromBottom = 1;
+  // Where the cursor goes back to at exit: the line under the user's text.
+  int homeLine = 1;
   int homeColumn = 1;
+  // The first line of what we drew (the panel, or the notice's lines).
+  int ownTop = 1;
+  // The line the cursor was left on by our last write (0: not known). A
+  // resize reports where the terminal moved it, and so where our lines went.
+  int parkedLine = 0;
+  // Modes switched on while running, each given back on every way out.
+  bool keypadSet = false;
+  bool modifyOtherKeysSet = false;
+  bool metaEscapeSet = false;
+  std::optional<int> userCursorShape; // as the terminal reported it at start
+  bool cursorShapeChanged = false;    // a frame has sent a shape of ours
   bool kittyPushed = false;
   bool kittyKnown = false; // asked once; a resume pushes again without asking
   bool kittySupported = false;
@@ -117,10 +127,6 @@ int panelTop(const SessionState &s) {
   return std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
 }
 
-int homeLine(const SessionState &s) {
-  return std::max(1, s.size.lines - s.homeFromBottom);
-}
-
 // Clears the panel's lines (or, while too small, the notice line), puts the
 // cursor back and every mode we changed.
 std::string restoreBytes(const SessionState &s) {
@@ -135,11 +141,21 @@ std::string restoreBytes(const SessionState &s) {
   // Too small or not, the panel's lines may still show what was drawn there.
   out += escape::cursorTo(panelTop(s), 1);
   out += escape::clearBelow();
-  out += escape::cursorTo(homeLine(s), s.homeColumn);
-  if (s.caps.cursorShapes)
+  out += escape::cursorTo(std::clamp(s.homeLine, 1, s.size.lines), s.homeColumn);
+  // The user's own shape where the terminal told it; without that, the
+  // terminal's default, and only once we have changed it.
+  if (s.userCursorShape)
+    out += escape::cursorShape(*s.userCursorShape);
+  else if (s.cursorShapeChanged)
     out += escape::cursorShape(escape::SHAPE_DEFAULT);
   out += escape::showCursor();
   out += escape::bracketedPasteOff();
+  if (s.keypadSet)
+    out += s.caps.keypadOff;
+  if (s.modifyOtherKeysSet)
+    out += escape::modifyOtherKeysOff();
+  if (s.metaEscapeSet)
+    out += escape::metaSendsEscapeRestore();
   if (s.captureKeysPushed)
     out += escape::kittyKeysPop();
   if (s.kittyPushed)
@@ -161,20 +177,56 @@ bool writeNow(std::string_view bytes) {
   return r == tty::WriteResult::DONE;
 }
 
+// The key and paste modes of a running session; the restore string turns
+// each one off again. Meta's own setting is kept once (XTSAVE) until given
+// back: sent again after an uncaught stop, it is not kept again.
+std::string modesOn(SessionState &s) {
+  // Pasted text comes bracketed, so it is typed and never taken as commands.
+  std::string out(escape::bracketedPasteOn());
+  if (s.kittySupported && !s.kittyPushed) {
+    out += escape::kittyKeysPush(KITTY_DISAMBIGUATE);
+    s.kittyPushed = true;
+  }
+  // Keypad Enter as ESC O M, told from Ctrl+J.
+  if (!s.caps.keypadOn.empty()) {
+    out += s.caps.keypadOn;
+    s.keypadSet = true;
+  }
+  // Without kitty's protocol, Ctrl+Enter and the like as xterm's sequences.
+  if (!s.kittySupported && s.caps.modifyOtherKeys) {
+    out += escape::modifyOtherKeysOn();
+    s.modifyOtherKeysSet = true;
+  }
+  // Alt as ESC and the key, not as the key's byte with the high bit set.
+  if (!s.kittySupported && s.caps.metaSendsEscape) {
+    if (!s.metaEscapeSet)
+      out += escape::metaSendsEscapeSave();
+    out += escape::metaSendsEscapeOn();
+    s.metaEscapeSet = true;
+  }
+  return out;
+}
+
 // Finds the cursor, scrolls the user's text above the panel, clears the
-// panel's lines and sets the key protocol. Raw mode is on.
+// panel's lines and sets the key modes. Raw mode is on.
 void setUpPanel(SessionState &s) {
   bool askKitty = !s.kittyKnown && !s.caps.linuxConsole && s.caps.name.rfind("vt", 0) != 0;
+  bool askShape = s.caps.cursorShapes && !s.caps.linuxConsole;
   std::string query(escape::cursorPositionRequest());
   if (askKitty)
     query += escape::kittyKeysQuery();
+  if (askShape)
+    query += escape::cursorShapeRequest();
   query += escape::deviceAttributesRequest();
   writeNow(query);
-  tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
+  tty::TerminalReplies replies =
+      tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true, askShape);
   if (askKitty) {
     s.kittyKnown = true;
     s.kittySupported = replies.kittyFlags.has_value();
   }
+  if (replies.cursorShape)
+    s.userCursorShape = replies.cursorShape;
 
   int lines = s.size.lines;
   int top = lines - panelLines(s.firstRow) + 1;
@@ -193,18 +245,15 @@ void setUpPanel(SessionState &s) {
       col = 1;
     }
   }
-  s.homeFromBottom = lines - home;
+  s.homeLine = home;
   s.homeColumn = col;
+  s.ownTop = std::max(1, top);
+  s.parkedLine = s.ownTop;
   if (!s.settings.glyphs.utf8)
     out += s.caps.enableLineDrawing;
-  out += escape::cursorTo(top, 1);
+  out += escape::cursorTo(s.ownTop, 1);
   out += escape::clearBelow();
-  // Pasted text comes bracketed, so it is typed and never taken as commands.
-  out += escape::bracketedPasteOn();
-  if (s.kittySupported && !s.kittyPushed) {
-    out += escape::kittyKeysPush(KITTY_DISAMBIGUATE);
-    s.kittyPushed = true;
-  }
+  out += modesOn(s);
   invalidateFrame(s.frame);
   rearmSignals(s);
   writeNow(out);
@@ -217,21 +266,67 @@ std::string tooSmallNotice(const SessionState &s) {
   return text;
 }
 
-void applySize(SessionState &s, const TerminalSize &size) {
+// How far the terminal moved our lines (and the user's text with them) when
+// it changed size. Terminals differ: xterm, tmux and kitty keep the content
+// at the top as they grow, VTE and screen pull lines from the scrollback,
+// and all push lines off the top as they shrink if the cursor must stay.
+// The cursor was left on a line we know: where it is now tells. Without an
+// answer the content is taken to have followed the bottom.
+int contentShift(SessionState &s, const TerminalSize &size, bool askWhere) {
+  int shift = size.lines - s.size.lines;
+  if (!askWhere || s.parkedLine <= 0)
+    return shift;
+  std::string query(escape::cursorPositionRequest());
+  query += escape::deviceAttributesRequest();
+  if (!writeNow(query))
+    return shift;
+  tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
+  if (replies.cursorRow)
+    return *replies.cursorRow - s.parkedLine;
+  return shift;
+}
+
+// After a resize: erases what we drew wherever the terminal has put it, keeps
+// the user's text where it is (scrolled up only as far as the new panel
+// needs), then leaves the new panel to the next frame, or shows the notice.
+void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
+  int shift = contentShift(s, size, askWhere);
+  if (!tty::sessionLive())
+    return; // the terminal went while we asked
+  int oldTop = s.ownTop + shift;
+  int home = s.homeLine + shift;
   s.size = size;
   s.tooSmall = !fits(size, s.firstRow);
   invalidateFrame(s.frame);
+  int lines = size.lines;
+  int top = panelTop(s);
   std::string out;
   if (!s.settings.glyphs.utf8)
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
   out += escape::hideCursor();
-  // While too small the notice replaces everything the panel showed.
-  out += escape::cursorTo(panelTop(s), 1);
+  out += escape::cursorTo(std::clamp(oldTop, 1, lines), 1);
   out += escape::clearBelow();
+  if (home >= top && top > 1) {
+    int scroll = home - top + 1;
+    out += escape::cursorTo(lines, 1);
+    out += escape::lineFeeds(scroll);
+    home -= scroll;
+  }
+  // While too small the notice replaces everything the panel showed.
+  out += escape::cursorTo(top, 1);
+  out += escape::clearBelow();
+  if (home < 1 || top == 1) { // nothing of the user's is left above us
+    home = 1;
+    s.homeColumn = 1;
+  }
+  s.homeLine = home;
+  s.ownTop = top;
+  s.parkedLine = top;
   if (s.tooSmall) {
-    out += escape::cursorTo(size.lines, 1);
+    out += escape::cursorTo(lines, 1);
     out += tooSmallNotice(s);
+    s.parkedLine = lines;
   }
   s.pendingOutput += out;
   rearmSignals(s);
@@ -291,7 +386,10 @@ SessionResult startSession(int firstRow) {
   s.settings.scroll = ScrollCaps{s.caps.scrollRegion,     s.caps.index,
                                  s.caps.reverseIndex,     s.caps.parmIndex,
                                  s.caps.parmReverseIndex, s.caps.backColourErase};
-  tty::resetInput(makeKeyDecoder(utf8, s.caps.keys));
+  KeyDecoder decoder = makeKeyDecoder(utf8, s.caps.keys);
+  decoder.eightBitMeta = !utf8 && localeIsAsciiOnly(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"),
+                                                    std::getenv("LANG"));
+  tty::resetInput(std::move(decoder));
 
   tty::armRestore(IN_FD, OUT_FD, saved, ""); // nothing drawn yet: modes only
   if (tcsetattrRetrying(IN_FD, TCSANOW, s.raw) != 0) {
@@ -313,10 +411,19 @@ void endSession() {
   SessionState &s = session();
   if (!s.active)
     return;
+  s.pendingOutput.clear();
+  // A resize the program has not waited since moved our lines: find them
+  // before they are cleared, and the user's text with them.
+  if (tty::sessionLive() && tty::signalPipeFd() >= 0)
+    tty::handleSignalEvents(tty::takeSignalEvents());
+  if (!s.active)
+    return; // the terminal went meanwhile
   s.active = false;
   if (!s.hungUp) {
+    std::string out = std::move(s.pendingOutput);
     s.pendingOutput.clear();
-    tty::writeAll(OUT_FD, restoreBytes(s), tty::stopGeneration());
+    out += restoreBytes(s);
+    tty::writeAll(OUT_FD, out, tty::stopGeneration());
   }
   tcsetattrRetrying(IN_FD, s.hungUp ? TCSANOW : TCSADRAIN, s.saved);
   tty::disarmRestore();
@@ -384,8 +491,20 @@ void sendFrame() {
   unsigned generation = stopGeneration();
   std::string out = std::move(s.pendingOutput);
   s.pendingOutput.clear();
-  if (!s.tooSmall)
+  if (!s.tooSmall) {
     out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState());
+    // The cursor is left on a known panel cell before every wait.
+    if (!s.frame.cursor) {
+      TerminalPos park{panelTop(s), 1};
+      out += escape::cursorTo(park.line, park.column);
+      s.frame.cursor = park;
+    }
+    s.parkedLine = s.frame.cursor->line;
+    if (s.frame.cursorShape && !s.cursorShapeChanged) {
+      s.cursorShapeChanged = true; // from now on the exit sends a shape
+      rearmSignals(s);
+    }
+  }
   if (out.empty())
     return;
   WriteResult r = writeAll(OUT_FD, out, generation);
@@ -417,13 +536,15 @@ void handleSignalEvents(const SignalEvents &events) {
     tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
     // The shell may have read the rest of a paste we were in the middle of.
     forgetInput(tty::terminalInput().decoder);
-    s.kittyPushed = false; // the stop popped it
+    s.kittyPushed = false; // the stop popped it, and put every mode back
     s.captureKeysPushed = false;
+    s.keypadSet = s.modifyOtherKeysSet = s.metaEscapeSet = false;
     s.size = size.value_or(s.size);
     s.tooSmall = !fits(s.size, s.firstRow);
     if (s.tooSmall) {
-      applySize(s, s.size);
-      s.pendingOutput += escape::bracketedPasteOn();
+      applySize(s, s.size, false);
+      s.pendingOutput += modesOn(s);
+      rearmSignals(s);
     } else {
       setUpPanel(s);
     }
@@ -432,17 +553,18 @@ void handleSignalEvents(const SignalEvents &events) {
   if (events.continued) {
     // Stopped without our knowing (SIGSTOP): modes back, panel drawn anew.
     // The shell had the terminal meanwhile: it may have switched bracketed
-    // paste off and read the rest of a paste.
+    // paste and the key modes off and read the rest of a paste. It may have
+    // moved the cursor too, so it tells nothing.
     tcsetattrRetrying(IN_FD, TCSANOW, s.raw);
     forgetInput(tty::terminalInput().decoder);
-    applySize(s, size.value_or(s.size));
-    s.pendingOutput += escape::bracketedPasteOn();
+    applySize(s, size.value_or(s.size), false);
+    s.pendingOutput += modesOn(s);
     return;
   }
   // Redrawn even when the size ends as it was: a size in between may have cut
   // or moved what the terminal showed.
   if (events.resized)
-    applySize(s, size.value_or(s.size));
+    applySize(s, size.value_or(s.size), true);
 }
 
 // The program learns of it from terminalHungUp() and key::HANGUP and ends

@@ -19,8 +19,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/kd.h>
-#include <sys/ioctl.h>
 #include <span>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform::tty {
@@ -36,8 +36,8 @@ constexpr int ALWAYS_TAKEN[] = {SIGTERM, SIGHUP, SIGINT};
 // The other signals that end the process by default (the real-time ones as
 // well): taken only where that default is in force, so a handler the caller
 // set (a profiler's SIGPROF) keeps working and an ignored one stays ignored.
-constexpr int ENDING[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,  SIGVTALRM,
-                          SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,   SIGSTKFLT};
+constexpr int ENDING[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
+                          SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Faults and aborts: on the alternate stack. A handler that was there before
 // (a sanitizer's report) runs after the restore.
 constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};

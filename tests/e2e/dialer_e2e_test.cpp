@@ -194,7 +194,9 @@ TEST_F(DialerE2E, YesEndsAndTheTerminalIsAsBefore) {
   EXPECT_TRUE(c.visible);
   EXPECT_EQ(c.row, 1);
   EXPECT_EQ(c.col, 0);
-  EXPECT_EQ(lastCursorStyleRequest(s.program).value_or(-1), 0);
+  // The shape the terminal reported at start (libvterm's own: a blinking
+  // block), not the terminal's default.
+  EXPECT_EQ(lastCursorStyleRequest(s.program).value_or(-1), 1);
   EXPECT_TRUE(sameTermios(termiosNow(s.program), termiosAtStart(s.program)));
   EXPECT_FALSE(altScreenEverUsed(s.program));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,14 @@ const DecodeCase CASES[] = {
     {"kitty keypad Enter and digit", "\x1b[57414;5u\x1b[57400u", {10, '1'}},
     {"modifyOtherKeys Ctrl+Enter", "\x1b[27;5;13~", {10}},
     {"SS3 keypad Enter", "\x1bOM", {13}},
+    {"keypad Ctrl+Enter and Alt+Enter in application mode", "\x1bO5M\x1bO3M", {10, key::ALT_ENTER}},
+    {"keypad application keys: xterm's table", "\x1bOj\x1bOk\x1bOl\x1bOm\x1bOn\x1bOo\x1bOp\x1bOq\x1bOu\x1bOw\x1bOy\x1bOX",
+     {'*', '+', ',', '-', '.', '/', '0', '1', '5', '7', '9', '='}},
+    {"keypad Tab in application mode", "\x1bOI", {9}},
+    {"keypad moves in application cursor mode", "\x1bOA\x1bOH\x1bOF\x1bOE", {key::UP, key::HOME, key::END, key::CENTER}},
+    {"modifyOtherKeys Ctrl+Tab and Alt+Ctrl+Enter", "\x1b[27;5;9~\x1b[27;7;13~", {key::CTRL_TAB, 10}},
+    {"modifyOtherKeys Ctrl+Enter in the CSI u form", "\x1b[13;5u", {10}},
+    {"ESC P typed is Alt+P: no reply awaited", "\x1bP\x1bp", {key::ALT_P, key::ALT_P}},
     {"unknown CSI swallowed whole", "\x1b[99;99zx", {'x'}},
     {"bracketed paste marker swallowed", "\x1b[200~", {}},
     {"focus report swallowed", "\x1b[I", {}},
@@ -235,6 +244,88 @@ TEST(KeyDecoder, RepliesAreEventsOfTheirOwn) {
   EXPECT_EQ(events[0].kind, InputKind::KITTY_FLAGS);
   EXPECT_EQ(events[0].flags, 1);
   EXPECT_EQ(events[1].kind, InputKind::DEVICE_ATTRIBUTES);
+}
+
+// DECRQSS for DECSCUSR: DCS 1 $ r Ps SP q ST (older xterms: 0 $ r).
+TEST(KeyDecoder, AnAwaitedCursorShapeReplyIsAnEventOfItsOwn) {
+  struct ShapeCase {
+    const char *what;
+    std::string bytes;
+    std::optional<int> shape;
+    std::vector<KeyCode> keys;
+  };
+  const ShapeCase cases[] = {
+      {"a steady block", "\x1bP1$r2 q\x1b\\x", 2, {'x'}},
+      {"a bar, the old xterm's valid flag", "\x1bP0$r6 q\x1b\\", 6, {}},
+      {"ended by BEL", "\x1bP1$r4 q\ay", 4, {'y'}},
+      {"not understood: no shape, no keys", "\x1bP0$r\x1b\\z", std::nullopt, {'z'}},
+      {"another setting's reply swallowed", "\x1bP1$r0m\x1b\\", std::nullopt, {}},
+      {"a shape that is no number swallowed", "\x1bP1$rx q\x1b\\", std::nullopt, {}},
+      {"never ended: dropped at the escape timeout", "\x1bP1$r2 q", std::nullopt, {}},
+  };
+  for (const ShapeCase &c : cases) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    d.statusReplyExpected = true;
+    std::vector<InputEvent> events;
+    // Fed a byte at a time: a reply split over reads waits for its end.
+    for (char b : c.bytes)
+      platform::feedBytes(d, std::string(1, b), events);
+    platform::flushPending(d, events);
+    std::optional<int> shape;
+    for (const InputEvent &e : events)
+      if (e.kind == InputKind::CURSOR_SHAPE)
+        shape = e.flags;
+    EXPECT_EQ(shape, c.shape) << c.what;
+    EXPECT_EQ(keysOf(events), c.keys) << c.what;
+    EXPECT_LE(d.pending.size(), platform::LONGEST_PENDING) << c.what;
+  }
+}
+
+TEST(KeyDecoder, AnEndlessControlStringStaysWithinTheBound) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  d.statusReplyExpected = true;
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1bP1$r", events);
+  for (int k = 0; k < 200; ++k) {
+    platform::feedBytes(d, "2", events);
+    ASSERT_LE(d.pending.size(), platform::LONGEST_PENDING);
+  }
+  for (const InputEvent &e : events)
+    EXPECT_NE(e.kind, InputKind::CURSOR_SHAPE);
+}
+
+TEST(KeyDecoder, OnlyOneCursorShapeReplyIsAwaited) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  d.statusReplyExpected = true;
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1bP1$r2 q\x1b\\", events);
+  ASSERT_EQ(events.size(), 1u);
+  events.clear();
+  EXPECT_EQ(decodeAll(d, "\x1bP"), std::vector<KeyCode>{key::ALT_P});
+}
+
+// xterm's eightBitInput under LANG=C: Meta sets the high bit. Only in an
+// ASCII-only locale, where no typed byte above 0x7F is a character.
+TEST(KeyDecoder, EightBitMetaBytesAreAltKeysInAnAsciiOnlyLocale) {
+  KeyDecoder d = platform::makeKeyDecoder(false, {});
+  d.eightBitMeta = true;
+  EXPECT_EQ(decodeAll(d, "\xe3\xf2\xb1\x8d\xff\x9b"),
+            (std::vector<KeyCode>{key::ALT_C, key::ALT_R, key::ALT_1, key::ALT_ENTER,
+                                  key::ALT_BACKSPACE, key::ALT_ESC}));
+  // A paste is text: its bytes stay Latin-1 characters.
+  EXPECT_EQ(decodeAll(d, "\x1b[200~\xe9\x1b[201~"), std::vector<KeyCode>{130});
+  // Latin-1 proper: the same bytes are characters.
+  KeyDecoder latin1 = platform::makeKeyDecoder(false, {});
+  EXPECT_EQ(decodeAll(latin1, "\xe9\xf2"), (std::vector<KeyCode>{130, 149}));
+}
+
+TEST(KeyDecoder, TheAsciiOnlyLocaleIsTheFirstOneSet) {
+  EXPECT_TRUE(platform::localeIsAsciiOnly(nullptr, nullptr, nullptr));
+  EXPECT_TRUE(platform::localeIsAsciiOnly(nullptr, nullptr, "C"));
+  EXPECT_TRUE(platform::localeIsAsciiOnly("", "POSIX", "de_DE.ISO-8859-1"));
+  EXPECT_FALSE(platform::localeIsAsciiOnly(nullptr, nullptr, "de_DE.ISO-8859-1"));
+  EXPECT_FALSE(platform::localeIsAsciiOnly("en_US", nullptr, "C"));
+  EXPECT_FALSE(platform::localeIsAsciiOnly(nullptr, "C.UTF-8", nullptr));
 }
 
 TEST(KeyDecoder, DiscardDropsASequenceStillArriving) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -50,16 +51,30 @@ void writeOut(const std::string &text) {
   }
 }
 
+// Set before a child starts: the panel child hides the cursor before its
+// first frame, so it never sends a cursor shape of its own.
+bool hideCursorFromTheStart = false;
+// How many lines of the shell's text the panel child prints before it starts.
+int shellTextLines = 20;
+
+void hideCursor() {
+  platform::CursorState hidden = platform::cursorState();
+  hidden.startLine |= 0x20;
+  platform::setCursorState(hidden);
+}
+
 // The panel a child draws: "P" top left, "Z" bottom right, the last key's
 // code on row 20; 'q' ends the session, after which "END" is printed where
 // the cursor was given back and the child waits for a line. Every other key
 // goes to `onKey` first.
 void panelChildWith(void (*onKey)(platform::KeyCode)) {
-  for (int k = 1; k <= 20; ++k)
+  for (int k = 1; k <= shellTextLines; ++k)
     writeOut("text " + std::to_string(k) + "\n");
   platform::SessionResult r = platform::startSession(15);
   if (!r.ok)
     _exit(2);
+  if (hideCursorFromTheStart)
+    hideCursor();
   writeText(14, 1, "never shown");
   writeText(15, 1, "P");
   writeText(25, 80, "Z");
@@ -181,9 +196,14 @@ public:
     }
     char answer[256];
     std::size_t len;
-    while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0)
-      if (::write(master_, answer, len) < 0)
+    while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0) {
+      std::string reply(answer, len);
+      // A terminal that does not know DECRQSS says nothing to it.
+      for (std::size_t at; !answersStatus_ && (at = reply.find("\x1bP")) != std::string::npos;)
+        reply.erase(at, reply.find("\x1b\\", at) + 2 - at);
+      if (!reply.empty() && ::write(master_, reply.data(), reply.size()) < 0)
         return;
+    }
   }
 
   bool pumpUntil(const std::function<bool()> &done) {
@@ -265,13 +285,30 @@ public:
   }
   const termios &original() const { return original_; }
   std::size_t bytesSeen() const { return bytesSeen_; }
-  // Whether the child last switched bracketed paste (DECSET 2004) on or off.
-  std::optional<bool> bracketedPaste() const {
-    std::size_t on = output_.rfind("\x1b[?2004h"), off = output_.rfind("\x1b[?2004l");
-    if (on == std::string::npos && off == std::string::npos)
+  // Whether the child last switched a mode on (`on`) rather than off.
+  std::optional<bool> lastSwitch(std::string_view on, std::string_view off) const {
+    std::size_t at = output_.rfind(on), offAt = output_.rfind(off);
+    if (at == std::string::npos && offAt == std::string::npos)
       return std::nullopt;
-    return on != std::string::npos && (off == std::string::npos || on > off);
+    return at != std::string::npos && (offAt == std::string::npos || at > offAt);
   }
+  // Whether the child last switched bracketed paste (DECSET 2004) on or off.
+  std::optional<bool> bracketedPaste() const { return lastSwitch("\x1b[?2004h", "\x1b[?2004l"); }
+  // The last cursor shape (DECSCUSR) the child sent, if any.
+  std::optional<int> lastCursorShape() const {
+    std::size_t at = output_.rfind(" q");
+    while (at != std::string::npos) {
+      std::size_t start = output_.rfind("\x1b[", at);
+      if (start != std::string::npos && start + 2 <= at) {
+        std::string_view digits(output_.data() + start + 2, at - start - 2);
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+          return digits.empty() ? 0 : std::stoi(std::string(digits));
+      }
+      at = at == 0 ? std::string::npos : output_.rfind(" q", at - 1);
+    }
+    return std::nullopt;
+  }
+  void answerNoStatusRequests() { answersStatus_ = false; }
   // How often the child switched bracketed paste on.
   std::size_t bracketedPasteOns() const {
     std::size_t count = 0;
@@ -312,7 +349,36 @@ private:
   std::size_t bytesSeen_ = 0;
   std::string output_; // every byte the child wrote
   bool speaksKitty_ = false;
+  bool answersStatus_ = true;
 };
+
+// The key modes a session switches on while it runs (xterm-256color), each
+// with what switches it off again.
+struct KeyMode {
+  const char *name;
+  std::string_view on, off;
+};
+constexpr KeyMode KEY_MODES[] = {
+    {"bracketed paste", "\x1b[?2004h", "\x1b[?2004l"},
+    {"keypad application mode", "\x1b[?1h\x1b=", "\x1b[?1l\x1b>"},
+    {"modifyOtherKeys", "\x1b[>4;1m", "\x1b[>4m"},
+    {"Meta sends Escape", "\x1b[?1036h", "\x1b[?1036r"},
+};
+
+// libvterm's own cursor shape, as it answers DECRQSS: a blinking block.
+constexpr int TERMINALS_OWN_SHAPE = 1;
+
+void expectModesOn(const PtyTerminal &term) {
+  for (const KeyMode &m : KEY_MODES)
+    EXPECT_EQ(term.lastSwitch(m.on, m.off), true) << m.name;
+}
+
+// Every mode off again, and the terminal's own cursor shape given back.
+void expectModesOff(const PtyTerminal &term) {
+  for (const KeyMode &m : KEY_MODES)
+    EXPECT_EQ(term.lastSwitch(m.on, m.off), false) << m.name;
+  EXPECT_EQ(term.lastCursorShape(), TERMINALS_OWN_SHAPE);
+}
 
 void expectSameModes(const termios &a, const termios &b) {
   EXPECT_EQ(a.c_iflag, b.c_iflag);
@@ -349,6 +415,7 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   EXPECT_EQ(term.line(14), "");
   EXPECT_TRUE(isRaw(term.modes()));
   EXPECT_EQ(term.bracketedPaste(), true);
+  expectModesOn(term);
 
   term.type("\x1b[1;5F");
   ASSERT_TRUE(term.pumpUntil([&] {
@@ -367,6 +434,7 @@ TEST_F(TtySession, PanelTakesTheLastLinesAndGivesThemBack) {
   EXPECT_EQ(term.line(13), "text 20");
   expectSameModes(term.modes(), term.original());
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
 
   term.type("\n");
   std::optional<int> status = term.waitExit();
@@ -388,6 +456,7 @@ TEST_F(TtySession, SigtermRestoresTheTerminal) {
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.line(13), "text 20");
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
 }
 
 // Every signal whose default action ends the process, sent or raised by a
@@ -405,6 +474,9 @@ void PrintTo(const EndingSignal &e, std::ostream *os) {
 
 std::vector<EndingSignal> endingSignals() {
   return {
+      {"SIGTERM", SIGTERM},
+      {"SIGHUP", SIGHUP},
+      {"SIGINT", SIGINT},
       {"SIGQUIT", SIGQUIT},
       {"SIGUSR1", SIGUSR1},
       {"SIGUSR2", SIGUSR2},
@@ -441,11 +513,8 @@ int overflowStack(int depth) {
 
 // 'H' hides the cursor, 'F' and 'S' fault.
 void faultOnKey(platform::KeyCode key) {
-  if (key == 'H') {
-    platform::CursorState hidden = platform::cursorState();
-    hidden.startLine |= 0x20;
-    platform::setCursorState(hidden);
-  }
+  if (key == 'H')
+    hideCursor();
   if (key == 'F') {
     void *page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED)
@@ -489,6 +558,7 @@ TEST_P(EndingSignals, RestoreTheTerminalThenEndTheProgramByTheSignal) {
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.cursorShown(), true);
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
   EXPECT_EQ(term.line(13), "text 20");
 }
 
@@ -601,6 +671,94 @@ TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   expectSameModes(term.modes(), term.original());
 }
 
+// A resize of a terminal that keeps its content at the top as it grows (as
+// xterm, tmux and kitty do, and libvterm without a scrollback), and pushes
+// lines off the top as it shrinks only as far as the cursor must stay on
+// screen. Whatever the terminal did, one panel is left, on the last lines,
+// with the shell's text where the terminal put it, and the exit gives the
+// cursor back right under that text.
+struct ResizeCase {
+  const char *name;
+  int textLines; // the shell's, before the panel starts
+  int lines, cols;
+};
+
+void PrintTo(const ResizeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Resizes : public TtySession, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(Resizes, LeaveOnePanelAtTheBottomAndTheShellTextWhereItWas) {
+  const ResizeCase &c = GetParam();
+  shellTextLines = c.textLines;
+  term.start(panelChild);
+  shellTextLines = 20;
+  waitForPanel();
+  // The panel's cursor (row 25, an underline) is on the last line.
+  ASSERT_EQ(term.cursor().first, 25);
+  term.resize(c.lines, c.cols);
+  int top = c.lines - 10;
+  waitForPanel(top, c.lines);
+  // Where the terminal put the shell's text: up by as much as the cursor on
+  // the last line had to go up.
+  int shift = std::min(0, c.lines - 25);
+  int firstText = std::max(1, c.textLines - 12); // the first one still shown at start
+  int lastTextLine = std::min(c.textLines, 13) + shift;
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(c.lines) == std::string(79, ' ') + "Z"; }));
+  for (int n = 1; n <= c.lines; ++n) {
+    std::string expected;
+    int text = firstText + (n - 1) - shift;
+    if (n <= lastTextLine && text >= 1)
+      expected = "text " + std::to_string(text);
+    if (n == top)
+      expected = "P";
+    if (n == c.lines)
+      expected = std::string(79, ' ') + "Z";
+    EXPECT_EQ(term.line(n), expected) << "line " << n;
+  }
+  term.type("q");
+  int home = std::max(1, lastTextLine + 1);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(home) == "END"; }))
+      << "line " << home << ": '" << term.line(home) << "'";
+  for (int n = home + 1; n <= c.lines; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  if (lastTextLine >= 1) {
+    EXPECT_EQ(term.line(lastTextLine), "text " + std::to_string(c.textLines));
+  }
+  expectModesOff(term);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Resizes,
+                         ::testing::Values(ResizeCase{"GrowByLines", 20, 30, 80},
+                                           ResizeCase{"GrowByColumns", 20, 25, 100},
+                                           ResizeCase{"GrowByLinesAndColumns", 20, 32, 120},
+                                           ResizeCase{"ShrinkByLines", 20, 21, 80},
+                                           ResizeCase{"ShrinkToThePanelAlone", 20, 11, 80},
+                                           ResizeCase{"ShrinkByLinesAndColumnsGrowByColumns", 20,
+                                                      22, 90},
+                                           ResizeCase{"GrowWithLittleText", 3, 31, 80},
+                                           ResizeCase{"ShrinkWithLittleText", 3, 23, 80}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Too small, then big enough again: the notice goes, and the panel comes back
+// at the bottom under the shell's text.
+TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
+  term.start(panelChild);
+  waitForPanel();
+  term.resize(25, 60);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).starts_with("Terminal too small"); }));
+  term.resize(28, 80);
+  waitForPanel(18, 28);
+  EXPECT_EQ(term.line(13), "text 20");
+  for (int n = 14; n < 18; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  for (int n = 15; n <= 28; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+}
+
 // Two resizes the program takes as one: the size ends as it began, but the
 // narrower terminal in between cut the panel's right part off.
 TEST_F(TtySession, ResizeBackToTheSameSizeRedraws) {
@@ -630,6 +788,7 @@ TEST_F(TtySession, TooSmallShowsOnlyTheNoticeAndExitClearsThePanelLines) {
   for (int n = 15; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
   expectSameModes(term.modes(), term.original());
+  expectModesOff(term);
 }
 
 TEST_F(TtySession, HangupEndsTheProgramWithoutWaiting) {
@@ -785,11 +944,13 @@ TEST_F(TtySession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   expectSameModes(term.modes(), term.original());
   EXPECT_EQ(term.cursor(), (std::pair<int, int>{14, 1}));
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
 
   ASSERT_EQ(::write(resume[1], "c", 1), 1);
   waitForPanel();
   EXPECT_TRUE(isRaw(term.modes()));
   EXPECT_EQ(term.bracketedPaste(), true);
+  expectModesOn(term);
   EXPECT_TRUE(term.line(20).starts_with("key 26")) << "the whole panel is drawn anew";
   EXPECT_EQ(term.line(13), "text 20");
 
@@ -797,6 +958,9 @@ TEST_F(TtySession, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   expectSameModes(term.modes(), term.original());
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
+  // Meta's own setting was kept once for each time it was switched on.
+  EXPECT_EQ(term.countOf("\x1b[?1036s"), 2u);
   term.type("\n");
   std::optional<int> status = term.waitExit();
   ASSERT_TRUE(status);
@@ -818,11 +982,94 @@ TEST_F(TtySession, ContinueAfterAnUncaughtStopSwitchesPasteOnAgain) {
   ::kill(term.pid(), SIGCONT);
   ASSERT_TRUE(term.pumpUntil([&] { return term.bracketedPasteOns() > ons; }));
   EXPECT_EQ(term.bracketedPaste(), true);
+  expectModesOn(term);
+  // Switched on again, Meta's setting is not kept again: ours would be kept.
+  EXPECT_EQ(term.countOf("\x1b[?1036s"), 1u);
   term.type("\r");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 13"; })) << term.line(20);
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   EXPECT_EQ(term.bracketedPaste(), false);
+  expectModesOff(term);
+}
+
+// Where the terminal does not say which cursor shape it has, the exit leaves
+// the shape alone unless the program changed it, then asks for the default.
+TEST_F(TtySession, WithoutAShapeReplyTheExitSendsAShapeOnlyIfOneWasSent) {
+  term.answerNoStatusRequests();
+  hideCursorFromTheStart = true;
+  term.start(panelChild);
+  hideCursorFromTheStart = false;
+  waitForPanel();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  EXPECT_EQ(term.lastCursorShape(), std::nullopt);
+}
+
+TEST_F(TtySession, WithoutAShapeReplyTheExitAfterAShapeOfOursSendsTheDefault) {
+  term.answerNoStatusRequests();
+  term.start(panelChild); // the underline cursor on row 25
+  waitForPanel();
+  ASSERT_TRUE(term.pumpUntil([&] { return term.lastCursorShape() == 3; }));
+  ::kill(term.pid(), SIGTERM);
+  ASSERT_TRUE(term.waitExit());
+  EXPECT_EQ(term.lastCursorShape(), 0);
+}
+
+// Typed keys that come as the key modes' sequences: keypad Enter, Ctrl+Enter.
+TEST_F(TtySession, KeypadEnterIsEnterAndCtrlEnterIsItsOwnKey) {
+  term.start(panelChild);
+  waitForPanel();
+  term.type("\x1bOM");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 13"; })) << term.line(20);
+  term.type("\x1b[27;5;13~");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 10"; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  term.type("\n");
+  ASSERT_TRUE(term.waitExit());
+}
+
+// xterm's eightBitInput sends Alt+C as E3: Alt under LANG=C, where no typed
+// byte above 0x7F is a character; the same byte is a character in Latin-1.
+TEST_F(TtySession, AnEightBitMetaByteIsAltOnlyInAnAsciiOnlyLocale) {
+  term.start([] {
+    ::setenv("LANG", "C", 1);
+    panelChild();
+  });
+  waitForPanel();
+  term.type("\xe3");
+  std::string altC = "key " + std::to_string(platform::key::ALT_C);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == altC; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
+TEST_F(TtySession, AnEightBitByteIsACharacterInALatin1Locale) {
+  term.start([] {
+    ::setenv("LANG", "de_DE.ISO-8859-1", 1);
+    panelChild();
+  });
+  waitForPanel();
+  term.type("\xe9");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 130"; })) << term.line(20);
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
+// With kitty's protocol Ctrl+Enter and Alt are told apart already: neither
+// modifyOtherKeys nor Meta's setting is touched.
+TEST_F(TtySession, WithKittysProtocolTheXtermKeyModesStayOff) {
+  term.speakKitty();
+  term.start(panelChild);
+  waitForPanel();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+  term.type("\n");
+  ASSERT_TRUE(term.waitExit());
+  EXPECT_EQ(term.countOf("\x1b[>4;1m"), 0u);
+  EXPECT_EQ(term.countOf("\x1b[?1036"), 0u);
+  EXPECT_EQ(term.lastSwitch("\x1b[?1h\x1b=", "\x1b[?1l\x1b>"), false);
 }
 
 // A program that may hold unsaved work: it draws the panel, reads keys until
