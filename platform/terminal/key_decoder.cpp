@@ -330,6 +330,19 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   }
 }
 
+// A CSI or SS3 sequence that has not ended yet: wait for more, or, when no
+// more is coming, ESC [ or ESC O alone is Alt with that key and anything
+// longer is dropped; past the longest sequence it is dropped at once.
+Step unfinishedSequence(std::string_view buf, bool final) {
+  if (buf.size() >= LONGEST_SEQUENCE)
+    return swallow(buf.size());
+  if (!final)
+    return need();
+  if (buf.size() == 2)
+    return give(2, altKey(buf[1]));
+  return swallow(buf.size());
+}
+
 Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
   // The Linux console's F1-F5: ESC [ [ A..E.
   if (buf.size() >= 3 && buf[2] == '[') {
@@ -348,15 +361,8 @@ Step decodeCsi(KeyDecoder &d, std::string_view buf, bool final) {
   if (!rxvtDollar)
     while (i < buf.size() && buf[i] >= 0x20 && buf[i] <= 0x2F)
       ++i;
-  if (i >= buf.size()) {
-    if (i >= LONGEST_SEQUENCE)
-      return swallow(buf.size());
-    if (!final)
-      return need();
-    if (buf.size() == 2)
-      return give(2, altKey('['));
-    return swallow(buf.size());
-  }
+  if (i >= buf.size())
+    return unfinishedSequence(buf, final);
   auto f = static_cast<unsigned char>(buf[i]);
   if (!rxvtDollar && (f < 0x40 || f > 0x7E))
     return swallow(i); // broken off by another byte: drop what came
@@ -397,15 +403,8 @@ Step decodeSs3(std::string_view buf, bool final) {
   std::size_t i = 2;
   while (i < buf.size() && ((buf[i] >= '0' && buf[i] <= '9') || buf[i] == ';'))
     ++i;
-  if (i >= buf.size()) {
-    if (i >= LONGEST_SEQUENCE)
-      return swallow(buf.size());
-    if (!final)
-      return need();
-    if (buf.size() == 2)
-      return give(2, altKey('O'));
-    return swallow(buf.size());
-  }
+  if (i >= buf.size())
+    return unfinishedSequence(buf, final);
   auto f = static_cast<unsigned char>(buf[i]);
   if (f < 0x40 || f > 0x7E)
     return swallow(i);

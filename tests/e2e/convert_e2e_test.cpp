@@ -1,4 +1,5 @@
-// End to end: zam-convert imports an Apple Contacts vCard, and zamn opens the result and shows its records.
+// End to end: zam-convert imports an Apple Contacts vCard, and zamn opens the result and shows its
+// records.
 #include "tests/e2e/dialer_fixture.h"
 
 #include <cstdlib>

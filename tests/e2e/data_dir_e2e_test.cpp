@@ -60,10 +60,9 @@ TEST(DataDirectoryE2E, InstalledCopyUsesXdgDataHomeAndItsDirectoryFilesThere) {
   InstalledCopy inst;
   fs::create_directories(inst.path / "data/zam");
   inst.writeFile("data/zam/ZAM.CNF", inst.readFile("prefix/share/zam/ZAM.CNF"));
-  inst.writeFile("data/zam/ZAM.DIR",
-                 directoryRecord("ANN", "Annabel Lee") + "\r\n");
-  DialerSession s = start(inst.exe(), {"HOME=" + inst.file("home"),
-                                       "XDG_DATA_HOME=" + inst.file("data")});
+  inst.writeFile("data/zam/ZAM.DIR", directoryRecord("ANN", "Annabel Lee") + "\r\n");
+  DialerSession s =
+      start(inst.exe(), {"HOME=" + inst.file("home"), "XDG_DATA_HOME=" + inst.file("data")});
   ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
   sendKeys(s.program, " ");
   ASSERT_TRUE(waitForTextAnywhere(s.program, "Annabel Lee")) << s.dump();
@@ -104,14 +103,21 @@ TEST(DataDirectoryE2E, BadDataDirectoryStopsWithOneLineAndLeavesTheTerminalAlone
   };
   const std::string root = inst.dir();
   const Case cases[] = {
-      {"missing ZAM_HOME", inst.exe(), {"ZAM_HOME=" + root + "nowhere"},
+      {"missing ZAM_HOME",
+       inst.exe(),
+       {"ZAM_HOME=" + root + "nowhere"},
        "zamn: ZAM_HOME " + root + "nowhere: No such file or directory"},
-      {"ZAM_HOME is a file", inst.exe(), {"ZAM_HOME=" + root + "a-file"},
+      {"ZAM_HOME is a file",
+       inst.exe(),
+       {"ZAM_HOME=" + root + "a-file"},
        "zamn: ZAM_HOME " + root + "a-file: Not a directory"},
-      {"no HOME", inst.exe(), {"HOME"},
+      {"no HOME",
+       inst.exe(),
+       {"HOME"},
        "zamn: HOME is not set, so the data directory $HOME/.local/share/zam is unknown "
        "(set HOME, XDG_DATA_HOME or ZAM_HOME)"},
-      {"data directory cannot be made", inst.exe(),
+      {"data directory cannot be made",
+       inst.exe(),
        {"HOME=" + inst.file("home"), "XDG_DATA_HOME=" + root + "a-file/data"},
        "zamn: cannot create the data directory " + root + "a-file/data/zam: Not a directory"},
   };

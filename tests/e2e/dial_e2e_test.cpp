@@ -1,5 +1,4 @@
-#include "tests/e2e/dialer_fixture.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/e2e/modem_fixture.h"
 
 #include <fcntl.h>
 #include <regex>
@@ -35,15 +34,8 @@ struct DialE2E : ::testing::Test {
     modem = std::make_unique<ModemStandIn>(install.path.string(), port);
   }
 
-  // Keeps the terminal moving while the stand-in catches up.
   bool modemEndsWith(DialerSession &s, const std::string &tail) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (std::chrono::steady_clock::now() < until) {
-      if (modem->waitForTail(tail, std::chrono::milliseconds(0)))
-        return true;
-      pump(s.program, Milliseconds(10));
-    }
-    return false;
+    return ::modemEndsWith(s, *modem, tail);
   }
 
   DialerSession browse() { return browseDialer(install); }
@@ -181,8 +173,8 @@ TEST_F(DialE2E, AnAbsentPortIsReportedAndNothingIsDialledOrLogged) {
     auto s = browse();
     std::string before = s.text(20);
     sendKeys(s.program, keys::enter);
-    std::string expected = std::string(c.port == 2 ? "COM2" : "COM1") +
-                           " Not Found  \u25A0  Press Any Key";
+    std::string expected =
+        std::string(c.port == 2 ? "COM2" : "COM1") + " Not Found  \u25A0  Press Any Key";
     ASSERT_TRUE(s.waitFor(20, expected)) << s.dump();
     EXPECT_EQ(s.text(20).find("Dialing"), std::string::npos);
     EXPECT_EQ(s.textAt(15, 74, 4), "Dial");

@@ -1,7 +1,6 @@
 // End-to-end: zamn dials a modem on another machine, served by ser2net and
 // reached through socat's local pty, both ends on 127.0.0.1.
-#include "tests/e2e/dialer_fixture.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/e2e/modem_fixture.h"
 #include "tests/pty_harness/remote_link.h"
 
 #include <algorithm>
@@ -48,13 +47,7 @@ struct RemoteModemE2E : ::testing::Test {
 
   // Keeps the terminal moving while the bytes travel.
   bool modemEndsWith(DialerSession &s, const std::string &tail) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (std::chrono::steady_clock::now() < until) {
-      if (modem->waitForTail(tail, Milliseconds(0)))
-        return true;
-      pump(s.program, Milliseconds(10));
-    }
-    return false;
+    return ::modemEndsWith(s, *modem, tail);
   }
 
   DialerSession browse() {

@@ -1,7 +1,6 @@
 // End-to-end: the real zamn searched by initials and by text, and a hit dialed through the modem
 // stand-in.
-#include "tests/e2e/dialer_fixture.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/e2e/modem_fixture.h"
 
 #include <memory>
 #include <tuple>
@@ -41,15 +40,8 @@ struct SearchE2E : ::testing::Test {
     settle(s.program);
   }
 
-  // Keeps the terminal moving while the stand-in catches up.
   bool modemEndsWith(DialerSession &s, const std::string &tail) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    while (std::chrono::steady_clock::now() < until) {
-      if (modem->waitForTail(tail, std::chrono::milliseconds(0)))
-        return true;
-      pump(s.program, Milliseconds(10));
-    }
-    return false;
+    return ::modemEndsWith(s, *modem, tail);
   }
 
   void quit(DialerSession &s) {
