@@ -2,6 +2,7 @@
 // Enter until the pick list of 10,000 ".DIR" files shows, the bytes written
 // for the F1 key summary, and the bytes for Right in a full list.
 #include "bench_support.h"
+#include "key_bytes.h"
 
 #include <cstdio>
 
@@ -19,10 +20,7 @@ std::string numberedName(int i) {
 }
 
 std::size_t bytesFor(e2e::PtyProgram &p, const std::string &keyBytes) {
-  std::size_t before = e2e::output(p).size();
-  e2e::sendKeys(p, keyBytes);
-  e2e::pumpFor(p, milliseconds(150));
-  return e2e::output(p).size() - before;
+  return bench::bytesFor(p, keyBytes, milliseconds(150));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // hit; the bytes of each browse move on a directory whose records all differ;
 // and the wake-ups and CPU time while it idles 60 s with the clock on and off.
 #include "bench_support.h"
+#include "key_bytes.h"
 
 #include <cstdio>
 
@@ -18,14 +19,7 @@ struct KeyCost {
 
 // The mean bytes written for one key, sent `repeats` times.
 double meanBytes(e2e::PtyProgram &p, const std::string &key, int repeats = 5) {
-  std::size_t total = 0;
-  for (int i = 0; i < repeats; ++i) {
-    std::size_t before = e2e::output(p).size();
-    e2e::sendKeys(p, key);
-    e2e::pumpFor(p, milliseconds(120));
-    total += e2e::output(p).size() - before;
-  }
-  return static_cast<double>(total) / repeats;
+  return bench::keyBytes(p, key, repeats).mean;
 }
 
 void report(const char *name, double bytes, int repeats = 5) {

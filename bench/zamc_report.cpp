@@ -2,6 +2,7 @@
 // time to the first frame (the key line shown) and the bytes written per field
 // move (Down), over a whole lap of the ring, and per move in the colour chooser.
 #include "config_record/config_record.h"
+#include "key_bytes.h"
 #include "tests/pty_harness/configurator_install.h"
 #include "tests/pty_harness/harness.h"
 
@@ -35,35 +36,18 @@ int main() {
   // Sixteen Downs: once round the ring, every kind of field left and entered.
   constexpr int moves = 16;
   const std::string down = e2e::keys::xterm(e2e::keys::Key::Down);
-  std::size_t total = 0, most = 0;
-  for (int i = 0; i < moves; ++i) {
-    std::size_t before = e2e::output(p).size();
-    e2e::sendKeys(p, down);
-    e2e::pumpFor(p, milliseconds(120));
-    std::size_t spent = e2e::output(p).size() - before;
-    total += spent;
-    most = std::max(most, spent);
-  }
-  std::printf("bytes per field move (Down) %8.0f (mean of %d, most %zu)\n",
-              static_cast<double>(total) / moves, moves, most);
+  bench::KeyBytes ring = bench::keyBytes(p, down, moves);
+  std::printf("bytes per field move (Down) %8.0f (mean of %d, most %zu)\n", ring.mean, moves,
+              ring.most);
 
   // The colour chooser on General: each Right recolours the preview's body.
   e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F1));
   e2e::waitForText(p, 24, "Enter:Accept");
   e2e::pumpFor(p, milliseconds(200));
   const std::string right = e2e::keys::xterm(e2e::keys::Key::Right);
-  total = 0;
-  most = 0;
-  for (int i = 0; i < moves; ++i) {
-    std::size_t before = e2e::output(p).size();
-    e2e::sendKeys(p, right);
-    e2e::pumpFor(p, milliseconds(120));
-    std::size_t spent = e2e::output(p).size() - before;
-    total += spent;
-    most = std::max(most, spent);
-  }
-  std::printf("bytes per chooser move      %8.0f (mean of %d, most %zu)\n",
-              static_cast<double>(total) / moves, moves, most);
+  bench::KeyBytes chooser = bench::keyBytes(p, right, moves);
+  std::printf("bytes per chooser move      %8.0f (mean of %d, most %zu)\n", chooser.mean, moves,
+              chooser.most);
   e2e::sendKeys(p, "\x1b"); // the chooser keeps the old colour
   e2e::pumpFor(p, milliseconds(200));
 
