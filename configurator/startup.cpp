@@ -71,13 +71,23 @@ console::CursorWord cursorToRestore(console::CursorWord atStart) {
   return atStart & ~static_cast<console::CursorWord>(0xFF00);
 }
 
-config::ConfigRecord loadSettings(const std::string &path, int videoAdapterType) {
-  if (auto stored = config::readConfigFile(path))
+config::ConfigRecord loadSettings(const std::optional<config::ConfigRecord> &stored,
+                                  int videoAdapterType) {
+  if (stored)
     return *stored;
   return config::newConfigRecord(takesColorSet(videoAdapterType));
 }
 
 int runConfigurator(const std::string &programDir) {
+  // A file that is there but cannot be read is said at once: editing the
+  // defaults over it would only fail at the end, with every edit lost.
+  const std::string path = config::configPath(programDir);
+  config::ConfigFileRead stored = config::readConfigFileChecked(path);
+  if (!stored.record && !stored.missing) {
+    std::fprintf(stderr, "zamc: cannot read %s: %s\n", path.c_str(), stored.reason.c_str());
+    return 1;
+  }
+
   auto session = console::startSession(PANEL_TOP);
   if (!session.ok) {
     std::fprintf(stderr, "zamc: %s\n", session.error.c_str());
@@ -87,8 +97,7 @@ int runConfigurator(const std::string &programDir) {
   const int adapter = console::detectVideo();
   const console::CursorShape editShape = editingCursorShape(console::getVideoInfo().mode);
   const console::CursorWord cursorAtExit = cursorToRestore(console::saveCursor());
-  const std::string path = config::configPath(programDir);
-  config::ConfigRecord settings = loadSettings(path, adapter);
+  config::ConfigRecord settings = loadSettings(stored.record, adapter);
   // A character a field cannot hold is refused with the dialer's beep.
   console::setErrorBeepFrequency(settings.toneFrequency);
 

@@ -2,6 +2,7 @@
 #include "config_record/config_record.h"
 #include "console/screen_output.h"
 
+#include <optional>
 #include <string>
 
 // The configuration program's run: start-up, the editor, and the save at exit.
@@ -19,12 +20,15 @@ console::CursorShape editingCursorShape(int videoMode);
 // 13 becomes 0).
 console::CursorWord cursorToRestore(console::CursorWord atStart);
 
-// ZAM.CNF from the path, or the new record for the display when there is none
-// (or it cannot be read); a short file is completed from the defaults.
-config::ConfigRecord loadSettings(const std::string &path, int videoAdapterType);
+// The record read from ZAM.CNF (a short file already completed from the
+// defaults), or the new record for the display when there was none.
+config::ConfigRecord loadSettings(const std::optional<config::ConfigRecord> &stored,
+                                  int videoAdapterType);
 
-// The whole run with the files in programDir. Returns the exit status: 0, 1
-// when the terminal cannot be used or ZAM.CNF cannot be written (one line on
+// The whole run with the files in programDir; a ZAM.CNF that is there but
+// cannot be read ends it at once, before the terminal is touched. Returns the
+// exit status: 0, 1 when the terminal cannot be used or ZAM.CNF cannot be
+// read or written (one line on
 // standard error says why), 128 + SIGHUP after a hang-up.
 int runConfigurator(const std::string &programDir);
 

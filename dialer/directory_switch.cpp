@@ -19,8 +19,8 @@ void switchDirectory(Dialer &d, const std::string &name, const std::string &path
   setMode(d, "Load");
   d.directoryName = name;
   d.directoryPath = path;
-  d.dir = DirectoryBuffer{};
-  loadDirectory(d.dir, d.directoryPath);
+  // A file cut on loading gets its ".BAK" at the first save, as at start.
+  d.backupBeforeSave = loadDirectory(d.dir, d.directoryPath).cut;
   showFileName(d);
   d.dir.currentSlot = firstRecordSlot();
   d.dir.modified = false;

@@ -116,12 +116,16 @@ void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
 // The terminal has gone (or a signal came while changes were unsaved): the
 // stop without the save question, then the end by that signal, or else the
 // status a hang-up signal gives.
-int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
-  orderlyStop(d, cursorAtStart);
+int endAfterHangUp() {
   console::endSession();
   console::setUnsavedWorkCheck(nullptr);
   console::endByHeldSignal();
   return 128 + SIGHUP;
+}
+
+int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
+  orderlyStop(d, cursorAtStart);
+  return endAfterHangUp();
 }
 
 // Unregistered again on every way out, since the check reads the dialer.
@@ -198,6 +202,10 @@ int runDialer(const std::vector<std::string> &args) {
   if (console::terminalHungUp())
     return stopAfterHangUp(d, cursorAtStart);
   orderlyStop(d, cursorAtStart);
+  // A hang-up or a held signal at the save question: the changes are kept,
+  // and the program ends the way a hang-up does.
+  if (console::terminalHungUp())
+    return endAfterHangUp();
   console::endSession();
   return 0;
 }

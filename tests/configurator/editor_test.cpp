@@ -401,12 +401,26 @@ TEST_F(ProgramRun, AHangUpEndsWithoutWritingAndWithTheHangUpStatus) {
 }
 
 TEST_F(ProgramRun, AConfigurationThatCannotBeWrittenGivesOneLineAndStatusOne) {
-  std::filesystem::create_directory(dir.file("ZAM.CNF"));
+  // Read at start as missing; by the time Esc writes it, a directory of that
+  // name stands in the way.
+  platform::TickHookId hook =
+      platform::addTickHook([this] { std::filesystem::create_directory(dir.file("ZAM.CNF")); });
+  memhost::pushKeyAt(2, key::ESC);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run({key::ESC}), 1);
+  EXPECT_EQ(run({}), 1);
+  platform::removeTickHook(hook);
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(err.starts_with("zamc: cannot write ZAM.CNF: ")) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("ZAM.CNF")));
+}
+
+TEST_F(ProgramRun, AConfigurationThatCannotBeReadEndsAtOnceWithOneLineAndStatusOne) {
+  std::filesystem::create_directory(dir.file("ZAM.CNF"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "zamc: cannot read " + dir.file("ZAM.CNF") + ": Is a directory\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("ZAM.CNF")));
 }
 
@@ -450,9 +464,9 @@ TEST_F(ProgramRun, ACharacterTheCodePageLacksIsRefusedWithTheBeepOfTheToneFreque
   r.toneFrequency = 440;
   dir.writeFile("ZAM.CNF", bytesOf(r));
   // In L.Dist Code: refused aloud, and the next character goes in.
-  EXPECT_EQ(run({key::UP, key::UP, key::UP, key::UP, key::UP, key::UNTYPABLE, '7', key::DOWN,
-                 key::ESC}),
-            0);
+  EXPECT_EQ(
+      run({key::UP, key::UP, key::UP, key::UP, key::UP, key::UNTYPABLE, '7', key::DOWN, key::ESC}),
+      0);
   ASSERT_EQ(memhost::tones().size(), 1u);
   EXPECT_EQ(memhost::tones()[0].hertz, 440);
   r.longDistanceCode = "7";

@@ -4,6 +4,7 @@
 #include "dialer/directory_file.h"
 #include "dialer/directory_picker.h"
 #include "dialer/directory_switch.h"
+#include "dialer/save_prompt.h"
 #include "dialer/screen.h"
 #include "test_support.h"
 
@@ -287,6 +288,23 @@ TEST_F(PickerTest, SwitchingShowsTheNameOnTheBarAndTheFileOnTheStatusRow) {
   EXPECT_NE(screenText(15, 19, 34).find("/phone.dir"), std::string::npos);
   EXPECT_EQ(d.dir.currentSlot, firstRecordSlot());
   EXPECT_EQ(recordCount(d.dir), 2);
+}
+
+// The ".BAK" rule follows the file switched to, both ways.
+TEST_F(PickerTest, AFileCutOnLoadingGetsItsBakAtTheFirstSaveAndACleanOneDoesNot) {
+  const std::string cut = ADAMS + "tail past 74\r\n";
+  tmp.writeFile("CUT.DIR", cut);
+  switchDirectory(d, "CUT.DIR", tmp.dir() + "CUT.DIR");
+  d.dir.modified = true;
+  ASSERT_TRUE(saveDirectory(d));
+  EXPECT_EQ(tmp.readFile("CUT.BAK"), cut);
+
+  tmp.writeFile("PHONE.DIR", fileOf({BAKER}));
+  d.backupBeforeSave = true; // what the file left behind would have asked
+  switchDirectory(d, "PHONE.DIR", tmp.dir() + "PHONE.DIR");
+  d.dir.modified = true;
+  ASSERT_TRUE(saveDirectory(d));
+  EXPECT_FALSE(fs::exists(tmp.dir() + "PHONE.BAK"));
 }
 
 TEST_F(PickerTest, UnreadableAndEmptyFilesOpenAsEmptyDirectories) {

@@ -251,8 +251,9 @@ TEST_F(ConfiguratorE2E, AnInitializeTextWithoutATGetsThePrefixAndTheInputStays) 
 }
 
 TEST_F(ConfiguratorE2E, AConfigurationThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
-  std::filesystem::create_directory(install.file("ZAM.CNF"));
+  // Read at start as missing; a directory of that name then stands in the way.
   auto s = started();
+  std::filesystem::create_directory(install.file("ZAM.CNF"));
   s.press("5");
   auto status = escape(s);
   ASSERT_TRUE(status.has_value());
@@ -261,6 +262,18 @@ TEST_F(ConfiguratorE2E, AConfigurationThatCannotBeWrittenEndsWithOneLineAndStatu
   EXPECT_TRUE(waitForTextAnywhere(s.program, "zamc: cannot write ZAM.CNF: ")) << s.dump();
   EXPECT_TRUE(std::filesystem::is_directory(install.file("ZAM.CNF")));
   EXPECT_TRUE(sameTermios(termiosNow(s.program), termiosAtStart(s.program)));
+}
+
+TEST_F(ConfiguratorE2E, AConfigurationThatCannotBeReadIsRefusedBeforeTheTerminalIsTouched) {
+  std::filesystem::create_directory(install.file("ZAM.CNF"));
+  auto s = start();
+  auto status = waitForExit(s.program);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 1);
+  EXPECT_TRUE(waitForTextAnywhere(s.program, "zamc: cannot read ")) << s.dump();
+  EXPECT_TRUE(sameTermios(termiosNow(s.program), termiosAtStart(s.program)));
+  EXPECT_EQ(s.text(25).find("Esc:Exit"), std::string::npos) << "no panel was drawn";
 }
 
 TEST_F(ConfiguratorE2E, AHangUpEndsWithoutWritingAndWithTheHangUpStatus) {

@@ -4,6 +4,7 @@
 #include "tests/e2e/dialer_fixture.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 using namespace e2e;
@@ -92,6 +93,30 @@ TEST_F(RecoveryE2E, EveryTypedRecordIsInTheSaveFileWhicheverWayTheProgramIsCutOf
     for (std::string_view name : {"Adams", "Baker", "Clark", "Davis"})
       EXPECT_NE(saved.find(name), std::string::npos) << name << " missing from\n" << saved;
     EXPECT_EQ(saved.size() % 76, 0u) << "whole records with CR LF";
+  }
+}
+
+// The last chance: the signal comes while "Save Directory (y/n) ?" waits.
+TEST_F(RecoveryE2E, ASignalAtTheSaveQuestionKeepsTheChangesAndEndsByIt) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(install.path / "ZAM.DIR.save");
+    install.writeFile("ZAM.DIR", ORIGINAL);
+    auto s = browse();
+    enterEditor(s);
+    addRecord(s, "CL    Clark");
+    key(s, keys::xterm(keys::Key::Down));
+    key(s, keys::escape);
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    ASSERT_TRUE(s.waitFor(20, "Save Directory (y/n) ?")) << s.dump();
+    settle(s.program);
+    ::kill(childPid(s.program), signal);
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_FALSE(status->exited) << "exit status " << status->code;
+    EXPECT_EQ(status->signal, signal);
+    EXPECT_EQ(install.readFile("ZAM.DIR"), ORIGINAL);
+    EXPECT_NE(install.readFile("ZAM.DIR.save").find("Clark"), std::string::npos);
   }
 }
 
