@@ -37,12 +37,12 @@ struct KeyCap {
   KeyCode key;
 };
 constexpr KeyCap KEY_CAPS[] = {
-    {"kcuu1", key::UP},   {"kcud1", key::DOWN}, {"kcub1", key::LEFT}, {"kcuf1", key::RIGHT},
-    {"khome", key::HOME}, {"kend", key::END},   {"kpp", key::PGUP},   {"knp", key::PGDN},
-    {"kich1", key::INS},  {"kdch1", key::DEL},  {"kf1", key::F1},     {"kf2", key::F2},
-    {"kf3", key::F3},     {"kf4", key::F4},     {"kf5", key::F5},     {"kf6", key::F6},
-    {"kf7", key::F7},     {"kf8", key::F8},     {"kf9", key::F9},     {"kf10", key::F10},
-    {"kf11", -133},       {"kf12", -134},       {"kcbt", -15},        {"kent", key::ENTER},
+    {"kcuu1", key::UP},   {"kcud1", key::DOWN}, {"kcub1", key::LEFT},     {"kcuf1", key::RIGHT},
+    {"khome", key::HOME}, {"kend", key::END},   {"kpp", key::PGUP},       {"knp", key::PGDN},
+    {"kich1", key::INS},  {"kdch1", key::DEL},  {"kf1", key::F1},         {"kf2", key::F2},
+    {"kf3", key::F3},     {"kf4", key::F4},     {"kf5", key::F5},         {"kf6", key::F6},
+    {"kf7", key::F7},     {"kf8", key::F8},     {"kf9", key::F9},         {"kf10", key::F10},
+    {"kf11", key::F11},   {"kf12", key::F12},   {"kcbt", key::SHIFT_TAB}, {"kent", key::ENTER},
 };
 
 std::string stringCap(const char *name) {

@@ -221,6 +221,8 @@ void setUpPanel(SessionState &s) {
   writeNow(query);
   tty::TerminalReplies replies =
       tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true, askShape);
+  if (!tty::sessionLive())
+    return; // the terminal went away meanwhile: nothing more to set up or re-arm
   if (askKitty) {
     s.kittyKnown = true;
     s.kittySupported = replies.kittyFlags.has_value();

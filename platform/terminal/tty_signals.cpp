@@ -130,12 +130,21 @@ void takeDefaultAction(int sig) {
 
 // The first SIGTERM or SIGHUP while work is unsaved: claimed once, so that a
 // second one ends the program at once.
+bool isHoldable(int sig) {
+  return sig == SIGTERM || sig == SIGHUP;
+}
+
 bool holdBack(int sig) {
   SignalState &s = signals();
-  if ((sig != SIGTERM && sig != SIGHUP) || !s.holdFatal.load())
+  if (!isHoldable(sig) || !s.holdFatal.load())
     return false;
   int none = 0;
-  return s.held.compare_exchange_strong(none, sig);
+  if (s.held.compare_exchange_strong(none, sig))
+    return true;
+  // A hang-up comes twice (the kernel's, then the shell's passed on to its
+  // jobs): the same SIGHUP again is the same request. Anything else while
+  // the work is being kept means "now".
+  return sig == SIGHUP && none == SIGHUP;
 }
 
 void onFatal(int sig) {
@@ -264,6 +273,10 @@ void installSignalHandlers() {
   // `keep` says the caller's setting stays.
   auto take = [&s](int sig, auto keep, auto install) {
     auto k = static_cast<std::size_t>(sig);
+    if (s.taken[k]) { // kept from the session before: `previous` is still the caller's
+      install(sig);
+      return;
+    }
     if (::sigaction(sig, nullptr, &s.previous[k]) != 0 || keep(s.previous[k].sa_handler))
       return;
     install(sig);
@@ -293,6 +306,12 @@ void removeSignalHandlers() {
   if (!s.installed)
     return;
   for (std::size_t k = 0; k < s.taken.size(); ++k) {
+    // While unsaved work is registered, SIGTERM and SIGHUP stay held even
+    // after the session ends (a hang-up brings a SIGHUP just after the
+    // terminal fails), so they cannot end the program before it keeps the
+    // work.
+    if (s.unsavedWork && isHoldable(static_cast<int>(k)))
+      continue;
     if (s.taken[k])
       ::sigaction(static_cast<int>(k), &s.previous[k], nullptr);
     s.taken[k] = false;
@@ -360,6 +379,18 @@ unsigned stopGeneration() {
   return signals().stops.load();
 }
 
+// The session is over and no work is held any more: SIGTERM and SIGHUP get
+// back what the caller had.
+void giveBackHoldableSignals() {
+  SignalState &s = signals();
+  for (int sig : {SIGTERM, SIGHUP}) {
+    auto k = static_cast<std::size_t>(sig);
+    if (s.taken[k])
+      ::sigaction(sig, &s.previous[k], nullptr);
+    s.taken[k] = false;
+  }
+}
+
 void askUnsavedWork() {
   SignalState &s = signals();
   s.holdFatal.store(s.unsavedWork && s.unsavedWork());
@@ -383,6 +414,8 @@ void setUnsavedWorkCheck(std::function<bool()> check) {
   tty::SignalState &s = tty::signals();
   s.unsavedWork = std::move(check);
   tty::askUnsavedWork();
+  if (!s.unsavedWork && !s.installed)
+    tty::giveBackHoldableSignals();
 }
 
 void endByHeldSignal() {

@@ -1183,6 +1183,62 @@ TEST_F(UnsavedWork, AHangUpEndsByTheSighupItBringsAfterTheProgramsOwnCode) {
   EXPECT_EQ(reported(), "H");
 }
 
+// The SIGHUP a hang-up brings may come only after the session has ended on
+// the terminal's failure, while the program is still keeping its work: it is
+// held all the same, and ends the program once that is done.
+void slowKeeperChild(int report, int goAhead) {
+  for (int k = 1; k <= 20; ++k)
+    writeOut("text " + std::to_string(k) + "\n");
+  platform::setUnsavedWorkCheck([] { return true; });
+  if (!platform::startSession(15).ok)
+    _exit(2);
+  writeText(15, 1, "P");
+  writeText(25, 80, "Z");
+  while (!platform::terminalHungUp()) {
+    platform::waitForKey();
+    platform::takeKey();
+  }
+  if (::write(report, "H", 1) != 1)
+    _exit(5);
+  char c;
+  while (::read(goAhead, &c, 1) < 0 && errno == EINTR) {
+  }
+  if (::write(report, "G", 1) != 1) // the work is kept
+    _exit(5);
+  platform::endByHeldSignal();
+  _exit(42);
+}
+
+TEST_F(UnsavedWork, ASighupAfterTheHangUpWaitsUntilTheWorkIsKept) {
+  int goAhead[2];
+  ASSERT_EQ(::pipe(report), 0);
+  ASSERT_EQ(::pipe(goAhead), 0);
+  term.start([&] {
+    ::close(report[0]);
+    ::close(goAhead[1]);
+    slowKeeperChild(report[1], goAhead[0]);
+  });
+  ::close(report[1]);
+  ::close(goAhead[0]);
+  waitForPanel();
+  term.hangUp();
+  char c = 0;
+  ASSERT_EQ(::read(report[0], &c, 1), 1);
+  EXPECT_EQ(c, 'H');
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::kill(term.pid(), SIGHUP); // the shell passes the hang-up on to its jobs
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  auto oldPipe = ::signal(SIGPIPE, SIG_IGN); // the child may be gone already
+  EXPECT_EQ(::write(goAhead[1], "g", 1), 1) << "the child ended at the second SIGHUP";
+  ::close(goAhead[1]);
+  ::signal(SIGPIPE, oldPipe);
+  std::optional<int> status = term.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(reported(), "G") << "the signal ended the program before its work was kept";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), SIGHUP);
+}
+
 TEST_F(UnsavedWork, ASecondSignalWhileTheWorkIsKeptEndsAtOnce) {
   start(true, true);
   ::kill(term.pid(), SIGTERM);
