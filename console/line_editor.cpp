@@ -1,5 +1,7 @@
 #include "console/line_editor.h"
 
+#include "console/text.h"
+
 #include "console/screen_output.h"
 #include "console/timing.h"
 #include "platform/host.h"
@@ -44,7 +46,7 @@ std::uint8_t lowByte(int attr) {
 }
 
 std::uint8_t shown(std::uint8_t ch, bool upperCase) {
-  return upperCase && ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 'a' + 'A') : ch;
+  return upperCase ? static_cast<std::uint8_t>(console::upperCase(static_cast<char>(ch))) : ch;
 }
 
 bool numericChar(std::uint8_t ch) {

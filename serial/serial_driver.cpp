@@ -16,7 +16,11 @@ SerialPort &portBlock() {
 
 void serialDispatch(std::int16_t &command, std::int16_t &data, std::int16_t &port,
                     std::int16_t &baud, std::int16_t &format) {
-  dispatch(portBlock(), hostUart(), command, data, port, baud, format);
+  // The port block first, so it is destroyed after the UART, whose handler
+  // thread uses it until the UART closes.
+  SerialPort &block = portBlock();
+  Uart &uart = hostUart();
+  dispatch(block, uart, command, data, port, baud, format);
 }
 
 SerialReply serialRequest(SerialCommand command, std::int16_t data, std::int16_t port,

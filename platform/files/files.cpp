@@ -10,12 +10,28 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// Standard input or output handed over in non-blocking mode (a parent may
+// leave it so): wait until it is ready instead of failing.
+bool wouldBlock() {
+  return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+bool waitReady(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    if (::poll(&p, 1, -1) >= 0)
+      return true;
+    if (errno != EINTR)
+      return false;
+  }
+}
 
 int fail() {
   setLastError(errno);
@@ -28,7 +44,7 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
-      if (errno == EINTR)
+      if (errno == EINTR || (wouldBlock() && waitReady(fd, POLLOUT)))
         continue;
       return false;
     }
@@ -153,7 +169,7 @@ long InputFile::read(std::span<std::uint8_t> buffer) {
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n >= 0)
       return static_cast<long>(n);
-    if (errno == EINTR)
+    if (errno == EINTR || (wouldBlock() && waitReady(fd, POLLIN)))
       continue;
     return fail();
   }
@@ -214,8 +230,8 @@ bool replaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
   if (!mode)
     mode = modeOf(target);
 
-  bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode.value_or(newFileMode())) == 0 &&
-            ::fsync(fd) == 0;
+  bool ok =
+      writeAll(fd, bytes) && ::fchmod(fd, mode.value_or(newFileMode())) == 0 && ::fsync(fd) == 0;
   if (!ok) {
     fail();
     ::close(fd);

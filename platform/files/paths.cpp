@@ -41,7 +41,7 @@ std::string executablePath() {
 
 std::string dirPart(const std::string &path) {
   auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 std::string namePart(const std::string &path) {

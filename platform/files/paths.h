@@ -16,7 +16,7 @@ std::string executablePath();
 // The programs' files live in data_dir.h's programDir(), which is often this.
 std::string executableDir();
 
-// The directory part of a path with its trailing "/" ("." when there is none),
+// The directory part of a path with its trailing "/" ("./" when there is none),
 // and the last component.
 std::string dirPart(const std::string &path);
 std::string namePart(const std::string &path);

@@ -5,8 +5,7 @@
 
 #include "platform/files/paths.h"
 
-// Files read and written in place by record position, and the program's own
-// path. Names are resolved without regard to case, as in platform/files/paths.h;
+// Files read and written in place by record position. Names are resolved without regard to case, as in platform/files/paths.h;
 // every failure sets lastError() to the errno it came from.
 namespace platform {
 

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -259,3 +265,28 @@ TEST_F(FileHelpersTest, OpenFailsForMissingFilesAndDirectories) {
 }
 
 } // namespace
+
+// A parent may hand standard input over in non-blocking mode: reading it
+// waits for the data instead of failing with EAGAIN.
+TEST(StandardInput, ANonBlockingPipeIsWaitedForNotTakenAsAnError) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK), 0);
+  int savedStdin = ::dup(0);
+  ASSERT_GE(savedStdin, 0);
+  ASSERT_EQ(::dup2(fds[0], 0), 0);
+  ::close(fds[0]);
+  std::thread writer([w = fds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(w, "late", 4), 4);
+    ::close(w);
+  });
+  console::InputFile in = console::standardInput();
+  std::array<std::uint8_t, 16> buf{};
+  long n = in.read(buf);
+  writer.join();
+  ::dup2(savedStdin, 0);
+  ::close(savedStdin);
+  ASSERT_EQ(n, 4) << std::strerror(errno);
+  EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), "late");
+}
