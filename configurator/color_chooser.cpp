@@ -2,7 +2,9 @@
 #include "configurator/color_chooser.h"
 
 #include "configurator/color_grid.h"
+#include "configurator/cursor.h"
 #include "configurator/layout.h"
+#include "configurator/static_screen.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/screen_save.h"
@@ -16,9 +18,6 @@ namespace {
 
 constexpr int FIRST_SLOT = 1;
 constexpr int LAST_SLOT = 6;
-
-// The rows the configuration program owns, kept while the chooser covers them.
-using SavedPanel = std::array<std::uint16_t, PANEL_ROWS * SCREEN_WIDTH>;
 
 constexpr console::KeyLine CHOOSER_KEY_LINE{
     "                        \x18\x19\x1B\x1A:Move   Enter:Accept   Esc:Exit               ",
@@ -71,23 +70,14 @@ void drawGrid() {
     }
 }
 
-// The cursor on the cell, in the shape it has, shown even if it was hidden.
-void placeCursor(GridCell cell, console::CursorWord shapeFrom) {
-  constexpr console::CursorWord SHAPE = 0xFFFF;
-  constexpr console::CursorWord HIDDEN = 0x20 << 8;
-  auto row = static_cast<console::CursorWord>(cellRow(cell) - 1);
-  auto col = static_cast<console::CursorWord>(cellCol(cell) - 1);
-  console::restoreCursor(row << 24 | col << 16 | (shapeFrom & SHAPE & ~HIDDEN));
-}
-
 } // namespace
 
 int chooseColor(const config::ConfigRecord &settings, const EditorColors &colors, int slot,
                 int current) {
   if (slot < FIRST_SLOT || slot > LAST_SLOT)
     return current; // no field to choose for
-  SavedPanel saved{};
-  console::saveRect(PANEL_TOP, 1, PANEL_BOTTOM, SCREEN_WIDTH, saved);
+  PanelSave saved{};
+  savePanel(saved);
   console::CursorWord cursor = console::saveCursor();
 
   drawFrame(settings, colors, slot);
@@ -96,14 +86,14 @@ int chooseColor(const config::ConfigRecord &settings, const EditorColors &colors
 
   GridStep step{startCell(current)};
   for (;;) {
-    placeCursor(step.cell, cursor);
+    showCursorAt(cellRow(step.cell), cellCol(step.cell));
     step = stepGrid(console::readKey(), step.cell);
     if (step.exit != GridExit::none)
       break;
     drawPreview(settings, colors, slot, cellColor(step.cell));
   }
 
-  console::restoreRect(PANEL_TOP, 1, PANEL_BOTTOM, SCREEN_WIDTH, saved);
+  restorePanel(saved);
   console::restoreCursor(cursor);
   return step.exit == GridExit::accept ? cellColor(step.cell) : current;
 }

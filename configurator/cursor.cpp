@@ -18,6 +18,13 @@ void moveCursor(int row, int col) {
       cursorWord(row, col, static_cast<int>(now >> 8 & 0xFF), static_cast<int>(now & 0xFF)));
 }
 
+void showCursorAt(int row, int col) {
+  constexpr int HIDDEN_BIT = 0x20;
+  const console::CursorWord now = console::saveCursor();
+  console::restoreCursor(cursorWord(row, col, static_cast<int>(now >> 8 & 0xFF) & ~HIDDEN_BIT,
+                                    static_cast<int>(now & 0xFF)));
+}
+
 void showCursor(int row, int col, console::CursorShape shape) {
   console::restoreCursor(cursorWord(row, col, shape.startLine, shape.endLine));
 }

@@ -2,6 +2,7 @@
 // codes.
 #include "configurator/hot_key.h"
 
+#include "configurator/cursor.h"
 #include "configurator/layout.h"
 
 #include "console/keyboard.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int REFUSED_HERTZ = 500;
 constexpr int REFUSED_TICKS = 2;
 constexpr int LAST_MAKE_CODE = 127;
-constexpr int HIDDEN_CURSOR_BIT = 0x20;
 
 // The shift-flag bits of the four modifier keys' make codes.
 struct ModifierKey {
@@ -36,20 +36,10 @@ std::string twoHexDigits(int value) {
   return std::string{DIGITS[(value >> 4) & 0xF], DIGITS[value & 0xF]};
 }
 
-// The visible cursor at a cell, in the shape it has.
-void cursorAt(int row, int col) {
-  console::CursorShape shape = console::getCursorShape();
-  console::restoreCursor(static_cast<console::CursorWord>(row - 1) << 24 |
-                         static_cast<console::CursorWord>(col - 1) << 16 |
-                         static_cast<console::CursorWord>(shape.startLine & ~HIDDEN_CURSOR_BIT)
-                             << 8 |
-                         static_cast<console::CursorWord>(shape.endLine));
-}
-
 // Two blanks in the input colour, with the cursor on the first.
 void openInput(int col, const EditorColors &colors) {
   console::paintAttr(HOT_KEY_ROW, col, HOT_KEY_ROW, col + 1, colors.input);
-  cursorAt(HOT_KEY_ROW, col);
+  showCursorAt(HOT_KEY_ROW, col);
   console::printAt("  ", HOT_KEY_ROW, col, colors.input);
 }
 

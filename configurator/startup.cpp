@@ -25,16 +25,6 @@ constexpr int LAST_COLOR_TEXT_MODE = 3;
 constexpr console::CursorShape COLOR_EDITING_SHAPE{6, 7};
 constexpr console::CursorShape MONO_EDITING_SHAPE{12, 13};
 
-using PanelSave = std::array<std::uint16_t, PANEL_ROWS * SCREEN_WIDTH>;
-
-void savePanel(PanelSave &buffer) {
-  console::saveRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
-}
-
-void restorePanel(const PanelSave &buffer) {
-  console::restoreRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
-}
-
 std::string writeFailure(int error) {
   std::string line = "zamc: cannot write ";
   line += config::CONFIG_FILE_NAME;
