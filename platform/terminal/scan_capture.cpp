@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <deque>
 #include <linux/kd.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,7 +21,6 @@ namespace {
 
 // Disambiguate, report event types, report all keys as escape codes.
 constexpr int KITTY_CAPTURE_FLAGS = 1 | 2 | 8;
-constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
 // Codes left from a chord belong to the reads that follow it at once; a
 // capture started later must not get them.
 constexpr std::uint32_t CHORD_CODES_TICKS = 4;
@@ -62,16 +60,8 @@ Turn waitTurn(unsigned &generation, std::optional<std::int64_t> deadlineNs) {
   tty::presentBeforeWait();
   if (!tty::sessionLive())
     return turn;
-  pollfd fds[2] = {{tty::inputFd(), POLLIN, 0}, {tty::signalPipeFd(), POLLIN, 0}};
-  nfds_t count = tty::signalPipeFd() >= 0 ? 2 : 1;
   std::optional<std::int64_t> wake = tty::earliest(deadlineNs, tty::nextTickHookNs());
-  timespec timeout{};
-  if (wake) {
-    std::int64_t ns = std::max<std::int64_t>(*wake - tty::monotonicNs(), 0);
-    timeout = timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  }
-  if (::ppoll(fds, count, wake ? &timeout : nullptr, nullptr) > 0)
-    turn.inputReady = fds[0].revents != 0;
+  turn.inputReady = tty::sleepUntil(wake, true).terminalReady;
   return turn;
 }
 
@@ -199,7 +189,7 @@ int captureChord() {
     }
     std::optional<std::int64_t> deadline;
     if (hasPendingBytes(in.decoder))
-      deadline = in.lastByteNs + ESCAPE_TIMEOUT_NS; // a lone ESC is Esc then
+      deadline = in.lastByteNs + tty::ESCAPE_TIMEOUT_NS; // a lone ESC is Esc then
     waitTurn(generation, deadline);
     tty::readArrivedInput();
   }

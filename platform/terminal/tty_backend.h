@@ -30,6 +30,18 @@ inline std::optional<std::int64_t> earliest(std::optional<std::int64_t> a,
   return *a < *b ? a : b;
 }
 
+// tty_input.cpp: how long a lone ESC waits for the rest of a sequence.
+inline constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
+
+struct PollResult {
+  bool terminalReady = false;
+  bool signalReady = false;
+};
+// Sleeps until the deadline or until the terminal or (with watchSignals) the
+// signal pipe has something. Without a session only the pipe and the
+// deadline count.
+PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals);
+
 // tty_clock.cpp
 std::int64_t monotonicNs();
 std::int64_t tickStartNs(std::uint64_t tick); // since the monotonic epoch

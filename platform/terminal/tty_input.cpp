@@ -16,7 +16,6 @@
 namespace platform {
 namespace {
 
-constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
 constexpr std::size_t READ_CHUNK = 4096;
 
 void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
@@ -65,25 +64,26 @@ void readOnce(tty::TerminalInput &in) {
 }
 
 void flushIfTimedOut(tty::TerminalInput &in) {
-  if (!hasPendingBytes(in.decoder) || tty::monotonicNs() < in.lastByteNs + ESCAPE_TIMEOUT_NS)
+  if (!hasPendingBytes(in.decoder) || tty::monotonicNs() < in.lastByteNs + tty::ESCAPE_TIMEOUT_NS)
     return;
   std::vector<InputEvent> events;
   flushPending(in.decoder, events);
   dispatch(in, events);
 }
 
+} // namespace
+
+namespace tty {
+
+namespace {
+
 timespec toTimespec(std::int64_t ns) {
   ns = std::max<std::int64_t>(ns, 0);
   return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
-struct PollResult {
-  bool terminalReady = false;
-  bool signalReady = false;
-};
+} // namespace
 
-// Sleeps until the deadline or until the terminal or the signal pipe has
-// something. Without a session only the pipe and the deadline count.
 PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals) {
   pollfd fds[2];
   nfds_t count = 0;
@@ -112,10 +112,6 @@ PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals)
     result.signalReady = true;
   return result;
 }
-
-} // namespace
-
-namespace tty {
 
 TerminalInput &terminalInput() {
   static TerminalInput input;
