@@ -93,6 +93,26 @@ TEST(ConvertFaults, InvalidUtf8IsReadAsWindows1252) {
             "JM    Müller, Jürgen                                               5550101\n");
 }
 
+TEST(ConvertFaults, ControlCharactersInTheFieldsAreWrittenAsBlanksNeverInsideARecord) {
+  test_support::TempDir dir;
+  dir.writeFile("in.vcf",
+                card("N;ENCODING=QUOTED-PRINTABLE:Doe=1A=0DX;Jane=7F;;;\r\nFN:Jane Doe\r\n"
+                     "ORG:Acme\\nLabs\r\nTEL:555 0101\r\n") +
+                    card("FN:Tab\\nBy=1A\r\nORG:One\\n\r\nTEL:555 0102\r\n"));
+  auto result = runConvert({dir.file("in.vcf"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  std::string bytes = dir.readFile("PHONE.DIR");
+  ASSERT_EQ(bytes.size(), 2u * 76);
+  for (std::size_t line = 0; line < 2; ++line) {
+    std::string text = bytes.substr(line * 76, 74);
+    EXPECT_EQ(bytes.substr(line * 76 + 74, 2), "\r\n");
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << text;
+  }
+  EXPECT_NE(bytes.find("Acme Labs"), std::string::npos) << bytes;
+}
+
 TEST(ConvertFaults, ADirectoryWithOverlongLinesIsExportedAsZamnWouldLoadIt) {
   test_support::TempDir dir;
   dir.writeFile("PHONE.DIR", record("AB", "Long, Line", "", "555-0100") + "EXTRA\r\n" +
