@@ -169,6 +169,30 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   EXPECT_TRUE(one.errors.starts_with("zam-convert: name an input and an output\n"));
 }
 
+// A pipe that hands over the first bytes in two writes, the second later:
+// judged on both, the first piece not lost.
+TEST(ConvertFaults, StandardInputIsJudgedOnMoreThanItsFirstPiece) {
+  test_support::TempDir dir;
+  struct Case {
+    const char *first;
+    const char *rest;
+    std::string record;
+  } cases[] = {
+      {"BEGIN:", "VCARD\\r\\nFN:Late Piece\\r\\nTEL:555 0101\\r\\nEND:VCARD\\r\\n",
+       record("LP", "Late Piece", "", "5550101")},
+      {"Name,Nu", "mber\\r\\nA,5\\r\\n", record("A", "A", "", "5")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    std::string command = "cd '" + dir.path.string() + "' && (printf '" + c.first +
+                          "'; sleep 0.3; printf '" + c.rest + "') | '" + ZAM_CONVERT_PATH +
+                          "' - PHONE.DIR 2>/dev/null";
+    int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined({c.record}));
+  }
+}
+
 // 50 MB of cards, each with a photo folded over many lines: read in pieces,
 // the photos never kept.
 TEST(ConvertFaults, AFiftyMegabyteVcardOfPhotosIsReadInBoundedMemory) {
