@@ -167,6 +167,9 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   auto one = runProgram(dir, "PHONE.DIR");
   EXPECT_EQ(one.status, 2);
   EXPECT_TRUE(one.errors.starts_with("zam-convert: name an input and an output\n"));
+  // Help that cannot be written is not a success.
+  EXPECT_EQ(runProgram(dir, "--help >/dev/null").status, 0);
+  EXPECT_EQ(runProgram(dir, "--help >/dev/full").status, 2);
 }
 
 // A pipe that hands over the first bytes in two writes, the second later:
