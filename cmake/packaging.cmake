@@ -14,6 +14,9 @@ set(zam_programs zamn zam-modem)
 if(TARGET zamc)
   list(APPEND zam_programs zamc)
 endif()
+if(TARGET zam-convert)
+  list(APPEND zam_programs zam-convert)
+endif()
 install(TARGETS ${zam_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program IN LISTS zam_programs)
   list(APPEND ZAM_INSTALLED_FILES "755:${CMAKE_INSTALL_BINDIR}/${program}")
@@ -69,7 +72,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "zamn keeps phone books of names, remarks and numbers, browses and searches\n"
     "them in a small panel at the bottom of the terminal, and dials the chosen\n"
     "number through a Hayes-compatible modem on a serial line. zamc sets its\n"
-    "colours, port, speed and dialling codes, and zam-modem stands in for a modem.")
+    "colours, port, speed and dialling codes, zam-convert turns vCard and CSV\n"
+    "address books into phone books and back, and zam-modem stands in for a modem.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(ZAM_PACKAGE_MAINTAINER "zam developers <zam@localhost>" CACHE STRING
     "Maintainer field of the Debian package")
@@ -85,6 +89,6 @@ find_program(ZAM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZAM_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libtinfo6, libcsv3")
 endif()
 include(CPack)

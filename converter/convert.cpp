@@ -57,6 +57,29 @@ Contacts readAddressBook(const Arguments &args, Format from) {
   CsvReader csv;
   std::array<std::uint8_t, CHUNK> chunk{};
   std::size_t total = 0;
+  // A pipe may hand over the first bytes in pieces: the mark and the format
+  // are judged on enough of them, which then go to the reader chosen.
+  constexpr std::size_t JUDGED_BYTES = 16;
+  std::string head;
+  bool judged = false;
+  auto feed = [&](std::string_view bytes) {
+    if (from == Format::Vcard)
+      feedVcard(vcard, bytes);
+    else
+      feedCsv(csv, bytes);
+  };
+  auto judge = [&]() {
+    judged = true;
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+      out.error = "is UTF-16 text: save it as UTF-8";
+      return false;
+    }
+    if (from == Format::Unknown)
+      from = sniff(head);
+    feed(head);
+    head.clear();
+    return true;
+  };
   for (;;) {
     long n = file.read(chunk);
     if (n < 0) {
@@ -66,18 +89,17 @@ Contacts readAddressBook(const Arguments &args, Format from) {
     if (n == 0)
       break;
     std::string_view bytes(reinterpret_cast<const char *>(chunk.data()), static_cast<std::size_t>(n));
-    if (total == 0 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) {
-      out.error = "is UTF-16 text: save it as UTF-8";
-      return out;
-    }
-    if (total == 0 && from == Format::Unknown)
-      from = sniff(bytes);
     total += bytes.size();
-    if (from == Format::Vcard)
-      feedVcard(vcard, bytes);
-    else
-      feedCsv(csv, bytes);
+    if (judged) {
+      feed(bytes);
+      continue;
+    }
+    head += bytes;
+    if (head.size() >= JUDGED_BYTES && !judge())
+      return out;
   }
+  if (!judged && !head.empty() && !judge())
+    return out;
   if (total == 0) {
     out.error = "is empty";
     return out;

@@ -87,17 +87,37 @@ std::string splitName(const std::string &path, int n) {
 DirectoryPlan planDirectory(std::vector<std::string> records, const std::string &path,
                             const DirectoryOptions &options) {
   DirectoryPlan plan;
+  // A name ending in a digit is also the name of a later file of the split:
+  // one would overwrite the other.
+  if (options.split && path != "-") {
+    for (int n = 2; n <= 99; ++n)
+      for (int before = 1; before < n; ++before)
+        if (splitName(path, n) == (before == 1 ? path : splitName(path, before))) {
+          plan.error = "--split would write " + splitName(path, n) + " twice: as file " +
+                       std::to_string(before) + " and as file " + std::to_string(n) +
+                       "; give a name that does not end in a digit";
+          return plan;
+        }
+  }
   std::vector<std::string> all;
   if (options.merge && path != "-" && console::regularFileExists(path)) {
-    dialer::DirectoryBuffer dir;
-    if (dialer::loadDirectory(dir, path).cut) {
-      plan.error = "holds lines zamn would cut (past the 74th character or the 800th line) "
-                   "or could not be read whole: not merged";
-      return plan;
+    // What a previous --split wrote: the numbered files as well.
+    for (int n = 1;; ++n) {
+      std::string name = n == 1 ? path : splitName(path, n);
+      if (n > 1 && (!options.split || !console::regularFileExists(name)))
+        break;
+      dialer::DirectoryBuffer dir;
+      if (dialer::loadDirectory(dir, name).cut) {
+        plan.error = (n == 1 ? std::string() : name + " ") +
+                     "holds lines zamn would cut (past the 74th character or the 800th line) "
+                     "or could not be read whole: not merged";
+        return plan;
+      }
+      for (int slot = dialer::firstRecordSlot(); slot <= dialer::lastRecordSlot(dir.endSlot);
+           ++slot)
+        if (!console::isBlank(dialer::recordText(dir, slot)))
+          all.emplace_back(dialer::recordText(dir, slot));
     }
-    for (int slot = dialer::firstRecordSlot(); slot <= dialer::lastRecordSlot(dir.endSlot); ++slot)
-      if (!console::isBlank(dialer::recordText(dir, slot)))
-        all.emplace_back(dialer::recordText(dir, slot));
     std::vector<std::string> keys;
     for (const std::string &r : all)
       keys.push_back(sameKey(r));
@@ -134,6 +154,13 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
   for (std::size_t from = 0, n = 1; from < kept; from += perFile, ++n) {
     std::size_t count = std::min(perFile, kept - from);
     std::string name = n == 1 ? path : splitName(path, static_cast<int>(n));
+    auto same = [&](const DirectoryFile &f) { return f.path == name; };
+    if (std::any_of(plan.files.begin(), plan.files.end(), same)) {
+      plan.files.clear();
+      plan.error = "--split would write " + name + " twice: as an earlier file and as file " +
+                   std::to_string(n) + "; give a name that does not end in a digit";
+      return plan;
+    }
     plan.files.push_back(DirectoryFile{name, fileText(all, from, count)});
   }
   return plan;

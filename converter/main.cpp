@@ -23,9 +23,9 @@ int main(int argc, char **argv) {
   converter::Arguments parsed = converter::parseArguments(args);
   if (parsed.help) {
     std::string usage = converter::USAGE;
-    console::writeStandardOutput(std::span<const std::uint8_t>(
+    bool written = console::writeStandardOutput(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t *>(usage.data()), usage.size()));
-    return converter::EXIT_WHOLE;
+    return written ? converter::EXIT_WHOLE : converter::EXIT_NOTHING_WRITTEN;
   }
   if (!parsed.error.empty()) {
     say("zam-convert: " + parsed.error);

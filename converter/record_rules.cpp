@@ -90,6 +90,15 @@ std::string withoutBlanks(std::string_view utf8) {
   return out;
 }
 
+// A line feed or Ctrl-Z inside a record would split it or end the file for
+// zamn: each control byte becomes one blank.
+std::string withControlsBlanked(std::string text) {
+  for (char &c : text)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
+      c = ' ';
+  return console::trimBoth(text);
+}
+
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -145,9 +154,9 @@ RecordFields recordFields(std::string_view record) {
 
 std::string composeRecord(const RecordFields &fields) {
   std::string number = fields.number.substr(0, NUMBER_WIDTH);
-  return console::fitWidth(fields.initials, INITIALS_WIDTH) +
-         console::fitWidth(fields.name, NAME_WIDTH) +
-         console::fitWidth(fields.remark, REMARK_WIDTH) +
+  return console::fitWidth(withControlsBlanked(fields.initials), INITIALS_WIDTH) +
+         console::fitWidth(withControlsBlanked(fields.name), NAME_WIDTH) +
+         console::fitWidth(withControlsBlanked(fields.remark), REMARK_WIDTH) +
          std::string(NUMBER_WIDTH - number.size(), ' ') + number;
 }
 
@@ -196,12 +205,12 @@ BuiltRecords buildRecords(const Contact &contact) {
       continue;
     }
     std::vector<std::string> cuts;
-    fields.name = name.text;
+    fields.name = withControlsBlanked(name.text);
     if (fields.name.size() > NAME_WIDTH) {
       fields.name = console::trimRight(fields.name.substr(0, NAME_WIDTH));
       cuts.push_back("name cut to " + std::to_string(NAME_WIDTH) + " characters");
     }
-    fields.initials = initials.text;
+    fields.initials = withControlsBlanked(initials.text);
     if (fields.initials.size() > INITIALS_WIDTH) {
       fields.initials = console::trimRight(fields.initials.substr(0, INITIALS_WIDTH));
       cuts.push_back("initials cut to " + std::to_string(INITIALS_WIDTH) + " characters");
@@ -213,7 +222,7 @@ BuiltRecords buildRecords(const Contact &contact) {
     // the last blank.
     std::size_t remarkWidth =
         fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
-    fields.remark = remark.text;
+    fields.remark = withControlsBlanked(remark.text);
     if (fields.remark.size() > remarkWidth) {
       fields.remark = console::trimRight(fields.remark.substr(0, remarkWidth));
       cuts.push_back("remark cut to " + std::to_string(remarkWidth) + " characters");

@@ -2,6 +2,8 @@
 #include "converter/directory_output.h"
 #include "tests/converter/converter_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 // A CSV of n contacts named Person0000 ... in reverse order.
@@ -77,6 +79,51 @@ TEST(DirectoryOutput, WithoutMergeTheFileIsReplacedAndAMissingOneMergesAsEmpty) 
   EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), 2u);
   EXPECT_EQ(runConvert({"--merge", fixturePath("outlook.csv"), dir.file("NEW.DIR")}).status, 0);
   EXPECT_EQ(dir.readFile("NEW.DIR"), dir.readFile("PHONE.DIR"));
+}
+
+TEST(DirectoryOutput, MergeWithSplitReadsTheNumberedFilesOfTheEarlierSplitToo) {
+  test_support::TempDir dir;
+  dir.writeFile("in.csv", manyContacts(1000));
+  ASSERT_EQ(runConvert({"--split", dir.file("in.csv"), dir.file("PHONE.DIR")}).status, 0);
+  dir.writeFile("new.csv", "Name,Number\r\nNewcomer,555 9999\r\nPerson0999,555 0999\r\n");
+  auto result = runConvert({"--merge", "--split", dir.file("new.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  EXPECT_EQ(joined(result.messages),
+            dir.file("PHONE.DIR") + ": 1 record was there already and not added again\n");
+  auto first = directoryLines(dir.readFile("PHONE.DIR"));
+  auto second = directoryLines(dir.readFile("PHONE2.DIR"));
+  EXPECT_EQ(first.size() + second.size(), 1001u);
+  EXPECT_EQ(second.back(), record("P", "Person0999", "", "5550999"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("PHONE3.DIR")));
+
+  // A numbered file zamn would cut is named, and nothing is written.
+  dir.writeFile("PHONE2.DIR", record("AB", "Long, Line", "", "555-0100") + "EXTRA\r\n");
+  std::string before = dir.readFile("PHONE.DIR");
+  auto cut = runConvert({"--merge", "--split", dir.file("new.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(joined(cut.messages),
+            dir.file("PHONE.DIR") + ": " + dir.file("PHONE2.DIR") +
+                " holds lines zamn would cut (past the 74th character or the 800th line) or could "
+                "not be read whole: not merged\n");
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), before);
+}
+
+TEST(DirectoryOutput, SplitRefusesANameThatItsNumberedFilesWouldWriteAgain) {
+  test_support::TempDir dir;
+  dir.writeFile("in.csv", manyContacts(900));
+  auto result = runConvert({"--split", dir.file("in.csv"), dir.file("ABCDEFG2.DIR")});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(joined(result.messages),
+            dir.file("ABCDEFG2.DIR") + ": --split would write " + dir.file("ABCDEFG2.DIR") +
+                " twice: as file 1 and as file 2; give a name that does not end in a digit\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ABCDEFG2.DIR")));
+  // Two numbered files of the same name (2 and 12) are refused as well.
+  auto twelve = runConvert({"--split", dir.file("in.csv"), dir.file("ABCDEF1.DIR")});
+  EXPECT_EQ(twelve.status, 2);
+  EXPECT_TRUE(joined(twelve.messages).find("--split would write " + dir.file("ABCDEF12.DIR") +
+                                           " twice: as file 2 and as file 12") != std::string::npos)
+      << joined(twelve.messages);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ABCDEF1.DIR")));
 }
 
 } // namespace

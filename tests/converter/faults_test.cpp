@@ -93,6 +93,26 @@ TEST(ConvertFaults, InvalidUtf8IsReadAsWindows1252) {
             "JM    Müller, Jürgen                                               5550101\n");
 }
 
+TEST(ConvertFaults, ControlCharactersInTheFieldsAreWrittenAsBlanksNeverInsideARecord) {
+  test_support::TempDir dir;
+  dir.writeFile("in.vcf",
+                card("N;ENCODING=QUOTED-PRINTABLE:Doe=1A=0DX;Jane=7F;;;\r\nFN:Jane Doe\r\n"
+                     "ORG:Acme\\nLabs\r\nTEL:555 0101\r\n") +
+                    card("FN:Tab\\nBy=1A\r\nORG:One\\n\r\nTEL:555 0102\r\n"));
+  auto result = runConvert({dir.file("in.vcf"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  std::string bytes = dir.readFile("PHONE.DIR");
+  ASSERT_EQ(bytes.size(), 2u * 76);
+  for (std::size_t line = 0; line < 2; ++line) {
+    std::string text = bytes.substr(line * 76, 74);
+    EXPECT_EQ(bytes.substr(line * 76 + 74, 2), "\r\n");
+    EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    })) << text;
+  }
+  EXPECT_NE(bytes.find("Acme Labs"), std::string::npos) << bytes;
+}
+
 TEST(ConvertFaults, ADirectoryWithOverlongLinesIsExportedAsZamnWouldLoadIt) {
   test_support::TempDir dir;
   dir.writeFile("PHONE.DIR", record("AB", "Long, Line", "", "555-0100") + "EXTRA\r\n" +
@@ -147,6 +167,33 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   auto one = runProgram(dir, "PHONE.DIR");
   EXPECT_EQ(one.status, 2);
   EXPECT_TRUE(one.errors.starts_with("zam-convert: name an input and an output\n"));
+  // Help that cannot be written is not a success.
+  EXPECT_EQ(runProgram(dir, "--help >/dev/null").status, 0);
+  EXPECT_EQ(runProgram(dir, "--help >/dev/full").status, 2);
+}
+
+// A pipe that hands over the first bytes in two writes, the second later:
+// judged on both, the first piece not lost.
+TEST(ConvertFaults, StandardInputIsJudgedOnMoreThanItsFirstPiece) {
+  test_support::TempDir dir;
+  struct Case {
+    const char *first;
+    const char *rest;
+    std::string record;
+  } cases[] = {
+      {"BEGIN:", "VCARD\\r\\nFN:Late Piece\\r\\nTEL:555 0101\\r\\nEND:VCARD\\r\\n",
+       record("LP", "Late Piece", "", "5550101")},
+      {"Name,Nu", "mber\\r\\nA,5\\r\\n", record("A", "A", "", "5")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    std::string command = "cd '" + dir.path.string() + "' && (printf '" + c.first +
+                          "'; sleep 0.3; printf '" + c.rest + "') | '" + ZAM_CONVERT_PATH +
+                          "' - PHONE.DIR 2>/dev/null";
+    int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined({c.record}));
+  }
 }
 
 // 50 MB of cards, each with a photo folded over many lines: read in pieces,

@@ -19,6 +19,14 @@ if [ "$expected" != "$found" ]; then
   diff <(echo "$expected") <(echo "$found") || true
   fail=1
 fi
+# Each program built beside the others is installed, with its manual page.
+for program in "$build"/bin/*; do
+  [ -x "$program" ] && [ -f "$program" ] || continue
+  name=$(basename "$program")
+  [ -e "$prefix/usr/bin/$name" ] || { echo "$name built but not installed"; fail=1; }
+  [ -e "$prefix/usr/share/man/man1/$name.1.gz" ] || [ -e "$prefix/usr/share/man/man1/$name.1" ] ||
+    { echo "$name built but its manual page not installed"; fail=1; }
+done
 for entry in "$@"; do
   mode=${entry%%:*}
   path=${entry#*:}
