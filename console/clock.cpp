@@ -1,8 +1,7 @@
 #include "console/clock.h"
 
+#include "console/console_context.h"
 #include "platform/host.h"
-
-#include <optional>
 
 namespace console {
 namespace {
@@ -12,17 +11,8 @@ namespace {
 constexpr int TICKS_PER_UPDATE = 18;
 constexpr int CLOCK_CELLS = 11;
 
-struct ClockState {
-  int hours = 0, minutes = 0, seconds = 0;
-  int row = 1, col = 1;
-  std::uint8_t attr = 7;
-  int countdown = 0;
-  std::optional<platform::TickHookId> hook;
-};
-
 ClockState &clock() {
-  static ClockState state;
-  return state;
+  return consoleContext().clock;
 }
 
 void advanceOneSecond(ClockState &c) {

@@ -1,5 +1,6 @@
 #include "console/screen_output.h"
 
+#include "console/console_context.h"
 #include "platform/host.h"
 
 #include <algorithm>
@@ -7,13 +8,8 @@
 namespace console {
 namespace {
 
-struct VideoState {
-  int adapterType = 0; // 0 until detected
-};
-
 VideoState &video() {
-  static VideoState state;
-  return state;
+  return consoleContext().video;
 }
 
 constexpr std::int64_t SCREEN_CELLS = platform::SCREEN_ROWS * platform::SCREEN_COLS;

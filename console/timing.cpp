@@ -1,5 +1,6 @@
 #include "console/timing.h"
 
+#include "console/console_context.h"
 #include "platform/host.h"
 
 namespace console {
@@ -12,13 +13,8 @@ constexpr int LOWEST_TONE_HZ = 37;
 constexpr int ERROR_BEEP_TICKS = 2;
 
 namespace {
-struct TimingState {
-  int errorBeepHertz = 0;
-};
-
 TimingState &timingState() {
-  static TimingState state;
-  return state;
+  return consoleContext().timing;
 }
 } // namespace
 

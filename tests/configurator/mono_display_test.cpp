@@ -1,18 +1,21 @@
-// zamc on a monochrome display (detected once per run, so a process of its own).
+// zamc on a monochrome display (detected once per run, so the test starts a
+// fresh run).
 #include "config_record/config_record.h"
 #include "configurator/startup.h"
 #include "console/keyboard.h"
 #include "platform/host.h"
 #include "platform/memory/memory_host.h"
+#include "tests/support/fresh_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(MonochromeDisplay, WithoutAFileTheMonochromeSetIsUsedAndTheCursorIsTheTallerOne) {
+using MonochromeDisplay = test_support::FreshRunTest;
+
+TEST_F(MonochromeDisplay, WithoutAFileTheMonochromeSetIsUsedAndTheCursorIsTheTallerOne) {
   test_support::TempDir dir;
-  memhost::reset();
   memhost::setColorDisplay(false);
   memhost::pushKeys({});
   EXPECT_THROW(configurator::runConfigurator(dir.dir()), memhost::ScriptExhausted);

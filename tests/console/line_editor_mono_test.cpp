@@ -1,9 +1,10 @@
-// Line editor cursor shapes on a monochrome display (detected once per run, so a process of its
-// own).
+// Line editor cursor shapes on a monochrome display (detected once per run, so
+// each edit starts a fresh run).
 #include "console/line_editor.h"
 #include "console/screen_output.h"
 #include "platform/host.h"
 #include "platform/memory/memory_host.h"
+#include "tests/support/fresh_run.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using Shape = std::pair<int, int>;
 // Runs one edit of a 5-wide field with the keys arriving a tick apart and
 // returns the cursor shape shown while waiting for each.
 std::vector<Shape> shapesWhileEditing(Shape caller, std::initializer_list<KeyCode> keys) {
+  console::resetContext();
   memhost::reset();
   memhost::setColorDisplay(false);
   EXPECT_EQ(console::detectVideo(), console::VIDEO_MONO);
@@ -41,7 +43,9 @@ std::vector<Shape> shapesWhileEditing(Shape caller, std::initializer_list<KeyCod
   return seen;
 }
 
-TEST(MonoLineEditor, InsertIsLines6To13AndOverwriteLines12To13) {
+using MonoLineEditor = test_support::FreshRunTest;
+
+TEST_F(MonoLineEditor, InsertIsLines6To13AndOverwriteLines12To13) {
   EXPECT_EQ(shapesWhileEditing({6, 13}, {key::INS, key::INS, key::ESC}),
             (std::vector<Shape>{{6, 13}, {12, 13}, {6, 13}}));
   EXPECT_EQ(shapesWhileEditing({12, 13}, {key::INS, key::ESC}),
