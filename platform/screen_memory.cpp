@@ -1,19 +1,11 @@
 #include "platform/host.h"
-
-#include <array>
+#include "platform/host_context.h"
 
 namespace platform {
 namespace {
 
-struct ScreenMemory {
-  std::array<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> words{};
-  CursorState cursor{};
-  ScreenMemory() { words.fill(makeCell(' ', 7)); }
-};
-
 ScreenMemory &memory() {
-  static ScreenMemory state;
-  return state;
+  return hostContext().screen;
 }
 
 bool onScreen(int row, int col) {

@@ -6,21 +6,34 @@
 namespace serial {
 namespace {
 
-// The one state block of the driver, for the whole run.
-SerialPort &portBlock() {
-  static SerialPort port;
-  return port;
+// The driver's state, one per process for the whole run: the port block and
+// the host's UART under it. The UART goes first at exit (members are
+// destroyed in reverse), since its handler thread uses the port block until
+// the UART closes.
+struct DriverContext {
+  SerialPort port;
+  HostUart uart;
+};
+
+DriverContext &driverContext() {
+  static DriverContext context;
+  return context;
 }
 
 } // namespace
 
+Uart &hostUart() {
+  return driverContext().uart;
+}
+
+platform::SerialDevice &hostSerialDevice() {
+  return driverContext().uart.device;
+}
+
 void serialDispatch(std::int16_t &command, std::int16_t &data, std::int16_t &port,
                     std::int16_t &baud, std::int16_t &format) {
-  // The port block first, so it is destroyed after the UART, whose handler
-  // thread uses it until the UART closes.
-  SerialPort &block = portBlock();
-  Uart &uart = hostUart();
-  dispatch(block, uart, command, data, port, baud, format);
+  DriverContext &context = driverContext();
+  dispatch(context.port, context.uart, command, data, port, baud, format);
 }
 
 SerialReply serialRequest(SerialCommand command, std::int16_t data, std::int16_t port,

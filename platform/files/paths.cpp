@@ -2,6 +2,8 @@
 // lookup and the last error, shared by whole-file and record-file access.
 #include "platform/files/paths.h"
 
+#include "platform/host_context.h"
+
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -12,12 +14,8 @@
 namespace platform {
 namespace {
 
-struct FileState {
-  int lastError = 0;
-};
 FileState &state() {
-  static FileState s;
-  return s;
+  return hostContext().files;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/memory/memory_host.h"
 
 #include "platform/host.h"
+#include "platform/host_context.h"
 
 #include <algorithm>
 #include <deque>
@@ -21,6 +22,8 @@ struct TimedKey {
   KeyCode key;
 };
 
+// The in-memory backend's state beside the HostContext; reset() makes both
+// fresh.
 struct MemoryHost {
   // Keys that have arrived and wait to be taken.
   std::deque<KeyCode> arrived;
@@ -149,7 +152,7 @@ bool reached(std::uint32_t now, std::uint32_t target) {
 namespace memhost {
 
 void reset() {
-  platform::resetScreen();
+  platform::hostContext() = platform::HostContext{};
   // Ids go on counting, so an id from before the reset never names a new hook.
   platform::TickHookId lastHookId = host().lastHookId;
   host() = MemoryHost{};

@@ -25,7 +25,9 @@ struct EndedBySignal : std::runtime_error {
   explicit EndedBySignal(int sig) : std::runtime_error("ended by a signal"), signal(sig) {}
 };
 
-void reset(); // blank screen, no keys, tick 0, no tones, no hooks, terminal there
+// A fresh host (platform/host_context.h too): blank screen, no keys, tick 0,
+// no tones, no hooks, no file error, terminal there.
+void reset();
 
 // The terminal goes away: the session ends, keys not yet taken are lost and
 // the keyboard gives key::HANGUP from then on.

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/terminal/make_codes.h"
 #include "platform/terminal/tty_backend.h"
+#include "platform/terminal/tty_context.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,14 +26,8 @@ constexpr int KITTY_CAPTURE_FLAGS = 1 | 2 | 8;
 // capture started later must not get them.
 constexpr std::uint32_t CHORD_CODES_TICKS = 4;
 
-struct CaptureState {
-  std::deque<std::uint8_t> chordCodes;
-  std::uint32_t chordTick = 0;
-};
-
 CaptureState &captureState() {
-  static CaptureState state;
-  return state;
+  return tty::ttyContext().capture;
 }
 
 struct Turn {

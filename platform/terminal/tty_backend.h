@@ -1,6 +1,6 @@
 #pragma once
-// How the files of the terminal backend reach each other. Each file keeps
-// its own state; nothing here is for code outside platform/.
+// How the files of the terminal backend reach each other. Their state is in
+// tty_context.h; nothing here is for code outside platform/.
 #include "platform/terminal/key_decoder.h"
 
 #include <cstdint>
@@ -83,7 +83,7 @@ void disarmKeyboardModeRestore();
 // tty_input.cpp: the key path. Bytes read from the terminal go through the
 // decoder; keys join the queue the keyboard calls take from, and the
 // terminal's replies are kept while the session collects them. The one
-// TerminalInput is owned by tty_input.cpp; the session resets and clears it.
+// TerminalInput is in the TtyContext; the session resets and clears it.
 struct TerminalReplies {
   std::optional<int> cursorRow, cursorColumn;
   std::optional<int> kittyFlags;

@@ -2,6 +2,7 @@
 // and the waits built on it.
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
+#include "platform/terminal/tty_context.h"
 
 #include <algorithm>
 #include <ctime>
@@ -21,23 +22,8 @@ std::int64_t readMonotonic() {
   return static_cast<std::int64_t>(ts.tv_sec) * NS_PER_SECOND + ts.tv_nsec;
 }
 
-struct TickHook {
-  TickHookId id = 0;
-  std::function<void()> run;
-  TickHookDue edgesUntilDue;  // empty: due at every edge
-  std::uint64_t seenTick = 0; // last edge this hook has seen
-};
-
-struct ClockState {
-  std::int64_t startNs = readMonotonic();
-  std::vector<TickHook> hooks; // in the order they were added
-  TickHookId lastId = 0;
-  bool inHooks = false;
-};
-
 ClockState &clockState() {
-  static ClockState state;
-  return state;
+  return tty::ttyContext().clock;
 }
 
 // The hook with the oldest edge seen; null without hooks.

@@ -5,6 +5,7 @@
 // each sleep.
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
+#include "platform/terminal/tty_context.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,8 +115,7 @@ PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals)
 }
 
 TerminalInput &terminalInput() {
-  static TerminalInput input;
-  return input;
+  return ttyContext().input;
 }
 
 void resetInput(KeyDecoder decoder) {

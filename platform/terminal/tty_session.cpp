@@ -5,6 +5,7 @@
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/tty_backend.h"
+#include "platform/terminal/tty_context.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,51 +24,12 @@ constexpr std::int64_t REPLY_TIMEOUT_NS = 250 * 1000000LL;
 // Kitty flag 1: Esc, Alt and Ctrl+Enter come as unambiguous sequences.
 constexpr int KITTY_DISAMBIGUATE = 1;
 
-struct SessionState {
-  bool active = false;
-  bool hungUp = false;
-  bool exitHookSet = false;
-  int firstRow = 15;
-  termios saved{};
-  termios raw{};
-  TerminalCaps caps;
-  FrameSettings settings;
-  FrameState frame;
-  TerminalSize size;
-  bool tooSmall = false;
-  // Where the cursor goes back to at exit: the line under the user's text.
-  int homeLine = 1;
-  int homeColumn = 1;
-  // The first line of what we drew (the panel, or the notice's lines).
-  int ownTop = 1;
-  // The line the cursor was left on by our last write (0: not known). A
-  // resize reports where the terminal moved it, and so where our lines went.
-  int parkedLine = 0;
-  // Modes switched on while running, each given back on every way out.
-  bool keypadSet = false;
-  bool modifyOtherKeysSet = false;
-  bool metaEscapeSet = false;
-  std::optional<int> userCursorShape; // as the terminal reported it at start
-  bool cursorShapeChanged = false;    // a frame has sent a shape of ours
-  bool kittyPushed = false;
-  bool kittyKnown = false; // asked once; a resume pushes again without asking
-  bool kittySupported = false;
-  bool captureKeysPushed = false; // the scan-code capture's, over ours
-  std::string pendingOutput;
-};
-
 SessionState &session() {
-  static SessionState state;
-  return state;
+  return tty::ttyContext().session;
 }
 
-struct CapsCache {
-  bool loaded = false;
-  TerminalCaps caps;
-};
-
 const TerminalCaps &terminalCaps() {
-  static CapsCache cache;
+  CapsCache &cache = tty::ttyContext().caps;
   if (!cache.loaded) {
     cache.caps = loadTerminalCaps(std::getenv("TERM"), OUT_FD);
     cache.loaded = true;

@@ -55,6 +55,8 @@ struct RestoreBuffer {
   termios saved{};
 };
 
+// The one state kept per process on purpose, apart from the TtyContext: the
+// handlers reach it at any moment of the run, from any thread.
 struct SignalState {
   int pipeRead = -1;
   int pipeWrite = -1;

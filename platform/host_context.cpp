@@ -1,0 +1,10 @@
+#include "platform/host_context.h"
+
+namespace platform {
+
+HostContext &hostContext() {
+  static HostContext context;
+  return context;
+}
+
+} // namespace platform
