@@ -1,10 +1,10 @@
 #include "dialer/browse_loop.h"
 
 #include "console/keyboard.h"
-#include "dialer/call_log.h"
 #include "dialer/dialing.h"
 #include "dialer/directory_picker.h"
 #include "dialer/help_panel.h"
+#include "dialer/mode_keys.h"
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
@@ -81,7 +81,7 @@ void browseLoop(Dialer &d) {
         d.dir.windowNext = drawWindow(d, windowFirstFor(*slot));
       else
         errorBeep(d);
-    } else {
+    } else if (!takeEveryModeKey(d, key)) {
       switch (key) {
       case key::ENTER:
       case key::CTRL_ENTER:
@@ -99,12 +99,6 @@ void browseLoop(Dialer &d) {
         break;
       case key::F4:
         searchDirectory(d, SearchMode::Text);
-        break;
-      case key::F5:
-        toggleCaseSensitivity(d);
-        break;
-      case key::F6:
-        toggleLogging(d);
         break;
       case key::F7:
         leave = editRecords(d) == EditorExit::HungUp;

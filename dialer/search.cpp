@@ -4,10 +4,10 @@
 #include "console/line_editor.h"
 #include "console/screen_output.h"
 #include "console/text.h"
-#include "dialer/call_log.h"
 #include "dialer/dialer_keys.h"
 #include "dialer/dialing.h"
 #include "dialer/key_lines.h"
+#include "dialer/mode_keys.h"
 #include "dialer/screen.h"
 
 #include <algorithm>
@@ -80,6 +80,8 @@ KeyCode promptForKey(Dialer &d, const SearchKind &kind, std::string &field) {
     style.editAttr = d.config.editColor;
     auto edit = console::editFieldAt(field, style, CURRENT_ROW, kind.fieldCol, kind.fieldCol);
     KeyCode k = edit ? edit->exitKey : key::ESC;
+    if (takeEveryModeKey(d, k))
+      continue;
     switch (k) {
     case key::ESC:
     case key::F10:
@@ -90,12 +92,6 @@ KeyCode promptForKey(Dialer &d, const SearchKind &kind, std::string &field) {
     case key::UP:
       if (!console::isBlank(field))
         return k == key::ENTER ? key::DOWN : k;
-      break;
-    case key::F5:
-      toggleCaseSensitivity(d);
-      break;
-    case key::F6:
-      toggleLogging(d);
       break;
     default:
       break; // edit again, the cursor on the field's first column
@@ -127,6 +123,8 @@ NextStep actOnSearchKey(Dialer &d, SearchMode mode, std::string &field, KeyCode 
     showMode(d);
     return scanFromCurrent(d, mode, field, k) ? NextStep::Wait : NextStep::Prompt;
   }
+  if (takeEveryModeKey(d, k))
+    return NextStep::Wait;
   switch (k) {
   case key::F3:
   case key::F4:
@@ -134,12 +132,6 @@ NextStep actOnSearchKey(Dialer &d, SearchMode mode, std::string &field, KeyCode 
       return NextStep::Wait;
     field.assign(static_cast<std::size_t>(kind.fieldWidth), ' ');
     return NextStep::Prompt;
-  case key::F5:
-    toggleCaseSensitivity(d);
-    return NextStep::Wait;
-  case key::F6:
-    toggleLogging(d);
-    return NextStep::Wait;
   case key::ENTER:
   case key::CTRL_ENTER:
     dialCurrentEntry(d, k);
