@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -74,6 +75,29 @@ bool readRaw(std::string &into) {
   return true;
 }
 
+// The wait both raw captures share: what the terminal sends goes into
+// `pending` and to `take`, which uses what it can and gives the make code or
+// 0; after a stop `resume` puts the capture's mode back. 0 when the terminal
+// has gone. `generation` is taken before the mode went on.
+int readMakeCode(unsigned generation, std::string &pending, const std::function<void()> &resume,
+                 const std::function<int(std::string &)> &take) {
+  for (;;) {
+    Turn turn = waitTurn(generation, std::nullopt);
+    if (!tty::sessionLive())
+      return 0;
+    if (turn.resumed) {
+      resume();
+      continue;
+    }
+    if (!turn.inputReady)
+      continue;
+    if (!readRaw(pending))
+      return 0;
+    if (int code = take(pending))
+      return code;
+  }
+}
+
 std::optional<int> consoleKeyboardMode() {
   int mode = 0;
   if (::ioctl(tty::inputFd(), KDGKBMODE, &mode) != 0)
@@ -93,27 +117,19 @@ int captureOnConsole(int savedMode) {
     tty::disarmKeyboardModeRestore();
     return -1;
   }
-  int result = 0;
-  while (result == 0) {
-    Turn turn = waitTurn(generation, std::nullopt);
-    if (!tty::sessionLive())
-      break;
-    if (turn.resumed) {
-      ::ioctl(fd, KDSKBMODE, K_RAW); // the stop put the mode back
-      continue;
-    }
-    std::string bytes;
-    if (!turn.inputReady || !readRaw(bytes)) {
-      if (!tty::sessionLive())
-        break;
-      continue;
-    }
-    for (char b : bytes)
-      if (auto code = rawConsoleMakeCode(static_cast<std::uint8_t>(b))) {
-        result = *code;
-        break;
-      }
-  }
+  std::string pending;
+  int result = readMakeCode(
+      generation, pending, [fd] { ::ioctl(fd, KDSKBMODE, K_RAW); }, // the stop put the mode back
+      [](std::string &bytes) {
+        int code = 0;
+        for (char b : bytes)
+          if (auto make = rawConsoleMakeCode(static_cast<std::uint8_t>(b))) {
+            code = *make;
+            break;
+          }
+        bytes.clear();
+        return code;
+      });
   // What else came in raw mode (the releases) is scan codes, not characters.
   if (tty::sessionLive())
     ::tcflush(fd, TCIFLUSH);
@@ -129,31 +145,26 @@ int captureWithKitty() {
   unsigned generation = tty::stopGeneration();
   tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
   std::string pending;
-  int result = 0;
-  while (result == 0) {
-    Turn turn = waitTurn(generation, std::nullopt);
-    if (!tty::sessionLive())
-      break;
-    if (turn.resumed) {
-      pending.clear();
-      tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
-      continue;
-    }
-    if (!turn.inputReady)
-      continue;
-    if (!readRaw(pending))
-      break;
-    std::size_t pos = 0;
-    while (pos < pending.size() && result == 0) {
-      KittyStep step = scanKittyEvent(std::string_view(pending).substr(pos));
-      if (step.used == 0)
-        break;
-      pos += step.used;
-      if (step.makeCode)
-        result = *step.makeCode;
-    }
-    pending.erase(0, pos);
-  }
+  int result = readMakeCode(
+      generation, pending,
+      [&pending] {
+        pending.clear();
+        tty::pushCaptureKeys(KITTY_CAPTURE_FLAGS);
+      },
+      [](std::string &bytes) {
+        int code = 0;
+        std::size_t pos = 0;
+        while (pos < bytes.size() && code == 0) {
+          KittyStep step = scanKittyEvent(std::string_view(bytes).substr(pos));
+          if (step.used == 0)
+            break;
+          pos += step.used;
+          if (step.makeCode)
+            code = *step.makeCode;
+        }
+        bytes.erase(0, pos);
+        return code;
+      });
   tty::popCaptureKeys();
   // What came after the press (its release, a key typed on) is typed input.
   if (!pending.empty() && tty::sessionLive())
