@@ -107,10 +107,7 @@ TEST_P(ColourModes, TheBarAndTheKeyNamesShowInTheModesColours) {
       }
     }
 
-  sendKeys(s.program, keys::escape);
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  auto status = waitForExit(s.program);
+  auto status = exitDialer(s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited && status->code == 0);
   EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return rowText(p, 1) == "AFTER"; }))

@@ -35,11 +35,7 @@ DialerSession start(const std::string &exe, std::vector<std::string> environment
 void quit(DialerSession &s) {
   sendKeys(s.program, " ");
   ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
-  settle(s.program);
-  sendKeys(s.program, "\x1b");
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  auto status = waitForExit(s.program);
+  auto status = exitDialer(s);
   ASSERT_TRUE(status && status->exited) << s.dump();
   EXPECT_EQ(status->code, 0);
 }
@@ -67,11 +63,7 @@ TEST(DataDirectoryE2E, InstalledCopyUsesXdgDataHomeAndItsDirectoryFilesThere) {
   sendKeys(s.program, " ");
   ASSERT_TRUE(waitForTextAnywhere(s.program, "Annabel Lee")) << s.dump();
   EXPECT_FALSE(fs::exists(inst.path / "home/.local")) << "HOME is not used";
-  settle(s.program);
-  sendKeys(s.program, "\x1b");
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  ASSERT_TRUE(waitForExit(s.program));
+  ASSERT_TRUE(exitDialer(s));
 }
 
 TEST(DataDirectoryE2E, ZamHomeHoldsTheFilesOfAProgramInTheBuildTree) {
@@ -83,11 +75,7 @@ TEST(DataDirectoryE2E, ZamHomeHoldsTheFilesOfAProgramInTheBuildTree) {
   ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
   sendKeys(s.program, " ");
   ASSERT_TRUE(waitForTextAnywhere(s.program, "Bob Marley")) << s.dump();
-  settle(s.program);
-  sendKeys(s.program, "\x1b");
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  ASSERT_TRUE(waitForExit(s.program));
+  ASSERT_TRUE(exitDialer(s));
 }
 
 // Each bad place: status 1, one line naming the path and why, and nothing

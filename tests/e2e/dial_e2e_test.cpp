@@ -12,13 +12,10 @@ namespace {
 
 const std::string INIT = "ATZ\rATE0S0=0S11=65Q1\rATM1\r";
 
-config::ConfigRecord modemConfig() {
-  auto r = quietConfig();
-  r.comPort = 1;
+// The modem configuration with the call log on.
+config::ConfigRecord loggingModemConfig() {
+  auto r = modemConfig();
   r.logCalls = -1;
-  r.accessCode = "9,";
-  r.longDistanceCode = "1-212-";
-  r.initString = " ATM1";
   return r;
 }
 
@@ -44,7 +41,7 @@ struct DialE2E : ::testing::Test {
 } // namespace
 
 TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
-  writeConfig(install, modemConfig());
+  writeConfig(install, loggingModemConfig());
   startModem();
   auto s = browse();
   ASSERT_TRUE(modemEndsWith(s, INIT)) << ::testing::PrintToString(modem->text());
@@ -97,7 +94,7 @@ TEST_F(DialE2E, StartDialHangUpAndStopReachTheModemInOrder) {
 }
 
 TEST_F(DialE2E, F6SwitchesLoggingAndItsLetter) {
-  auto r = modemConfig();
+  auto r = loggingModemConfig();
   r.logCalls = 0;
   writeConfig(install, r);
   startModem();
@@ -120,7 +117,7 @@ TEST_F(DialE2E, F6SwitchesLoggingAndItsLetter) {
 }
 
 TEST_F(DialE2E, NoPortConfiguredSendsNothingAndEnterBeeps) {
-  auto r = modemConfig();
+  auto r = loggingModemConfig();
   r.comPort = 0;
   writeConfig(install, r);
   startModem();
@@ -162,7 +159,7 @@ TEST_F(DialE2E, AnAbsentPortIsReportedAndNothingIsDialledOrLogged) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    auto config = modemConfig();
+    auto config = loggingModemConfig();
     config.comPort = static_cast<std::int16_t>(c.port);
     writeConfig(install, config);
     std::string link = install.file(c.port == 2 ? "COM2" : "COM1");
@@ -203,7 +200,7 @@ TEST_F(DialE2E, AnAbsentPortIsReportedAndNothingIsDialledOrLogged) {
 }
 
 TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
-  writeConfig(install, modemConfig());
+  writeConfig(install, loggingModemConfig());
   startModem();
   auto s = browse();
   ASSERT_TRUE(modemEndsWith(s, INIT));

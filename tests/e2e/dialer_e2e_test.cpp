@@ -181,9 +181,7 @@ TEST_F(DialerE2E, EscAsksAndNoGivesTheScreenBack) {
 
 TEST_F(DialerE2E, YesEndsAndTheTerminalIsAsBefore) {
   auto s = browse({}, 25);
-  key(s, keys::escape, 20, "Exit to DOS (y/n) ?");
-  sendKeys(s.program, "y");
-  auto status = waitForExit(s.program);
+  auto status = exitDialer(s);
   ASSERT_TRUE(status.has_value()) << s.dump();
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 0);

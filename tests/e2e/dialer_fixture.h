@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -94,4 +95,21 @@ inline void typeText(DialerSession &s, std::string_view text) {
     e2e::sendKeys(s.program, std::string(1, c));
     settle(s.program, e2e::Milliseconds(30));
   }
+}
+
+// Esc, once the dialer is ready for it: whether "Exit to DOS (y/n) ?" shows.
+inline bool askToExit(DialerSession &s) {
+  settle(s.program);
+  e2e::sendKeys(s.program, e2e::keys::escape);
+  return s.waitFor(20, "Exit to DOS (y/n) ?");
+}
+
+// Esc, the exit question, y: how the dialer ended (empty while it runs on).
+inline std::optional<e2e::ExitStatus> exitDialer(DialerSession &s) {
+  if (!askToExit(s)) {
+    ADD_FAILURE() << "no exit question\n" << s.dump();
+    return std::nullopt;
+  }
+  e2e::sendKeys(s.program, "y");
+  return e2e::waitForExit(s.program);
 }

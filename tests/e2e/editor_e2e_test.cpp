@@ -106,10 +106,7 @@ TEST_F(EditorE2E, EditAddDeleteSortAndSaveWriteTheFileByteForByte) {
                                                  record("ZI", "Zimmer", "", "")}));
 
   // Saved: the exit asks nothing more.
-  key(s, keys::escape);
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  auto status = waitForExit(s.program);
+  auto status = exitDialer(s);
   ASSERT_TRUE(status.has_value()) << s.dump();
   EXPECT_EQ(status->code, 0);
 }
@@ -148,8 +145,7 @@ TEST_F(EditorE2E, EscWithChangesBrowsesOnAndTheSaveQuestionComesAtExit) {
   EXPECT_EQ(s.textAt(20, 4, 2), "XX");
   EXPECT_EQ(install.readFile("ZAM.DIR"), fileOf({CARTER, ADAMS, BAKER})); // not yet written
 
-  key(s, keys::escape);
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
+  ASSERT_TRUE(askToExit(s)) << s.dump();
   key(s, "y");
   ASSERT_TRUE(s.waitFor(20, "Save Directory (y/n) ?")) << s.dump();
   sendKeys(s.program, "y");

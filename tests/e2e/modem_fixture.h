@@ -6,6 +6,17 @@
 #include <chrono>
 #include <string>
 
+// The quiet configuration on COM1 with access and long-distance codes and an
+// init string of its own.
+inline config::ConfigRecord modemConfig() {
+  auto r = quietConfig();
+  r.comPort = 1;
+  r.accessCode = "9,";
+  r.longDistanceCode = "1-212-";
+  r.initString = " ATM1";
+  return r;
+}
+
 // Whether the stand-in's log comes to end with `tail` within a few seconds,
 // the terminal kept moving meanwhile so the dialer never blocks on it.
 inline bool modemEndsWith(DialerSession &s, ModemStandIn &modem, const std::string &tail) {

@@ -78,10 +78,7 @@ TEST_F(PickerE2E, ATypedNameThatIsMissingIsReportedKeptAndThenAnyCaseOpensTheFil
   expectBrowsing(s, "Baker", "phone.dir");
 
   // Nothing was changed: the exit asks no save question.
-  key(s, keys::escape);
-  ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-  sendKeys(s.program, "y");
-  ASSERT_TRUE(waitForExit(s.program).has_value()) << s.dump();
+  ASSERT_TRUE(exitDialer(s).has_value()) << s.dump();
   EXPECT_EQ(install.readFile("PHONE.DIR"), fileOf({BAKER}));
 }
 
@@ -175,9 +172,6 @@ TEST_F(PickerE2E, SwitchingWithUnsavedChangesAsksFirstYSavesAndNDiscards) {
         << answer;
 
     // The new directory is unchanged: the exit asks nothing more.
-    key(s, keys::escape);
-    ASSERT_TRUE(s.waitFor(20, "Exit to DOS (y/n) ?")) << s.dump();
-    sendKeys(s.program, "y");
-    ASSERT_TRUE(waitForExit(s.program).has_value()) << s.dump();
+    ASSERT_TRUE(exitDialer(s).has_value()) << s.dump();
   }
 }

@@ -12,15 +12,6 @@ namespace {
 const std::string INIT = "ATZ\rATE0S0=0S11=65Q1\rATM1\r";
 const std::string DIAL = "ATDT9,555-0147\r";
 
-config::ConfigRecord modemConfig() {
-  auto r = quietConfig();
-  r.comPort = 1;
-  r.accessCode = "9,";
-  r.longDistanceCode = "1-212-";
-  r.initString = " ATM1";
-  return r;
-}
-
 struct RemoteModemE2E : ::testing::Test {
   DialerInstall install;
   test_support::TempDir farHost{"zamfar"}; // where the modem is attached
