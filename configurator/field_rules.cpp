@@ -198,25 +198,34 @@ InitOutcome settledInitString(std::string_view edited) {
   return {console::trimRight(prefixed), true};
 }
 
-std::string shownValue(const FieldSpec &field, const config::ConfigRecord &settings) {
-  const auto width = static_cast<std::size_t>(field.shownWidth);
+std::string storedText(const FieldSpec &field, const config::ConfigRecord &settings) {
+  std::string text;
   switch (field.kind) {
   case FieldKind::Color:
   case FieldKind::Tone:
-    return numberText(settings.*field.number16, field.shownWidth);
+    text = std::to_string(settings.*field.number16);
+    break;
   case FieldKind::YesNo:
-    return flagText(settings.*field.number16);
+    text = flagText(settings.*field.number16);
+    break;
   case FieldKind::DialType:
-    return console::fitWidth(dialTypeText(settings.*field.text), width);
+    text = dialTypeText(settings.*field.text);
+    break;
   case FieldKind::Cycle:
-    if (field.number16 != nullptr)
-      return console::fitWidth(comPortText(settings.*field.number16), width);
-    return console::fitWidth(settings.*field.text, width);
+    text = field.number16 != nullptr ? comPortText(settings.*field.number16) : settings.*field.text;
+    break;
   case FieldKind::Code:
   case FieldKind::Initialize:
+    text = settings.*field.text;
     break;
   }
-  return console::fitWidth(settings.*field.text, width);
+  if (text.size() > static_cast<std::size_t>(field.shownWidth))
+    text.resize(static_cast<std::size_t>(field.shownWidth));
+  return text;
+}
+
+std::string shownValue(const FieldSpec &field, const config::ConfigRecord &settings) {
+  return console::fitWidth(storedText(field, settings), static_cast<std::size_t>(field.shownWidth));
 }
 
 HotKeyDigits hotKeyDigits(std::int16_t hotKey) {

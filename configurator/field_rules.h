@@ -128,6 +128,10 @@ struct InitOutcome {
 // and the trimmed text, cut to the record's 25 characters.
 InitOutcome settledInitString(std::string_view edited);
 
+// The value's text (a number in decimal, a flag, a word, a text) cut to
+// `shownWidth` characters, without blanks added.
+std::string storedText(const FieldSpec &field, const config::ConfigRecord &settings);
+
 // The value as the screen shows it, `shownWidth` characters.
 std::string shownValue(const FieldSpec &field, const config::ConfigRecord &settings);
 

@@ -98,8 +98,12 @@ void drawStaticScreen(const config::ConfigRecord &settings) {
 
 void showValues(const config::ConfigRecord &settings) {
   for (const FieldSpec &f : ringFields()) {
-    const int attr = f.kind == FieldKind::Color ? settings.*f.number16 : settings.highlightColor;
-    console::printAt(shownValue(f, settings), f.row, f.col, attr);
+    // A colour number fills its field in the colour it names; the others
+    // write their text alone, the frame's blanks beside it kept.
+    if (f.kind == FieldKind::Color)
+      console::printAt(shownValue(f, settings), f.row, f.col, settings.*f.number16);
+    else
+      console::printAt(storedText(f, settings), f.row, f.col, settings.highlightColor);
   }
   const EditorColors colors{settings.generalColor, settings.highlightColor, settings.editColor};
   showHotKey(settings.hotKey, colors);

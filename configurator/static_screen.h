@@ -14,8 +14,8 @@ namespace configurator {
 // in keysColor.
 void drawStaticScreen(const config::ConfigRecord &settings);
 
-// Every field's value (the colour numbers in the colours they denote, the
-// rest in highlightColor) and the hot key.
+// Every field's value (the colour numbers, blank-padded, in the colours they
+// denote; the rest, just their text, in highlightColor) and the hot key.
 void showValues(const config::ConfigRecord &settings);
 
 // Rows 14-25, whole, kept while something covers them and put back after.

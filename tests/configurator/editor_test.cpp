@@ -389,6 +389,48 @@ TEST_F(ProgramRun, TheEditingCursorIsVisibleOnTheFirstField) {
   EXPECT_EQ(cursor.startLine & 0x20, 0);
 }
 
+// A Highlight on another background than General's (bytes 2-3 of ZAM.CNF
+// 4F 00) shows which cells the first screen paints in it: the stored texts
+// alone. A field once entered and left is painted over its whole width.
+TEST_F(ProgramRun, TheFirstScreenPaintsOnlyTheStoredTextsInHighlight) {
+  std::string stored = bytesOf(config::newConfigRecord(true));
+  stored[2] = '\x4F';
+  stored[3] = '\0';
+  dir.writeFile("ZAM.CNF", stored);
+  constexpr int RED_HIGHLIGHT = 0x4F;
+  memhost::pushKeys({});
+  EXPECT_THROW(runConfigurator(dir.dir()), memhost::ScriptExhausted);
+  struct Value {
+    int row, col;
+    std::string text;
+    int blanksAfter; // the frame's, left in General
+  } values[] = {
+      {17, 42, "Y", 0},     {18, 42, "N", 0}, {19, 42, "Both", 0}, {20, 42, "200", 1},
+      {21, 42, "", 6},      {22, 42, "", 6},  {17, 67, "Com?", 1}, {18, 67, "1200", 1},
+      {19, 67, "Tone ", 0}, {21, 53, "", 25}, {23, 67, "08", 0},   {23, 76, "39", 0},
+  };
+  for (const Value &v : values) {
+    const int length = static_cast<int>(v.text.size());
+    EXPECT_EQ(screenText(v.row, v.col, length + v.blanksAfter),
+              v.text + std::string(static_cast<std::size_t>(v.blanksAfter), ' '))
+        << v.row << "," << v.col;
+    for (int col = v.col; col < v.col + length; ++col)
+      EXPECT_EQ(screenAttr(v.row, col), RED_HIGHLIGHT) << v.row << "," << col;
+    for (int col = v.col + length; col < v.col + length + v.blanksAfter; ++col)
+      EXPECT_EQ(screenAttr(v.row, col), GENERAL) << v.row << "," << col;
+  }
+
+  // Access Code entered and left: its six columns in Highlight, as before.
+  memhost::reset();
+  dir.writeFile("ZAM.CNF", stored);
+  memhost::pushKeys({key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN,
+                     key::DOWN, key::DOWN, key::DOWN, key::DOWN});
+  EXPECT_THROW(runConfigurator(dir.dir()), memhost::ScriptExhausted);
+  for (int col = 42; col <= 47; ++col)
+    EXPECT_EQ(screenAttr(21, col), RED_HIGHLIGHT) << col;
+  EXPECT_EQ(screenAttr(21, 48), GENERAL);
+}
+
 TEST_F(ProgramRun, AHangUpEndsWithoutWritingAndWithTheHangUpStatus) {
   const std::string old = bytesOf(config::newConfigRecord(false));
   dir.writeFile("ZAM.CNF", old);
