@@ -76,8 +76,8 @@ int chooseColor(const config::ConfigRecord &settings, const EditorColors &colors
                 int current) {
   if (slot < FIRST_SLOT || slot > LAST_SLOT)
     return current; // no field to choose for
-  PanelSave saved{};
-  savePanel(saved);
+  console::PanelSave saved{PANEL_TOP, PANEL_BOTTOM};
+  console::savePanel(saved);
   console::CursorWord cursor = console::saveCursor();
 
   drawFrame(settings, colors, slot);
@@ -93,7 +93,7 @@ int chooseColor(const config::ConfigRecord &settings, const EditorColors &colors
     drawPreview(settings, colors, slot, cellColor(step.cell));
   }
 
-  restorePanel(saved);
+  console::restorePanel(saved);
   console::restoreCursor(cursor);
   return step.exit == GridExit::accept ? cellColor(step.cell) : current;
 }

@@ -91,8 +91,8 @@ int runConfigurator(const std::string &programDir) {
   // A character a field cannot hold is refused with the dialer's beep.
   console::setErrorBeepFrequency(settings.toneFrequency);
 
-  PanelSave screenAtStart{};
-  savePanel(screenAtStart);
+  console::PanelSave screenAtStart{PANEL_TOP, PANEL_BOTTOM};
+  console::savePanel(screenAtStart);
   drawStaticScreen(settings);
   const FieldSpec &first = fieldSpec(FIRST_FIELD);
   showCursor(first.row, first.col, editShape);
@@ -108,7 +108,7 @@ int runConfigurator(const std::string &programDir) {
   }
 
   console::restoreCursor(cursorAtExit);
-  restorePanel(screenAtStart);
+  console::restorePanel(screenAtStart);
   console::endSession();
   if (end == EditorEnd::HungUp)
     return 128 + SIGHUP;

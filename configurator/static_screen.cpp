@@ -1,7 +1,5 @@
 #include "configurator/static_screen.h"
 
-#include "console/screen_save.h"
-
 #include "configurator/editor_colors.h"
 #include "configurator/field_rules.h"
 #include "configurator/hot_key.h"
@@ -111,14 +109,6 @@ void showValues(const config::ConfigRecord &settings) {
 
 void paintKeyName(console::KeySpan key, int attr) {
   console::paintAttr(KEY_LINE_ROW, key.from, KEY_LINE_ROW, key.to, attr);
-}
-
-void savePanel(PanelSave &buffer) {
-  console::saveRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
-}
-
-void restorePanel(const PanelSave &buffer) {
-  console::restoreRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
 }
 
 } // namespace configurator

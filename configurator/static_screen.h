@@ -3,9 +3,6 @@
 #include "configurator/layout.h"
 #include "console/key_line.h"
 
-#include <array>
-#include <cstdint>
-
 // The configuration program's screen around its values: the title row, the
 // three-column frame with the captions, the hot-key line and the key line.
 namespace configurator {
@@ -17,11 +14,6 @@ void drawStaticScreen(const config::ConfigRecord &settings);
 // Every field's value (the colour numbers, blank-padded, in the colours they
 // denote; the rest, just their text, in highlightColor) and the hot key.
 void showValues(const config::ConfigRecord &settings);
-
-// Rows 14-25, whole, kept while something covers them and put back after.
-using PanelSave = std::array<std::uint16_t, PANEL_ROWS * SCREEN_WIDTH>;
-void savePanel(PanelSave &buffer);
-void restorePanel(const PanelSave &buffer);
 
 // One key name of the key line in `attr`.
 void paintKeyName(console::KeySpan key, int attr);

@@ -22,6 +22,10 @@ void walkRect(int top, int left, int bottom, int right, std::size_t bufferWords,
     }
 }
 
+// A panel spans the screen's width.
+constexpr int PANEL_LEFT = 1;
+constexpr int PANEL_RIGHT = platform::SCREEN_COLS;
+
 } // namespace
 
 void saveRect(int top, int left, int bottom, int right, std::span<std::uint16_t> buffer, int) {
@@ -36,6 +40,20 @@ void restoreRect(int top, int left, int bottom, int right, std::span<const std::
   detectVideo();
   walkRect(top, left, bottom, right, buffer.size(),
            [&](int row, int col, std::size_t k) { platform::writeCell(row, col, buffer[k]); });
+}
+
+PanelSave::PanelSave(int top, int bottom)
+    : top(top), bottom(bottom),
+      cells(bottom < top
+                ? 0
+                : static_cast<std::size_t>((bottom - top + 1) * (PANEL_RIGHT - PANEL_LEFT + 1))) {}
+
+void savePanel(PanelSave &save) {
+  saveRect(save.top, PANEL_LEFT, save.bottom, PANEL_RIGHT, save.cells);
+}
+
+void restorePanel(const PanelSave &save) {
+  restoreRect(save.top, PANEL_LEFT, save.bottom, PANEL_RIGHT, save.cells);
 }
 
 } // namespace console

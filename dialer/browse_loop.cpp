@@ -1,6 +1,7 @@
 #include "dialer/browse_loop.h"
 
 #include "console/keyboard.h"
+#include "console/screen_save.h"
 #include "dialer/dialing.h"
 #include "dialer/directory_picker.h"
 #include "dialer/help_panel.h"
@@ -72,7 +73,7 @@ void browseLoop(Dialer &d) {
     KeyCode key = console::readKey();
     bool restoreAfterKey = false;
     bool leave = false;
-    savePanel(d.screenBeforeKey);
+    console::savePanel(d.screenBeforeKey);
 
     if (auto first = firstSlotAfterMove(key, d.dir.windowNext, d.dir.endSlot)) {
       d.dir.windowNext = drawWindow(d, *first);
@@ -117,7 +118,7 @@ void browseLoop(Dialer &d) {
     }
 
     if (restoreAfterKey)
-      restorePanel(d.screenBeforeKey);
+      console::restorePanel(d.screenBeforeKey);
     if (leave)
       return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include "config_record/config_record.h"
+#include "console/screen_save.h"
 #include "dialer/directory_buffer.h"
 #include "dialer/layout.h"
 
@@ -27,10 +28,11 @@ struct Dialer {
   std::string modeWord = "Load";
   bool windowDrawn = false;
 
-  // Rows 15-25 (880 cells) with room to spare, as the screen layout needs.
-  std::vector<std::uint16_t> screenAtStart = std::vector<std::uint16_t>(961);
-  std::vector<std::uint16_t> screenBeforeKey = std::vector<std::uint16_t>(961);
-  std::vector<std::uint16_t> screenBeforeDial = std::vector<std::uint16_t>(961);
+  // What lies under the panel: at start (put back at exit), before a key's
+  // mode and before a dial.
+  console::PanelSave screenAtStart{PANEL_TOP, PANEL_BOTTOM};
+  console::PanelSave screenBeforeKey{PANEL_TOP, PANEL_BOTTOM};
+  console::PanelSave screenBeforeDial{PANEL_TOP, PANEL_BOTTOM};
 };
 
 } // namespace dialer

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "console/screen_save.h"
 #include "console/text.h"
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
@@ -48,7 +49,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
     errorBeep(d);
     return;
   }
-  savePanel(d.screenBeforeDial);
+  console::savePanel(d.screenBeforeDial);
   setMode(d, "Dial");
   clearPromptArea(d);
   console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, LAST_COL, d.config.generalColor);
@@ -60,7 +61,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
     showMessage(d, portNotFoundMessage(d.config.comPort));
     errorBeep(d);
     console::readKey();
-    restorePanel(d.screenBeforeDial);
+    console::restorePanel(d.screenBeforeDial);
     return;
   }
   if (d.config.logCalls != 0)
@@ -75,7 +76,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   }
   sendModemString(HANGUP_COMMAND);
   closeModemPort();
-  restorePanel(d.screenBeforeDial);
+  console::restorePanel(d.screenBeforeDial);
 }
 
 } // namespace dialer

@@ -1,7 +1,6 @@
 #include "dialer/screen.h"
 
 #include "console/screen_output.h"
-#include "console/screen_save.h"
 #include "console/text.h"
 #include "console/timing.h"
 #include "dialer/key_lines.h"
@@ -94,14 +93,6 @@ void returnToView(Dialer &d) {
   setMode(d, "View");
   d.dir.windowNext = drawWindow(d, windowFirstFor(d.dir.currentSlot));
   showKeyLine(d);
-}
-
-void savePanel(std::span<std::uint16_t> buffer) {
-  console::saveRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
-}
-
-void restorePanel(std::span<const std::uint16_t> buffer) {
-  console::restoreRect(PANEL_TOP, FIRST_COL, PANEL_BOTTOM, LAST_COL, buffer);
 }
 
 } // namespace dialer

@@ -2,8 +2,6 @@
 #include "dialer/dialer_state.h"
 #include "dialer/key_lines.h"
 
-#include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace dialer {
@@ -37,9 +35,5 @@ template <std::size_t N> void printKeyLine(Dialer &d, const KeyLine<N> &line) {
 }
 void errorBeep(Dialer &d);
 void returnToView(Dialer &d);
-
-// Rows 15-25, whole, into one of the Dialer's screen buffers and back.
-void savePanel(std::span<std::uint16_t> buffer);
-void restorePanel(std::span<const std::uint16_t> buffer);
 
 } // namespace dialer

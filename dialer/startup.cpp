@@ -4,6 +4,7 @@
 #include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
+#include "console/screen_save.h"
 #include "console/session.h"
 #include "console/text.h"
 #include "console/timing.h"
@@ -110,7 +111,7 @@ void orderlyStop(Dialer &d, console::CursorWord cursorAtStart) {
   if (console::clockRunning())
     console::setClock(STATUS_ROW, CLOCK_COL, d.config.headerColor, console::CLOCK_OFF);
   console::restoreCursor(cursorAtStart);
-  restorePanel(d.screenAtStart);
+  console::restorePanel(d.screenAtStart);
 }
 
 // The terminal has gone (or a signal came while changes were unsaved): the
@@ -176,7 +177,7 @@ int runDialer(const std::vector<std::string> &args) {
   }
 
   console::CursorWord cursorAtStart = console::saveCursor();
-  savePanel(d.screenAtStart);
+  console::savePanel(d.screenAtStart);
   console::hideCursor();
   drawStartupScreen(d);
   console::waitKeyOrTimeout(0);

@@ -161,6 +161,19 @@ TEST_F(ScreenTest, SaveOfTheDialerRowsFills880WordsAndRestoresThem) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(ScreenTest, APanelSaveKeepsItsWholeRowsAndLeavesTheRowsAbove) {
+  fillPattern();
+  auto before = snapshot();
+  console::PanelSave panel(14, 25);
+  ASSERT_EQ(panel.cells.size(), 12u * 80u);
+  console::savePanel(panel);
+  console::clearRect(13, 1, 25, 80, 0x1F);
+  console::restorePanel(panel);
+  auto after = snapshot();
+  for (std::size_t k = 0; k < before.size(); ++k)
+    ASSERT_EQ(after[k], k / 80 == 12 ? platform::makeCell(' ', 0x1F) : before[k]) << k;
+}
+
 TEST_F(ScreenTest, OneCellRectangleSavesOneWord) {
   fillPattern();
   auto before = snapshot();
