@@ -1,7 +1,7 @@
 // The frame writer's scrolled bands: the bytes, and the screen they leave
 // through libvterm, against the plain cell diff.
 #include "platform/terminal/frame_writer.h"
-#include "vterm_screen.h"
+#include "tests/support/vterm_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ protected:
 
 TEST_P(FrameScroll, WritesTheExpectedBytesAndLeavesTheSameScreenAsTheCellDiff) {
   const ScrollCase &c = GetParam();
-  test_vterm::VtermScreen scrolled(LINES, SCREEN_COLS), plain(LINES, SCREEN_COLS);
+  test_vterm::Terminal scrolled(LINES, SCREEN_COLS), plain(LINES, SCREEN_COLS);
   for (auto *vt : {&scrolled, &plain})
     for (int line = 1; line < 20; ++line)
       vt->feed("\x1b[" + std::to_string(line) + "H$ shell line " + std::to_string(line));
@@ -116,18 +116,19 @@ TEST_P(FrameScroll, WritesTheExpectedBytesAndLeavesTheSameScreenAsTheCellDiff) {
     EXPECT_EQ(bytes, diff) << c.what;
   }
   for (int line = 1; line <= LINES; ++line) {
-    ASSERT_EQ(scrolled.line(line), plain.line(line)) << c.what << ", line " << line;
+    ASSERT_EQ(scrolled.rowText(line - 1), plain.rowText(line - 1)) << c.what << ", line " << line;
     for (int col = 1; col <= SCREEN_COLS; ++col) {
-      test_vterm::Cell a = scrolled.cell(line, col), b = plain.cell(line, col);
-      ASSERT_TRUE(test_vterm::sameColour(a.fg, b.fg) && test_vterm::sameColour(a.bg, b.bg))
+      VTermScreenCell a = scrolled.cell(line - 1, col - 1), b = plain.cell(line - 1, col - 1);
+      ASSERT_TRUE(test_vterm::sameColour(scrolled.rgb(a.fg), plain.rgb(b.fg)) &&
+                  test_vterm::sameColour(scrolled.rgb(a.bg), plain.rgb(b.bg)))
           << c.what << ", line " << line << " column " << col;
     }
   }
   // The region is whole again: a line feed on the last line scrolls the
   // entire screen, the shell's first line included.
-  std::string secondLine = scrolled.line(2);
+  std::string secondLine = scrolled.rowText(1);
   scrolled.feed("\x1b[30H\n");
-  EXPECT_EQ(scrolled.line(1), secondLine) << c.what;
+  EXPECT_EQ(scrolled.rowText(0), secondLine) << c.what;
 }
 
 // clang-format off

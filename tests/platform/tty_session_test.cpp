@@ -3,6 +3,7 @@
 // libvterm, which also answers the backend's queries as a terminal would.
 #include "platform/host.h"
 #include "platform/terminal/escapes.h"
+#include "tests/support/vterm_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <unistd.h>
 #include <utmp.h>
 #include <vector>
-#include <vterm.h>
 
 namespace {
 
@@ -142,10 +142,6 @@ public:
     if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
       throw std::runtime_error("openpty");
     ::tcgetattr(slave_, &original_);
-    vt_ = vterm_new(lines, cols);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
   }
   ~PtyTerminal() {
     if (pid_ > 0) {
@@ -155,7 +151,6 @@ public:
     if (master_ >= 0)
       ::close(master_);
     ::close(slave_);
-    vterm_free(vt_);
   }
 
   // Runs `body` in a child whose terminal is the pty's slave.
@@ -186,7 +181,7 @@ public:
       return;
     bytesSeen_ += static_cast<std::size_t>(n);
     output_.append(buf, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    terminal_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
     // libvterm knows no kitty protocol: answer its query before the device
     // attributes, as kitty does.
     if (speaksKitty_ && std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[?u") !=
@@ -194,16 +189,12 @@ public:
       if (::write(master_, "\x1b[?0u", 5) < 0)
         return;
     }
-    char answer[256];
-    std::size_t len;
-    while ((len = vterm_output_read(vt_, answer, sizeof answer)) > 0) {
-      std::string reply(answer, len);
-      // A terminal that does not know DECRQSS says nothing to it.
-      for (std::size_t at; !answersStatus_ && (at = reply.find("\x1bP")) != std::string::npos;)
-        reply.erase(at, reply.find("\x1b\\", at) + 2 - at);
-      if (!reply.empty() && ::write(master_, reply.data(), reply.size()) < 0)
-        return;
-    }
+    std::string reply = terminal_.takeAnswers();
+    // A terminal that does not know DECRQSS says nothing to it.
+    for (std::size_t at; !answersStatus_ && (at = reply.find("\x1bP")) != std::string::npos;)
+      reply.erase(at, reply.find("\x1b\\", at) + 2 - at);
+    if (!reply.empty() && ::write(master_, reply.data(), reply.size()) < 0)
+      return;
   }
 
   bool pumpUntil(const std::function<bool()> &done) {
@@ -216,22 +207,11 @@ public:
     return true;
   }
 
-  std::string line(int n) const {
-    std::string text;
-    for (int col = 0; col < cols_; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{n - 1, col}, &cell);
-      char32_t cp = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      text += cp < 0x80 ? static_cast<char>(cp) : '?';
-    }
-    while (!text.empty() && text.back() == ' ')
-      text.pop_back();
-    return text;
-  }
+  // 1-based.
+  std::string line(int n) const { return terminal_.rowText(n - 1); }
 
   std::pair<int, int> cursor() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    VTermPos pos = terminal_.cursor();
     return {pos.row + 1, pos.col + 1};
   }
 
@@ -249,7 +229,7 @@ public:
   void resize(int lines, int cols) {
     lines_ = lines;
     cols_ = cols;
-    vterm_set_size(vt_, lines, cols);
+    terminal_.resize(lines, cols);
     winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &ws);
   }
@@ -337,14 +317,13 @@ public:
   int masterFd() const { return master_; }
   bool wrote(std::string_view bytes) const { return output_.find(bytes) != std::string::npos; }
   // Bytes for the terminal that do not come from the child (a shell's own).
-  void feedLocally(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void feedLocally(std::string_view bytes) { terminal_.feed(bytes); }
 
 private:
   int master_ = -1, slave_ = -1;
   int lines_, cols_;
   termios original_{};
-  VTerm *vt_ = nullptr;
-  VTermScreen *screen_ = nullptr;
+  test_vterm::Terminal terminal_{lines_, cols_};
   pid_t pid_ = -1;
   std::size_t bytesSeen_ = 0;
   std::string output_; // every byte the child wrote

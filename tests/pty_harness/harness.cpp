@@ -1,6 +1,6 @@
 #include "tests/pty_harness/harness.h"
 
-#include <vterm.h>
+#include "tests/support/vterm_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,8 +44,7 @@ constexpr size_t kMaxCsiBody = 64;
 } // namespace
 
 struct ProgramSession {
-  VTerm *vt = nullptr;
-  VTermScreen *screen = nullptr;
+  std::unique_ptr<test_vterm::Terminal> terminal;
   int masterFd = -1;
   int slaveFd = -1; // kept open: termios stays readable and output never ends in EIO
   pid_t pid = -1;
@@ -86,42 +85,6 @@ namespace {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-void appendUtf8(std::string &out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// libvterm marks the right half of a wide character with this.
-constexpr std::uint32_t kWideContinuation = 0xFFFFFFFF;
-
-std::string cellText(const VTermScreenCell &cell) {
-  if (cell.chars[0] == kWideContinuation)
-    return "";
-  if (cell.chars[0] == 0)
-    return " ";
-  std::string text;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    appendUtf8(text, cell.chars[i]);
-  return text;
-}
-
-void trimTrailingBlanks(std::string &text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-}
-
 int colourOf(const VTermColor &colour, bool isDefault, std::uint32_t &rgb) {
   if (isDefault)
     return kDefaultColour;
@@ -132,69 +95,47 @@ int colourOf(const VTermColor &colour, bool isDefault, std::uint32_t &rgb) {
   return kDirectColour;
 }
 
-// --- libvterm callbacks ------------------------------------------------------
+// --- The terminal's events ---------------------------------------------------
 
-void onTerminalOutput(const char *bytes, size_t len, void *user) {
-  auto &s = *static_cast<ProgramSession *>(user);
-  if (!s.droppingAnswers)
-    s.answerBuffer.append(bytes, len);
-}
-
-int onTermProp(VTermProp prop, VTermValue *val, void *user) {
-  auto &s = *static_cast<ProgramSession *>(user);
-  switch (prop) {
-  case VTERM_PROP_CURSORVISIBLE:
-    s.cursorProps.visible = val->boolean != 0;
-    break;
-  case VTERM_PROP_CURSORBLINK:
-    s.cursorProps.blinking = val->boolean != 0;
-    break;
-  case VTERM_PROP_CURSORSHAPE:
-    s.cursorProps.shape = val->number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::Underline
-                          : val->number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::Bar
-                                                                           : CursorShape::Block;
-    break;
-  case VTERM_PROP_ALTSCREEN:
-    s.altScreen = val->boolean != 0;
-    s.altScreenEver = s.altScreenEver || s.altScreen;
-    break;
-  case VTERM_PROP_TITLE:
-    s.title = val->string ? val->string : "";
-    break;
-  default:
-    break;
-  }
-  return 1;
-}
-
-int onBell(void *user) {
-  ++static_cast<ProgramSession *>(user)->bells;
-  return 1;
-}
-
-int onScrollOff(int cols, const VTermScreenCell *cells, void *user) {
-  std::string line;
-  for (int c = 0; c < cols; ++c)
-    line += cellText(cells[c]);
-  trimTrailingBlanks(line);
-  static_cast<ProgramSession *>(user)->scrolledOff.push_back(std::move(line));
-  return 1;
+// What the terminal does besides its cells, kept in the session.
+test_vterm::Events sessionEvents(ProgramSession &s) {
+  test_vterm::Events events;
+  events.answer = [&s](std::string_view bytes) {
+    if (!s.droppingAnswers)
+      s.answerBuffer.append(bytes);
+  };
+  events.property = [&s](VTermProp prop, const VTermValue &val) {
+    switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      s.cursorProps.visible = val.boolean != 0;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      s.cursorProps.blinking = val.boolean != 0;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      s.cursorProps.shape = val.number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::Underline
+                            : val.number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::Bar
+                                                                            : CursorShape::Block;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      s.altScreen = val.boolean != 0;
+      s.altScreenEver = s.altScreenEver || s.altScreen;
+      break;
+    case VTERM_PROP_TITLE:
+      s.title = val.string ? val.string : "";
+      break;
+    default:
+      break;
+    }
+  };
+  events.bell = [&s] { ++s.bells; };
+  events.scrolledOff = [&s](std::string line) { s.scrolledOff.push_back(std::move(line)); };
+  return events;
 }
 
 int kittyCurrentFlags(const ProgramSession &s) {
   return s.kittyStack.empty() ? s.kittyBaseFlags : s.kittyStack.back();
 }
-
-const VTermScreenCallbacks kScreenCallbacks = {
-    .damage = nullptr,
-    .moverect = nullptr,
-    .movecursor = nullptr,
-    .settermprop = onTermProp,
-    .bell = onBell,
-    .resize = nullptr,
-    .sb_pushline = onScrollOff,
-    .sb_popline = nullptr,
-};
 
 // --- Answers -----------------------------------------------------------------
 
@@ -354,10 +295,10 @@ void feedTerminal(ProgramSession &s, std::string_view bytes) {
     if (!scanByte(s, bytes[i]))
       continue;
     // The terminal answers in stream order: what came before first.
-    vterm_input_write(s.vt, bytes.data() + fed, i + 1 - fed);
+    s.terminal->feed(bytes.substr(fed, i + 1 - fed));
     fed = i + 1;
   }
-  vterm_input_write(s.vt, bytes.data() + fed, bytes.size() - fed);
+  s.terminal->feed(bytes.substr(fed));
   takeAnswers(s);
 }
 
@@ -618,15 +559,7 @@ void spawn(ProgramSession &s, const ProgramOptions &options) {
 }
 
 void makeTerminal(ProgramSession &s, int rows, int cols) {
-  s.vt = vterm_new(rows, cols);
-  if (!s.vt)
-    throw std::runtime_error("vterm_new failed");
-  vterm_set_utf8(s.vt, 1);
-  vterm_output_set_callback(s.vt, onTerminalOutput, &s);
-  s.screen = vterm_obtain_screen(s.vt);
-  vterm_screen_set_callbacks(s.screen, &kScreenCallbacks, &s);
-  vterm_screen_enable_altscreen(s.screen, 1);
-  vterm_screen_reset(s.screen, 1);
+  s.terminal = std::make_unique<test_vterm::Terminal>(rows, cols, sessionEvents(s), true);
 }
 
 template <typename Program> auto &sessionOf(Program &p) {
@@ -636,14 +569,7 @@ template <typename Program> auto &sessionOf(Program &p) {
 }
 
 VTermScreenCell rawCell(const ProgramSession &s, int row, int col) {
-  VTermScreenCell cell{};
-  int r = 0, c = 0;
-  vterm_get_size(s.vt, &r, &c);
-  if (row < 0 || row >= r || col < 0 || col >= c)
-    throw std::out_of_range("cell outside the screen: " + std::to_string(row) + "," +
-                            std::to_string(col));
-  vterm_screen_get_cell(s.screen, VTermPos{row, col}, &cell);
-  return cell;
+  return s.terminal->cell(row, col);
 }
 
 } // namespace
@@ -663,8 +589,6 @@ ProgramSession::~ProgramSession() {
     ::close(masterFd);
   if (slaveFd >= 0)
     ::close(slaveFd);
-  if (vt)
-    vterm_free(vt);
 }
 
 PtyProgram::PtyProgram() = default;
@@ -692,7 +616,7 @@ PtyProgram startProgram(const ProgramOptions &options) {
   s.answers = options.answers;
   makeTerminal(s, options.rows, options.cols);
   s.droppingAnswers = true;
-  vterm_input_write(s.vt, options.preload.data(), options.preload.size());
+  s.terminal->feed(options.preload);
   s.droppingAnswers = false;
   s.kittyStack.clear();
   s.kittyBaseFlags = 0;
@@ -794,7 +718,7 @@ void resize(PtyProgram &p, int newRows, int newCols) {
   if (s.masterGone)
     throw std::logic_error("resize after hang-up");
   // The terminal first, so the program's redraw lands on the new size.
-  vterm_set_size(s.vt, newRows, newCols);
+  s.terminal->resize(newRows, newCols);
   setWindowSize(s.masterFd, newRows, newCols);
 }
 
@@ -823,36 +747,30 @@ std::optional<ExitStatus> exitStatus(const PtyProgram &p) {
 }
 
 int rows(const PtyProgram &p) {
-  int r = 0, c = 0;
-  vterm_get_size(sessionOf(p).vt, &r, &c);
-  return r;
+  return sessionOf(p).terminal->rows();
 }
 
 int cols(const PtyProgram &p) {
-  int r = 0, c = 0;
-  vterm_get_size(sessionOf(p).vt, &r, &c);
-  return c;
+  return sessionOf(p).terminal->cols();
 }
 
 std::string textAt(const PtyProgram &p, int row, int col, int count) {
   const auto &s = sessionOf(p);
   std::string text;
   for (int c = col; c < col + count; ++c)
-    text += cellText(rawCell(s, row, c));
+    text += test_vterm::cellText(rawCell(s, row, c));
   return text;
 }
 
 std::string rowText(const PtyProgram &p, int row) {
-  std::string text = textAt(p, row, 0, cols(p));
-  trimTrailingBlanks(text);
-  return text;
+  return sessionOf(p).terminal->rowText(row);
 }
 
 ScreenCell cellAt(const PtyProgram &p, int row, int col) {
   auto raw = rawCell(sessionOf(p), row, col);
   ScreenCell cell;
-  cell.text = cellText(raw);
-  cell.width = raw.chars[0] == kWideContinuation ? 0 : raw.width;
+  cell.text = test_vterm::cellText(raw);
+  cell.width = test_vterm::isWideContinuation(raw) ? 0 : raw.width;
   cell.fg = colourOf(raw.fg, VTERM_COLOR_IS_DEFAULT_FG(&raw.fg), cell.fgRgb);
   cell.bg = colourOf(raw.bg, VTERM_COLOR_IS_DEFAULT_BG(&raw.bg), cell.bgRgb);
   cell.bold = raw.attrs.bold;
@@ -866,8 +784,7 @@ ScreenCell cellAt(const PtyProgram &p, int row, int col) {
 CursorState cursor(const PtyProgram &p) {
   const auto &s = sessionOf(p);
   CursorState state = s.cursorProps;
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(s.vt), &pos);
+  VTermPos pos = s.terminal->cursor();
   state.row = pos.row;
   state.col = pos.col;
   return state;
