@@ -159,7 +159,7 @@ TEST_F(RecoveryE2E, TheFirstSaveOfACutOffFileKeepsTheOldFileAsBak) {
   EXPECT_EQ(install.readFile("ZAM.BAK"), cutOff);
   std::string saved = install.readFile("ZAM.DIR");
   EXPECT_NE(saved.find("Clark"), std::string::npos);
-  EXPECT_EQ(saved.find("tail past 74"), std::string::npos) << "the new file is as the Part says";
+  EXPECT_EQ(saved.find("tail past 74"), std::string::npos) << "the new file holds only what was kept";
 
   // Later saves of the same directory make no new backup.
   std::filesystem::remove(install.path / "ZAM.BAK");
