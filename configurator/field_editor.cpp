@@ -12,6 +12,7 @@
 #include "console/text.h"
 #include "console/timing.h"
 
+#include <optional>
 #include <string>
 
 namespace configurator {
@@ -24,12 +25,14 @@ constexpr int PREFIX_TONE_HERTZ = 500;
 constexpr int PREFIX_TONE_TICKS = 2;
 
 // The editor's own state: the field with the input and the key that ended the
-// last one, which is also the line editor's start mode.
+// last one, which is also the line editor's start mode, and the text field
+// that mode resumes.
 struct Editor {
   ConfigRecord &settings;
   const EditorColors &colors;
   int field = FIRST_FIELD;
   KeyCode exitKey = 0;
+  std::optional<console::OpenField> openField = std::nullopt;
 };
 
 void paintValueArea(const FieldSpec &f, int attr) {
@@ -39,7 +42,7 @@ void paintValueArea(const FieldSpec &f, int attr) {
 // Runs the line editor on `text` in the field's place; the exit key goes into
 // the editor's variable.
 void editText(Editor &e, const FieldSpec &f, std::string &text, const console::FieldStyle &style) {
-  if (auto result = console::editField(text, e.exitKey, style, f.row, f.col))
+  if (auto result = console::editField(e.openField, text, e.exitKey, style, f.row, f.col))
     e.exitKey = result->exitKey;
 }
 

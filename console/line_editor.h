@@ -1,12 +1,14 @@
 #pragma once
 #include "console/keyboard.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-// One fixed-width text field edited in place in the screen cells. The text is
-// the field: its length is the width, and it is written back, same length,
-// only when the edit ends, so Alt+R can always go back to it.
+// One fixed-width text field edited in place on the screen. The text is the
+// field: its length is the width, and it is written back, same length, only
+// when the edit ends, so Alt+R can always go back to it. The text being typed
+// lives in a LineState; the cells are drawn from it.
 namespace console {
 
 struct FieldStyle {
@@ -26,6 +28,52 @@ struct EditResult {
   int cursorColumn = 0;
 };
 
+// ---- The rules, without drawing or keys ----
+
+struct LineState {
+  std::string text;     // the field's characters as shown, one a cell
+  std::string original; // what Alt+R brings back over the start of text
+  int cursor = 0;       // 0-based, always inside text
+  bool insert = false;
+  bool upperCase = false;
+  bool numericOnly = false;
+};
+
+struct LineStep {
+  LineState state;
+  std::optional<KeyCode> endedBy; // set when the key ends the edit
+  bool beep = false;              // the key was refused aloud
+  // Cells from the first one drawn anew in the field's edit colour (Alt+C,
+  // Alt+R); the other cells that changed keep their colour.
+  int repainted = 0;
+};
+
+// A field holding text (upper-cased when the style says so), which is also
+// what Alt+R brings back, with the cursor on `cursor` moved into the field.
+LineState startLine(const std::string &text, const FieldStyle &style, bool insert, int cursor);
+
+// One key acted on.
+LineStep lineKey(const LineState &state, KeyCode key);
+
+// Characters up to and including the last non-blank one; 0 when blank.
+int usedLength(const LineState &state);
+
+// ---- The editor on the screen ----
+
+// A field between edits, as editField's resume continues it: held by the
+// caller from one call to the next.
+struct OpenField {
+  LineState line;
+  // The caller's text as far as the field knows: what it opened with, then
+  // what each exit wrote back.
+  std::string callerText;
+  int row = 0;
+  int firstCol = 0;
+  std::uint8_t editAttr = 7;        // the colour of the opening call, for Alt+C and Alt+R
+  std::uint8_t callerStartLine = 0; // the caller's cursor shape, given back at every exit
+  std::uint8_t callerEndLine = 0;
+};
+
 // Resume codes of editField: what the editor returns for Ctrl+A and Ctrl+B.
 inline constexpr KeyCode RESUME_FIELD = 1;           // cursor where it was left
 inline constexpr KeyCode RESUME_FIELD_AT_COLUMN = 2; // cursor on the column given
@@ -36,13 +84,16 @@ inline constexpr KeyCode RESUME_FIELD_AT_COLUMN = 2; // cursor on the column giv
 std::optional<EditResult> editFieldAt(std::string &text, const FieldStyle &style, int row,
                                       int column, int cursorColumn);
 
-// As editFieldAt with the cursor starting on the first column, except that
-// startMode RESUME_FIELD or RESUME_FIELD_AT_COLUMN (the latter with the cursor
-// on `column`) continues the field opened last, when there is one: its cells
-// are not redrawn, only painted with style.editAttr; insert mode, upper case,
+// As editFieldAt with the cursor starting on the first column, and `field`
+// left holding the field for a later resume. startMode RESUME_FIELD or
+// RESUME_FIELD_AT_COLUMN (the latter with the cursor on `column`) continues
+// `field` when it holds one: its cells are not redrawn, only painted with
+// style.editAttr, and its text goes on as it was left unless the caller has
+// changed text since the last exit, when that is taken; insert mode, upper case,
 // the colour Alt+C and Alt+R draw in and the caller's cursor shape stay those
 // of the call that opened it.
-std::optional<EditResult> editField(std::string &text, KeyCode startMode, const FieldStyle &style,
-                                    int row, int column);
+std::optional<EditResult> editField(std::optional<OpenField> &field, std::string &text,
+                                    KeyCode startMode, const FieldStyle &style, int row,
+                                    int column);
 
 } // namespace console

@@ -13,13 +13,6 @@ namespace {
 constexpr int SCREEN_CELLS = platform::SCREEN_ROWS * platform::SCREEN_COLS;
 constexpr std::uint8_t BLANK = ' ';
 
-// The list shown last, continued by a PICK_RESUME call; empty until the first
-// list of the run.
-std::optional<PickState> &lastList() {
-  static std::optional<PickState> list;
-  return list;
-}
-
 int pageSize(const PickState &s) {
   return s.window.rows * s.window.columns;
 }
@@ -151,9 +144,9 @@ int itemInSlot(const PickState &s, int row, int column) {
   return item <= s.count ? static_cast<int>(item) : 0;
 }
 
-PickResult pickFromList(std::span<const std::string> items, int start, KeyCode startKey,
-                        int normalAttr, int highlightAttr, const PickWindow &window) {
-  std::optional<PickState> &list = lastList();
+PickResult pickFromList(std::optional<PickState> &list, std::span<const std::string> items,
+                        int start, KeyCode startKey, int normalAttr, int highlightAttr,
+                        const PickWindow &window) {
   // A resume with no list shown yet has nothing to continue: it starts one.
   if (startKey != PICK_RESUME || !list)
     list = startPick(items, start, normalAttr, highlightAttr, window);

@@ -29,16 +29,6 @@ struct PickResult {
   KeyCode key = 0; // the key that ended it: any key but the four arrows
 };
 
-// Shows items (item 1 is items[0]) drawn with the width of item 1, the item
-// numbered `start` highlighted on its page, and moves the highlight until a
-// key other than an arrow is typed; keys typed ahead are taken. startKey
-// PICK_RESUME continues the previous list (its window, colours, count, page
-// and highlight; start, the colours and the window given are not read) over
-// the items given again, which the caller keeps unchanged meanwhile; any
-// other value starts a new list. The window is left as last drawn.
-PickResult pickFromList(std::span<const std::string> items, int start, KeyCode startKey,
-                        int normalAttr, int highlightAttr, const PickWindow &window);
-
 // ---- The rules, without drawing or keys ----
 
 struct PickState {
@@ -68,5 +58,20 @@ PickStep pickKey(const PickState &state, KeyCode key);
 
 // The item drawn in slot (row, column) of the window, 0 for a blank slot.
 int itemInSlot(const PickState &state, int row, int column);
+
+// ---- The list on the screen ----
+
+// Shows items (item 1 is items[0]) drawn with the width of item 1, the item
+// numbered `start` highlighted on its page, and moves the highlight until a
+// key other than an arrow is typed; keys typed ahead are taken. `shown` is
+// the list shown last, held by the caller: startKey PICK_RESUME continues it
+// when it holds one (its window, colours, count, page and highlight; start,
+// the colours and the window given are not read) over the items given again,
+// which the caller keeps unchanged meanwhile; any other value, or an empty
+// `shown`, starts a new list. `shown` is left holding the list as it ended,
+// and the window as last drawn.
+PickResult pickFromList(std::optional<PickState> &shown, std::span<const std::string> items,
+                        int start, KeyCode startKey, int normalAttr, int highlightAttr,
+                        const PickWindow &window);
 
 } // namespace console

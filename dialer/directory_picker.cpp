@@ -74,11 +74,13 @@ ListEnd listAndChoose(Dialer &d) {
 
   const int normal = d.config.generalColor;
   const int selected = d.config.barColor;
-  console::PickResult r = console::pickFromList(shown, 1, 0, normal, selected, LIST_WINDOW);
+  std::optional<console::PickState> list;
+  console::PickResult r = console::pickFromList(list, shown, 1, 0, normal, selected, LIST_WINDOW);
   while (r.key != key::ENTER && r.key != key::ESC) {
     if (r.key == key::HANGUP)
       return ListEnd::HungUp;
-    r = console::pickFromList(shown, r.choice, console::PICK_RESUME, normal, selected, LIST_WINDOW);
+    r = console::pickFromList(list, shown, r.choice, console::PICK_RESUME, normal, selected,
+                              LIST_WINDOW);
   }
   console::paintAttr(PICKER_LIST_TOP_ROW, PICKER_LIST_AREA_COL, PICKER_LIST_BOTTOM_ROW,
                      PICKER_LIST_AREA_LAST_COL, normal);

@@ -3,6 +3,7 @@
 #include "console/timing.h"
 #include "memory_fixture.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ Shape shapeOf(const platform::CursorState &c) {
 class LineEditorTest : public MemoryHostTest {
 protected:
   std::vector<platform::CursorState> seen;
+  std::optional<console::OpenField> field; // what editField's resume continues
 
   static void callerCursor(Shape shape) {
     platform::setCursorState(
@@ -277,8 +279,8 @@ TEST_F(LineEditorTest, AnEmptyTextReturnsAtOnceAndTouchesNothing) {
   memhost::pushKeys({'a'});
   std::string text;
   EXPECT_FALSE(console::editFieldAt(text, style(), ROW, COL, COL));
-  EXPECT_FALSE(console::editField(text, console::RESUME_FIELD, style(), ROW, COL));
-  EXPECT_FALSE(console::editField(text, 0, style(), ROW, COL));
+  EXPECT_FALSE(console::editField(field, text, console::RESUME_FIELD, style(), ROW, COL));
+  EXPECT_FALSE(console::editField(field, text, 0, style(), ROW, COL));
   EXPECT_EQ(snapshot(), screen);
   EXPECT_EQ(shapeOf(platform::cursorState()), TALL);
   EXPECT_EQ(memhost::keysLeft(), 1u);
@@ -302,7 +304,8 @@ TEST_F(LineEditorTest, EditFieldStartsOnTheFirstColumnForAnyOtherStartMode) {
   for (KeyCode startMode : {KeyCode{0}, key::ENTER, key::UP, KeyCode{3}}) {
     memhost::pushKeys({'x', key::TAB});
     std::string text = "ABC";
-    std::optional<EditResult> result = console::editField(text, startMode, style(), ROW, COL + 1);
+    std::optional<EditResult> result =
+        console::editField(field, text, startMode, style(), ROW, COL + 1);
     ASSERT_TRUE(result);
     EXPECT_EQ(text, "xBC") << startMode;
     EXPECT_EQ(result->exitKey, key::TAB);
@@ -313,7 +316,8 @@ TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
   callerCursor(TALL);
   memhost::pushKeys({key::RIGHT, key::INS, key::RIGHT, CTRL_A});
   std::string text = "abcde";
-  std::optional<EditResult> first = console::editField(text, 0, style(false, true), ROW, COL);
+  std::optional<EditResult> first =
+      console::editField(field, text, 0, style(false, true), ROW, COL);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->exitKey, console::RESUME_FIELD);
   EXPECT_EQ(first->cursorColumn, COL + 2);
@@ -325,9 +329,9 @@ TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
   platform::writeCell(ROW, COL + 4, platform::makeCell('q', 0x07));
   seen.clear();
   typeSlowly({'x'});
-  EXPECT_THROW(
-      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
-      memhost::ScriptExhausted);
+  EXPECT_THROW(console::editField(field, text, console::RESUME_FIELD,
+                                  FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+               memhost::ScriptExhausted);
   // Not redrawn, painted in the new edit colour; overwrite and upper case
   // still those of the first call.
   EXPECT_EQ(textAt(ROW, COL, 5), "ABXDq");
@@ -338,16 +342,16 @@ TEST_F(LineEditorTest, ResumeOneContinuesTheFieldWithTheCursorWhereItWasLeft) {
 
   // Resumed again: Alt+C blanks in the first call's edit colour.
   memhost::pushKeys({key::ALT_C});
-  EXPECT_THROW(
-      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
-      memhost::ScriptExhausted);
+  EXPECT_THROW(console::editField(field, text, console::RESUME_FIELD,
+                                  FieldStyle{false, false, 0x17, 0x3F}, 5, 70),
+               memhost::ScriptExhausted);
   EXPECT_EQ(textAt(ROW, COL, 5), "     ");
   expectAttr(ROW, COL, 5, EDIT_ATTR);
 
   // At the end the first call's cursor shape comes back.
   memhost::pushKeys({key::ESC});
-  std::optional<EditResult> last =
-      console::editField(text, console::RESUME_FIELD, FieldStyle{false, false, 0x17, 0x3F}, 5, 70);
+  std::optional<EditResult> last = console::editField(field, text, console::RESUME_FIELD,
+                                                      FieldStyle{false, false, 0x17, 0x3F}, 5, 70);
   ASSERT_TRUE(last);
   EXPECT_EQ(last->exitKey, key::ESC);
   EXPECT_EQ(last->cursorColumn, COL);
@@ -366,10 +370,10 @@ TEST_F(LineEditorTest, ResumeTwoPutsTheCursorOnTheColumnGivenMovedIntoTheField) 
     memhost::reset();
     memhost::pushKeys({CTRL_B});
     std::string text = "ABCDE";
-    ASSERT_TRUE(console::editField(text, 0, style(), ROW, COL));
+    ASSERT_TRUE(console::editField(field, text, 0, style(), ROW, COL));
     memhost::pushKeys({'z', key::ESC});
     std::optional<EditResult> result =
-        console::editField(text, console::RESUME_FIELD_AT_COLUMN, style(), ROW, c.column);
+        console::editField(field, text, console::RESUME_FIELD_AT_COLUMN, style(), ROW, c.column);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->cursorColumn, std::min(c.cursorAt + 1, COL + 4)) << c.column;
     EXPECT_EQ(text[static_cast<std::size_t>(c.cursorAt - COL)], 'z') << c.column;
@@ -379,14 +383,30 @@ TEST_F(LineEditorTest, ResumeTwoPutsTheCursorOnTheColumnGivenMovedIntoTheField) 
 TEST_F(LineEditorTest, AltRInAResumedFieldBringsBackTheTextStoredAtTheLastExit) {
   memhost::pushKeys({'x', CTRL_A});
   std::string text = "ABCDE";
-  ASSERT_TRUE(console::editField(text, 0, style(), ROW, COL));
+  ASSERT_TRUE(console::editField(field, text, 0, style(), ROW, COL));
   EXPECT_EQ(text, "xBCDE");
   memhost::pushKeys({'y', 'y', key::ALT_R, key::ESC});
   std::optional<EditResult> result =
-      console::editField(text, console::RESUME_FIELD, style(), ROW, COL);
+      console::editField(field, text, console::RESUME_FIELD, style(), ROW, COL);
   ASSERT_TRUE(result);
   EXPECT_EQ(text, "xBCDE");
   EXPECT_EQ(result->cursorColumn, COL + 3);
+}
+
+TEST(FreshLineEditor, AResumeCodeWithNoFieldOpenedBeforeOpensANewField) {
+  memhost::reset();
+  memhost::pushKeys({'x', key::ESC});
+  std::string text = "abc";
+  std::optional<console::OpenField> none;
+  // Resuming on column 35 would type over the c; a new field starts on 33.
+  std::optional<console::EditResult> result =
+      console::editField(none, text, console::RESUME_FIELD_AT_COLUMN,
+                         console::FieldStyle{false, true, 0x70, 0x1E}, 20, 33);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(text, "XBC");
+  EXPECT_EQ(result->cursorColumn, 34);
+  EXPECT_EQ(result->exitKey, key::ESC);
+  EXPECT_EQ(platform::cellAttr(platform::readCell(20, 35)), 0x70);
 }
 
 TEST_F(LineEditorTest, EditFieldAtOpensAFreshFieldEveryCall) {
@@ -399,6 +419,102 @@ TEST_F(LineEditorTest, EditFieldAtOpensAFreshFieldEveryCall) {
   ASSERT_TRUE(console::editFieldAt(other, style(), 5, 10, 1));
   EXPECT_EQ(other, "y2");
   EXPECT_EQ(text, "ABxDE");
+}
+
+// ---- The rules alone: one key in, the state out ----
+
+struct RuleCase {
+  const char *what;
+  std::string text;
+  int cursor;
+  bool insert;
+  KeyCode key;
+  std::string textAfter;
+  int cursorAfter;
+  std::optional<KeyCode> endedBy;
+  int repainted = 0;
+  bool beep = false;
+  bool insertAfter = false; // compared only for Ins
+};
+
+// A field "AB C " (used length 4, Alt+R brings back "wxyz"), except where the text says otherwise.
+// clang-format off
+const RuleCase RULE_CASES[] = {
+    {"overwrite types over the cursor cell", "AB C ", 1, false, 'q', "Aq C ", 2, {}},
+    {"insert pushes the rest right, the last cell falls off", "AB C ", 1, true, 'q', "AqB C", 2, {}},
+    {"typing on the last column ends with the character", "AB C ", 4, false, 'q', "AB Cq", 4, 'q'},
+    {"a character above 127 is typed as it is", "AB C ", 0, false, 130, "\x82" "B C ", 1, {}},
+    {"Backspace on the first column ends with 8", "AB C ", 0, false, key::BACKSPACE, "AB C ", 0,
+     key::BACKSPACE},
+    {"Backspace pulls the rest left over the character before", "AB C ", 2, false, key::BACKSPACE,
+     "A C  ", 1, {}},
+    {"Del pulls the rest left, the last cell blank", "AB C ", 0, false, key::DEL, "B C  ", 0, {}},
+    {"Left on the first column ends with it", "AB C ", 0, false, key::LEFT, "AB C ", 0, key::LEFT},
+    {"Left moves one cell", "AB C ", 3, false, key::LEFT, "AB C ", 2, {}},
+    {"Right on the last column ends with it", "AB C ", 4, false, key::RIGHT, "AB C ", 4, key::RIGHT},
+    {"Right moves one cell", "AB C ", 3, false, key::RIGHT, "AB C ", 4, {}},
+    {"Home goes to the first cell", "AB C ", 3, false, key::HOME, "AB C ", 0, {}},
+    {"End goes after the last non-blank cell", "AB C ", 0, false, key::END, "AB C ", 4, {}},
+    {"End in a full field stays on the last cell", "ABCDE", 0, false, key::END, "ABCDE", 4, {}},
+    {"End in a blank field goes to the first cell", "     ", 3, false, key::END, "     ", 0, {}},
+    {"Alt+C blanks every cell in the edit colour", "AB C ", 3, false, key::ALT_C, "     ", 0, {}, 5},
+    {"Alt+R lays the text back over the start", "AB C ", 2, false, key::ALT_R, "wxyz ", 2, {}, 4},
+    {"an untypable character is refused aloud", "AB C ", 2, true, key::UNTYPABLE, "AB C ", 2, {}, 0,
+     true, true},
+    {"Ins switches overwrite to insert", "AB C ", 2, false, key::INS, "AB C ", 2, {}, 0, false, true},
+    {"Ins switches insert to overwrite", "AB C ", 2, true, key::INS, "AB C ", 2, {}, 0, false, false},
+    {"Enter ends with 13", "AB C ", 2, false, key::ENTER, "AB C ", 2, key::ENTER},
+    {"Ctrl+A ends with 1", "AB C ", 2, false, CTRL_A, "AB C ", 2, CTRL_A},
+    {"an extended key ends with its code", "AB C ", 2, false, key::F10, "AB C ", 2, key::F10},
+};
+// clang-format on
+
+TEST(LineRules, EachKeyGivesTheStateAndTheEndTheTableSays) {
+  for (const RuleCase &c : RULE_CASES) {
+    SCOPED_TRACE(c.what);
+    console::LineState state = console::startLine(c.text, FieldStyle{}, c.insert, c.cursor);
+    state.original = "wxyz";
+    console::LineStep step = console::lineKey(state, c.key);
+    EXPECT_EQ(step.state.text, c.textAfter);
+    EXPECT_EQ(step.state.cursor, c.cursorAfter);
+    EXPECT_EQ(step.endedBy, c.endedBy);
+    EXPECT_EQ(step.repainted, c.repainted);
+    EXPECT_EQ(step.beep, c.beep);
+    EXPECT_EQ(step.state.original, "wxyz");
+    if (c.key == key::INS || c.key == key::UNTYPABLE)
+      EXPECT_EQ(step.state.insert, c.insertAfter);
+    else
+      EXPECT_EQ(step.state.insert, c.insert);
+  }
+}
+
+TEST(LineRules, UpperCaseAndNumericOnlyShapeWhatIsTyped) {
+  console::LineState upper = console::startLine("ab  ", FieldStyle{.upperCase = true}, false, 2);
+  EXPECT_EQ(upper.text, "AB  ") << "the starting text is shown in capitals";
+  EXPECT_EQ(upper.original, "AB  ");
+  EXPECT_EQ(console::lineKey(upper, 'c').state.text, "ABC ");
+
+  console::LineState numeric =
+      console::startLine("    ", FieldStyle{.numericOnly = true}, false, 0);
+  for (KeyCode refused : {KeyCode{'a'}, KeyCode{' '}, KeyCode{'x'}}) {
+    console::LineStep step = console::lineKey(numeric, refused);
+    EXPECT_EQ(step.state.text, "    ") << refused;
+    EXPECT_EQ(step.state.cursor, 0) << refused;
+    EXPECT_FALSE(step.beep) << "refused silently: " << refused;
+  }
+  for (KeyCode taken :
+       {KeyCode{'7'}, KeyCode{'-'}, KeyCode{'+'}, KeyCode{'.'}, KeyCode{'E'}, KeyCode{'e'}})
+    EXPECT_EQ(console::lineKey(numeric, taken).state.cursor, 1) << taken;
+}
+
+TEST(LineRules, TheStartCursorIsMovedIntoTheFieldAndTheUsedLengthEndsAtTheLastNonBlank) {
+  EXPECT_EQ(console::startLine("ABC", FieldStyle{}, false, -4).cursor, 0);
+  EXPECT_EQ(console::startLine("ABC", FieldStyle{}, false, 9).cursor, 2);
+  EXPECT_EQ(console::usedLength(console::startLine("A C  ", FieldStyle{}, false, 0)), 3);
+  EXPECT_EQ(console::usedLength(console::startLine("     ", FieldStyle{}, false, 0)), 0);
+  EXPECT_EQ(console::usedLength(console::startLine(std::string("\0", 1), FieldStyle{}, false, 0)),
+            1)
+      << "a NUL is a character";
 }
 
 // Characters beyond ASCII: those CP437 has land as their byte; the others

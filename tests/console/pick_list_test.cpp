@@ -2,7 +2,9 @@
 #include "console/pick_list.h"
 #include "console/screen_output.h"
 #include "memory_fixture.h"
+#include "tests/support/screen_cells.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ std::vector<std::string> items(int n) {
 
 class PickListTest : public MemoryHostTest {
 protected:
+  std::optional<PickState> shown; // the list shown last, which a resume continues
   // Marks every cell, so cells the list must not write (the gaps) show.
   static void fillScreen(char ch = '#') {
     for (int row = 1; row <= platform::SCREEN_ROWS; ++row)
@@ -164,7 +167,7 @@ TEST_F(PickListTest, ArrowsMoveTheHighlightAndPageByColumnsAsTheTableSays) {
     memhost::reset();
     fillScreen();
     typeKeys(c.keys);
-    PickResult result = console::pickFromList(list, c.start, 0, NORMAL, HIGHLIGHT, c.window);
+    PickResult result = console::pickFromList(shown, list, c.start, 0, NORMAL, HIGHLIGHT, c.window);
     EXPECT_EQ(result.choice, c.current);
     EXPECT_EQ(result.key, c.exitKey);
     EXPECT_EQ(memhost::keysLeft(), 0u);
@@ -207,7 +210,7 @@ TEST_F(PickListTest, UpOnTheFirstItemAndDownOnTheLastDoNotRedraw) {
       });
       memhost::pushKeyAt(1, k);
       memhost::pushKeyAt(2, key::ESC);
-      console::pickFromList(list, start, 0, NORMAL, HIGHLIGHT, DIALER);
+      console::pickFromList(shown, list, start, 0, NORMAL, HIGHLIGHT, DIALER);
       EXPECT_EQ(textAt(DIALER.topRow, DIALER.leftColumn, 3), atEnd ? "XYZ" : "i01");
     }
   }
@@ -216,7 +219,7 @@ TEST_F(PickListTest, UpOnTheFirstItemAndDownOnTheLastDoNotRedraw) {
 TEST_F(PickListTest, HighlightAndNormalColoursAreWrittenAsGivenEven255) {
   std::vector<std::string> list = items(3);
   memhost::pushKeys({key::DOWN, key::ESC});
-  console::pickFromList(list, 1, 0, 255, 0x00, DIALER);
+  console::pickFromList(shown, list, 1, 0, 255, 0x00, DIALER);
   // Item 2 highlighted (black on black), items 1 and 3 and the blank slots in 255.
   EXPECT_EQ(attrAt(23, 10), 0x00);
   EXPECT_EQ(attrAt(23, 12), 0x00);
@@ -231,7 +234,7 @@ TEST_F(PickListTest, HighlightAndNormalColoursAreWrittenAsGivenEven255) {
 TEST_F(PickListTest, AKeyTypedAheadIsTaken) {
   std::vector<std::string> list = items(5);
   memhost::pushTypeAhead({key::DOWN, key::ENTER});
-  PickResult result = console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  PickResult result = console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.choice, 2);
   EXPECT_EQ(result.key, key::ENTER);
 }
@@ -240,7 +243,7 @@ TEST_F(PickListTest, ResumeShowsTheSameWindowAndHighlightAndReadsNoneOfTheNewArg
   std::vector<std::string> list = items(12);
   fillScreen();
   typeKeys(repeat(key::DOWN, 10, {'q'}));
-  PickResult first = console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  PickResult first = console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   ASSERT_EQ(first.choice, 11);
   ASSERT_EQ(first.key, 'q');
   auto before = snapshot();
@@ -249,15 +252,15 @@ TEST_F(PickListTest, ResumeShowsTheSameWindowAndHighlightAndReadsNoneOfTheNewArg
   // colours and the window given here must all be ignored.
   fillScreen();
   memhost::pushKeys({key::F1});
-  PickResult again = console::pickFromList(list, first.choice, console::PICK_RESUME, 0x4E, 0x2A,
-                                           PickWindow{1, 1, 0, 3, 3});
+  PickResult again = console::pickFromList(shown, list, first.choice, console::PICK_RESUME, 0x4E,
+                                           0x2A, PickWindow{1, 1, 0, 3, 3});
   EXPECT_EQ(again.choice, 11);
   EXPECT_EQ(again.key, key::F1);
   EXPECT_EQ(snapshot(), before);
 
   // And it goes on from there: the page and the highlight were kept.
   memhost::pushKeys({key::DOWN, key::ENTER});
-  PickResult last = console::pickFromList(list, 1, console::PICK_RESUME, 0, 0, PickWindow{});
+  PickResult last = console::pickFromList(shown, list, 1, console::PICK_RESUME, 0, 0, PickWindow{});
   EXPECT_EQ(last.choice, 12);
   EXPECT_EQ(last.key, key::ENTER);
   EXPECT_EQ(windowRow(DIALER, 1), "i04##i06##i08##i10##i12");
@@ -268,10 +271,10 @@ TEST_F(PickListTest, ResumeShowsTheSameWindowAndHighlightAndReadsNoneOfTheNewArg
 TEST_F(PickListTest, ADialerLoopResumesUntilEnterOrEsc) {
   std::vector<std::string> list = items(7);
   typeKeys({key::RIGHT, 'x', key::DOWN, key::F5, key::PGUP, key::ENTER});
-  PickResult result = console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  PickResult result = console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   while (result.key != key::ENTER && result.key != key::ESC)
-    result =
-        console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
+    result = console::pickFromList(shown, list, result.choice, console::PICK_RESUME, NORMAL,
+                                   HIGHLIGHT, DIALER);
   EXPECT_EQ(result.choice, 4);
   EXPECT_EQ(memhost::keysLeft(), 0u);
 }
@@ -279,11 +282,11 @@ TEST_F(PickListTest, ADialerLoopResumesUntilEnterOrEsc) {
 TEST_F(PickListTest, AnyOtherValueOfTheStartKeyStartsANewList) {
   std::vector<std::string> list = items(12);
   memhost::pushKeys({key::DOWN, key::DOWN, key::ESC});
-  console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   for (KeyCode startKey : {KeyCode{key::ESC}, KeyCode{key::ENTER}, KeyCode{'q'}, KeyCode{2}}) {
     SCOPED_TRACE(startKey);
     memhost::pushKeys({key::ESC});
-    PickResult result = console::pickFromList(list, 5, startKey, NORMAL, HIGHLIGHT, DIALER);
+    PickResult result = console::pickFromList(shown, list, 5, startKey, NORMAL, HIGHLIGHT, DIALER);
     EXPECT_EQ(result.choice, 5);
   }
 }
@@ -292,13 +295,13 @@ TEST_F(PickListTest, AnEmptyListDrawsNothingIgnoresArrowsAndEndsWithChoiceZero) 
   fillScreen();
   auto before = snapshot();
   memhost::pushKeys({key::DOWN, key::UP, key::LEFT, key::RIGHT, key::ESC});
-  PickResult result = console::pickFromList({}, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  PickResult result = console::pickFromList(shown, {}, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.choice, 0);
   EXPECT_EQ(result.key, key::ESC);
   EXPECT_EQ(snapshot(), before);
   // Its resume is empty as well.
   memhost::pushKeys({key::RIGHT, key::ENTER});
-  result = console::pickFromList({}, 1, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
+  result = console::pickFromList(shown, {}, 1, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.choice, 0);
   EXPECT_EQ(result.key, key::ENTER);
   EXPECT_EQ(snapshot(), before);
@@ -308,17 +311,17 @@ TEST_F(PickListTest, AnItemShorterThanTheFirstIsMadeUpWithBlanks) {
   fillScreen();
   std::vector<std::string> list{"alpha", "be", "gamma"};
   memhost::pushKeys({key::ESC});
-  console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, PickWindow{1, 3, 1, 10, 1});
+  console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, PickWindow{1, 3, 1, 10, 1});
   EXPECT_EQ(textAt(10, 1, 18), "alpha#be   #gamma#");
 }
 
 TEST_F(PickListTest, AResumeOverFewerItemsShowsTheMissingOnesBlank) {
   std::vector<std::string> list = items(7);
   memhost::pushKeys({'q'});
-  console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   std::vector<std::string> fewer(list.begin(), list.begin() + 3);
   memhost::pushKeys({key::ESC});
-  PickResult result = console::pickFromList(fewer, 1, console::PICK_RESUME, 0, 0, DIALER);
+  PickResult result = console::pickFromList(shown, fewer, 1, console::PICK_RESUME, 0, 0, DIALER);
   EXPECT_EQ(result.choice, 1);
   EXPECT_EQ(windowRow(DIALER, 0), "i01  i03" + std::string(15, ' '));
   EXPECT_EQ(windowRow(DIALER, 1), "i02" + std::string(20, ' '));
@@ -327,14 +330,28 @@ TEST_F(PickListTest, AResumeOverFewerItemsShowsTheMissingOnesBlank) {
 TEST_F(PickListTest, AHangUpEndsThePickAtOnceWithHangUp) {
   std::vector<std::string> list = items(7);
   memhost::pushKeys({key::DOWN, key::HANGUP, key::DOWN, key::ENTER});
-  PickResult result = console::pickFromList(list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
+  PickResult result = console::pickFromList(shown, list, 1, 0, NORMAL, HIGHLIGHT, DIALER);
   EXPECT_EQ(result.key, key::HANGUP);
   EXPECT_EQ(result.choice, 2);
   // A caller that resumes on every key but Enter and Esc still gets out.
-  result =
-      console::pickFromList(list, result.choice, console::PICK_RESUME, NORMAL, HIGHLIGHT, DIALER);
+  result = console::pickFromList(shown, list, result.choice, console::PICK_RESUME, NORMAL,
+                                 HIGHLIGHT, DIALER);
   EXPECT_EQ(result.key, key::HANGUP);
   EXPECT_EQ(result.choice, 2);
+}
+
+TEST(FreshPickList, AResumeWithNoListShownBeforeStartsTheListGiven) {
+  memhost::reset();
+  std::vector<std::string> names{"one", "two", "six"};
+  memhost::pushKeys({key::DOWN, key::ESC});
+  std::optional<PickState> none;
+  console::PickResult result = console::pickFromList(none, names, 2, console::PICK_RESUME, 0x1F,
+                                                     0x70, console::PickWindow{1, 3, 1, 5, 1});
+  EXPECT_EQ(result.choice, 3);
+  EXPECT_EQ(result.key, key::ESC);
+  EXPECT_EQ(test_support::screenText(5, 1, 11), "one two six");
+  EXPECT_EQ(test_support::screenAttr(5, 9), 0x70);
+  EXPECT_EQ(test_support::screenAttr(5, 5), 0x1F);
 }
 
 } // namespace
