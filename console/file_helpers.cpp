@@ -1,20 +1,16 @@
 #include "console/file_helpers.h"
 
 #include "platform/files/files.h"
-#include "platform/files/record_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <map>
 #include <optional>
 #include <vector>
 
 namespace console {
 namespace {
 
-// Handles 0-4 stand for the standard devices and are never handed out.
-constexpr int FIRST_RECORD_HANDLE = 5;
 // Listed names longer than this do not fit the file picker's 12-character
 // elements (an 8.3 name).
 constexpr std::size_t LISTED_NAME_LENGTH = 12;
@@ -27,15 +23,6 @@ constexpr std::uint8_t LF = 10;
 
 // writeNewFileBeside gives up after this many taken names.
 constexpr int MAX_NAME_SUFFIX = 9999;
-
-struct RecordFiles {
-  std::map<int, int> descriptors; // handle -> descriptor
-};
-
-RecordFiles &recordFiles() {
-  static RecordFiles state;
-  return state;
-}
 
 void beginOperation() {
   platform::setLastError(0);
@@ -73,21 +60,6 @@ std::vector<std::string> matching(const std::string &name, std::size_t maxNameLe
   if (platform::lastError() == ENOENT || platform::lastError() == ENOTDIR)
     platform::setLastError(0);
   return names;
-}
-
-std::optional<int> descriptorOf(int handle) {
-  auto &table = recordFiles().descriptors;
-  auto found = table.find(handle);
-  if (found == table.end())
-    return std::nullopt;
-  return found->second;
-}
-
-// Byte offset of a 1-based record of `length` bytes; nullopt before the file.
-std::optional<std::uint64_t> recordOffset(std::int32_t recordNumber, std::size_t length) {
-  if (recordNumber < 1)
-    return std::nullopt;
-  return static_cast<std::uint64_t>(recordNumber - 1) * length;
 }
 
 } // namespace
@@ -212,87 +184,6 @@ std::optional<std::string> writeNewFileBeside(const std::string &base,
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
   beginOperation();
   return platform::appendToFile(path, bytes);
-}
-
-bool fileCreate(const std::string &name) {
-  beginOperation();
-  return platform::createEmptyFile(name);
-}
-
-int fileOpen(const std::string &name) {
-  beginOperation();
-  int fd = platform::openReadWrite(name);
-  if (fd < 0)
-    return -1;
-  auto &table = recordFiles().descriptors;
-  int handle = FIRST_RECORD_HANDLE;
-  for (const auto &[used, descriptor] : table) {
-    if (used != handle)
-      break;
-    ++handle;
-  }
-  table.emplace(handle, fd);
-  return handle;
-}
-
-bool fileClose(int handle) {
-  beginOperation();
-  std::optional<int> fd = descriptorOf(handle);
-  if (!fd) {
-    failWith(EBADF); // also the refused standard devices 0-4
-    return false;
-  }
-  recordFiles().descriptors.erase(handle);
-  return platform::closeReadWrite(*fd);
-}
-
-namespace {
-
-struct RecordPlace {
-  int fd;
-  std::uint64_t offset;
-};
-
-// The descriptor and byte offset of record n of the given length, or nothing
-// (with lastError set) for a bad handle, an empty record or a number below 1.
-std::optional<RecordPlace> recordPlace(int handle, std::size_t length, std::int32_t recordNumber) {
-  std::optional<int> fd = descriptorOf(handle);
-  if (!fd) {
-    failWith(EBADF);
-    return std::nullopt;
-  }
-  std::optional<std::uint64_t> offset = recordOffset(recordNumber, length);
-  if (length == 0 || !offset) {
-    failWith(EINVAL);
-    return std::nullopt;
-  }
-  return RecordPlace{*fd, *offset};
-}
-
-} // namespace
-
-bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t recordNumber) {
-  beginOperation();
-  auto place = recordPlace(handle, record.size(), recordNumber);
-  if (!place)
-    return false;
-  long n = platform::readAtOffset(place->fd, place->offset, record);
-  if (n < 0)
-    return false;
-  if (static_cast<std::size_t>(n) < record.size()) {
-    failWith(ENODATA); // the file ends inside the record
-    return false;
-  }
-  return true;
-}
-
-bool filePutRecord(int handle, std::span<const std::uint8_t> record, std::int32_t recordNumber) {
-  beginOperation();
-  auto place = recordPlace(handle, record.size(), recordNumber);
-  if (!place)
-    return false;
-  long n = platform::writeAtOffset(place->fd, place->offset, record);
-  return n >= 0 && static_cast<std::size_t>(n) == record.size();
 }
 
 } // namespace console

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// File-system questions and the record-file routines. Failures set
+// File-system questions and whole files. Failures set
 // console::lastError() (the errno) instead of stopping the program.
 namespace console {
 
@@ -72,12 +72,5 @@ using platform::InputFile;
 using platform::standardInput;
 using platform::writeStandardError;
 using platform::writeStandardOutput;
-
-// Record files: a handle is -1 on failure; handles 0-4 are never closed.
-bool fileCreate(const std::string &name);
-int fileOpen(const std::string &name);
-bool fileClose(int handle);
-bool fileGetRecord(int handle, std::span<std::uint8_t> record, std::int32_t recordNumber);
-bool filePutRecord(int handle, std::span<const std::uint8_t> record, std::int32_t recordNumber);
 
 } // namespace console

@@ -1,7 +1,5 @@
 #include "platform/files/files.h"
 
-#include "platform/files/record_file.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -36,6 +34,25 @@ bool waitReady(int fd, short events) {
 int fail() {
   setLastError(errno);
   return -1;
+}
+
+// Reads up to buffer.size() bytes at offset, retrying after signals and short
+// reads; the count read (short only at end of file), or -1.
+long readAtOffset(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n =
+        ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return fail();
+    }
+    if (n == 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
 }
 
 // Writes everything, retrying after signals and short writes.

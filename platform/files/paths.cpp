@@ -1,5 +1,5 @@
 // The bottom of the file layer: the program's own path, case-insensitive name
-// lookup and the last error, shared by whole-file and record-file access.
+// lookup and the last error, shared by the whole-file access.
 #include "platform/files/paths.h"
 
 #include "platform/host_context.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-// The bottom of the file layer, under both whole files and record files: the
-// last error, the program's own path and the DOS-like name lookup.
+// The bottom of the file layer, under whole files: the last error, the
+// program's own path and the DOS-like name lookup.
 namespace platform {
 
 // The errno of the last failed file operation.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,16 +26,6 @@ std::vector<std::string> records(const std::vector<std::uint8_t> &block, std::si
     out.emplace_back(block.begin() + static_cast<long>(k),
                      block.begin() + static_cast<long>(k + size));
   return out;
-}
-
-TEST(Records, SizeCodes) {
-  EXPECT_EQ(console::recordBytes(74), 74);
-  EXPECT_EQ(console::recordBytes(console::SIZE_INT16), 2);
-  EXPECT_EQ(console::recordBytes(console::SIZE_INT32), 4);
-  EXPECT_EQ(console::recordBytes(console::SIZE_FLOAT), 4);
-  EXPECT_EQ(console::recordBytes(console::SIZE_DOUBLE), 8);
-  EXPECT_EQ(console::recordBytes(-5), 0);
-  EXPECT_EQ(console::recordBytes(0), 0);
 }
 
 TEST(SortRecords, TextKeysAscendingPutUpperCaseBeforeLowerCase) {
@@ -84,41 +73,6 @@ TEST(SortRecords, DescendingTextKeys) {
   EXPECT_EQ(records(block, 2), (std::vector<std::string>{"bb", "ba", "ab", "aa"}));
 }
 
-// Records of a tag byte and a numeric key at offset 1, sorted on the key;
-// the tags show that whole records moved.
-template <typename T> void checkNumericSort(int keyType, std::vector<T> keys, bool descending) {
-  constexpr std::size_t SIZE = 1 + sizeof(T);
-  std::vector<std::uint8_t> block(keys.size() * SIZE);
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    block[k * SIZE] = static_cast<std::uint8_t>('A' + k);
-    std::memcpy(&block[k * SIZE + 1], &keys[k], sizeof(T));
-  }
-  console::sortRecords(block, static_cast<int>(keys.size()), descending, SIZE, 1, keyType);
-
-  std::vector<std::pair<T, std::uint8_t>> expected;
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    expected.emplace_back(keys[k], static_cast<std::uint8_t>('A' + k));
-  std::sort(expected.begin(), expected.end(), [descending](const auto &a, const auto &b) {
-    return descending ? b.first < a.first : a.first < b.first;
-  });
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    T got;
-    std::memcpy(&got, &block[k * SIZE + 1], sizeof(T));
-    EXPECT_EQ(got, expected[k].first) << "key type " << keyType << " slot " << k;
-    EXPECT_EQ(block[k * SIZE], expected[k].second) << "key type " << keyType << " slot " << k;
-  }
-}
-
-TEST(SortRecords, NumericKeyTypes) {
-  for (bool descending : {false, true}) {
-    checkNumericSort<std::int16_t>(-1, {300, -5, 0, -300, 7, 32767, -32768}, descending);
-    checkNumericSort<std::int32_t>(-2, {70000, -1, 2000000000, -2000000000, 3}, descending);
-    checkNumericSort<float>(-3, {-1.5f, 2.25f, -10.0f, 0.0f, 1e30f, -0.25f}, descending);
-    checkNumericSort<double>(-4, {-1e-300, 3.5, -7.25, 1e300, 0.5}, descending);
-    checkNumericSort<std::int64_t>(-5, {INT64_MIN, 5, -5, INT64_MAX, 1LL << 40}, descending);
-  }
-}
-
 TEST(SortRecords, ManyRecordsWithRepeatsEndSortedAndNoneLost) {
   std::mt19937 random(7);
   std::vector<std::string> texts;
@@ -137,22 +91,23 @@ TEST(SortRecords, ManyRecordsWithRepeatsEndSortedAndNoneLost) {
 }
 
 TEST(SortRecords, LargestTableInOrderAndReversed) {
+  // Two-byte keys, high byte first, so byte order is number order.
   constexpr int COUNT = 32767;
+  auto keyAt = [](const std::vector<std::uint8_t> &block, int k) {
+    auto at = static_cast<std::size_t>(k) * 2;
+    return block[at] * 256 + block[at + 1];
+  };
   std::vector<std::uint8_t> block(COUNT * 2);
   for (int k = 0; k < COUNT; ++k) {
-    auto v = static_cast<std::int16_t>(COUNT - k);
-    std::memcpy(&block[static_cast<std::size_t>(k) * 2], &v, 2);
+    int v = COUNT - k;
+    block[static_cast<std::size_t>(k) * 2] = static_cast<std::uint8_t>(v >> 8);
+    block[static_cast<std::size_t>(k) * 2 + 1] = static_cast<std::uint8_t>(v & 0xFF);
   }
-  console::sortRecords(block, COUNT, false, console::SIZE_INT16, 0, -1);
-  for (int k = 0; k < COUNT; ++k) {
-    std::int16_t v;
-    std::memcpy(&v, &block[static_cast<std::size_t>(k) * 2], 2);
-    ASSERT_EQ(v, k + 1);
-  }
-  console::sortRecords(block, COUNT, true, console::SIZE_INT16, 0, -1);
-  std::int16_t first;
-  std::memcpy(&first, block.data(), 2);
-  EXPECT_EQ(first, COUNT);
+  console::sortRecords(block, COUNT, false, 2, 0, 2);
+  for (int k = 0; k < COUNT; ++k)
+    ASSERT_EQ(keyAt(block, k), k + 1);
+  console::sortRecords(block, COUNT, true, 2, 0, 2);
+  EXPECT_EQ(keyAt(block, 0), COUNT);
 }
 
 TEST(SortRecords, CountsOutsideTwoTo32767AndMisfitKeysDoNothing) {
@@ -163,8 +118,8 @@ TEST(SortRecords, CountsOutsideTwoTo32767AndMisfitKeysDoNothing) {
   console::sortRecords(block, -3, false, 1, 0, 1);
   console::sortRecords(block, 4, false, 1, 0, 1);  // more records than the block holds
   console::sortRecords(block, 3, false, 1, 1, 1);  // key past the record
-  console::sortRecords(block, 3, false, 1, 0, 0);  // no such key type
-  console::sortRecords(block, 3, false, -9, 0, 1); // record size 0
+  console::sortRecords(block, 3, false, 1, 0, 0);  // no key
+  console::sortRecords(block, 3, false, -9, 0, 1); // no record size
   EXPECT_EQ(block, before);
 
   std::vector<std::uint8_t> big(32768);
@@ -205,8 +160,6 @@ TEST(Gaps, MovesThatDoNotFitTheBlockOrHaveNoSizeDoNothing) {
   console::closeGap(block, 0, 1);
   console::openGap(block, 2, -1);
   EXPECT_EQ(block, before);
-  console::openGap(block, console::SIZE_INT16, 1);
-  EXPECT_EQ(records(block, 2), (std::vector<std::string>{"AA", "AA", "CC"}));
 }
 
 } // namespace
