@@ -1,9 +1,10 @@
 // Loading directory files: the usual size, the largest that loads whole, and a
 // 200 MB file of which only the first 800 lines are read; sorting and searching
 // a full directory.
-#include "dialer/directory_file.h"
 #include "dialer/record_editor.h"
 #include "dialer/search.h"
+#include "dialer/window.h"
+#include "directory/directory_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +26,10 @@ std::string makeFile(const std::string &name, std::size_t lines, std::size_t lin
 }
 
 void loadFile(benchmark::State &state, const std::string &path) {
-  dialer::DirectoryBuffer dir;
+  directory::Directory dir;
   for (auto _ : state) {
-    dialer::loadDirectory(dir, path);
-    benchmark::DoNotOptimize(dir.endSlot);
+    directory::loadDirectory(dir, path);
+    benchmark::DoNotOptimize(dir.count);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
@@ -54,10 +55,10 @@ BENCHMARK(BM_Load200MegabyteFile)->Unit(benchmark::kMillisecond);
 
 void BM_SaveText800Records(benchmark::State &state) {
   static std::string path = makeFile("zam-bench-800s.dir", 800, 74);
-  dialer::DirectoryBuffer dir;
-  dialer::loadDirectory(dir, path);
+  directory::Directory dir;
+  directory::loadDirectory(dir, path);
   for (auto _ : state)
-    benchmark::DoNotOptimize(directoryFileText(dir));
+    benchmark::DoNotOptimize(directory::directoryFileText(dir));
 }
 BENCHMARK(BM_SaveText800Records);
 
@@ -65,11 +66,11 @@ BENCHMARK(BM_SaveText800Records);
 dialer::DirectoryBuffer fullDirectory() {
   dialer::DirectoryBuffer dir;
   dialer::clearDirectory(dir);
-  dir.endSlot = dialer::MAX_END_SLOT;
-  for (int i = 0; i < dialer::MAX_RECORDS; ++i) {
+  dir.records.count = directory::MAX_RECORDS;
+  for (int i = 0; i < directory::MAX_RECORDS; ++i) {
     std::string record = "P" + std::to_string(i);
     record.resize(6, ' ');
-    record += "Person " + std::to_string(dialer::MAX_RECORDS - i);
+    record += "Person " + std::to_string(directory::MAX_RECORDS - i);
     record.resize(60, ' ');
     record += "555-" + std::to_string(1000 + i);
     dialer::storeRecord(dir, 4 + i, record);
@@ -84,7 +85,7 @@ void BM_Sort800Records(benchmark::State &state) {
     dialer::DirectoryBuffer dir = full;
     state.ResumeTiming();
     dialer::sortDirectory(dir);
-    benchmark::DoNotOptimize(dir.slots.data());
+    benchmark::DoNotOptimize(dir.records.places.data());
   }
 }
 BENCHMARK(BM_Sort800Records)->Unit(benchmark::kMicrosecond);

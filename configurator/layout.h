@@ -1,14 +1,23 @@
 #pragma once
 #include "console/key_line.h"
+#include "console/panel.h"
 
 // Where the configuration program draws on the 80 x 25 screen (1-based rows
 // and columns; it owns rows 14-25).
 namespace configurator {
 
+using console::FIRST_COL;
+using console::FRAME_INNER_WIDTH;
+using console::KEY_LINE_ROW;
+using console::LAST_COL;
+using console::PANEL_BOTTOM;
+using console::SCREEN_WIDTH;
+using console::TITLE_NAME_FIRST_COL;
+using console::TITLE_NAME_LAST_COL;
+
 // ---- Rows ----
 
 inline constexpr int PANEL_TOP = 14;
-inline constexpr int PANEL_BOTTOM = 25;
 inline constexpr int PANEL_ROWS = PANEL_BOTTOM - PANEL_TOP + 1;
 
 inline constexpr int TITLE_ROW = PANEL_TOP;
@@ -18,7 +27,6 @@ inline constexpr int HEADING_ROW = 16;
 inline constexpr int FIELDS_TOP = 17;
 inline constexpr int FIELDS_BOTTOM = 23;
 inline constexpr int FRAME_BOTTOM_ROW = 24;
-inline constexpr int KEY_LINE_ROW = PANEL_BOTTOM;
 
 // The rule above the hot key and the hot key itself, in the Modem column.
 inline constexpr int HOT_KEY_RULE_ROW = 22;
@@ -26,19 +34,12 @@ inline constexpr int HOT_KEY_ROW = 23;
 
 // ---- Columns ----
 
-inline constexpr int FIRST_COL = 1;
-inline constexpr int LAST_COL = 80;
-inline constexpr int SCREEN_WIDTH = LAST_COL - FIRST_COL + 1;
-inline constexpr int FRAME_INNER_WIDTH = SCREEN_WIDTH - 2;
-
 // The title row.
 inline constexpr int TITLE_NAME_COL = 4;
 inline constexpr int TITLE_BAR_LEFT_COL = 11;
 inline constexpr int TITLE_VERSION_COL = 13;
 inline constexpr int TITLE_BAR_RIGHT_COL = 21;
 // The program name with a blank on each side, in bright white.
-inline constexpr int TITLE_NAME_FIRST_COL = 3;
-inline constexpr int TITLE_NAME_LAST_COL = 8;
 inline constexpr int TITLE_NAME_ATTR = 15;
 
 // The dividers between the three columns.

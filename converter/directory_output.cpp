@@ -1,16 +1,14 @@
 #include "converter/directory_output.h"
 
 #include "console/file_helpers.h"
-#include "console/records.h"
 #include "console/text.h"
 #include "converter/text_encoding.h"
-#include "dialer/directory_buffer.h"
-#include "dialer/directory_file.h"
+#include "directory/directory_file.h"
+#include "directory/sort.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <span>
 
 namespace converter {
 namespace {
@@ -28,46 +26,23 @@ std::string describe(std::string_view record) {
   return "\"" + fromCp437(f.name) + "\" (" + fromCp437(f.number) + ")";
 }
 
-// Sorts by the record editor's key with its routine, records of the same key
-// kept in their order: each carries its place after the key, so that an
-// exported directory comes back in the same order.
-void sortAsEditor(std::vector<std::string> &records) {
-  constexpr std::size_t PLACE_BYTES = 4;
-  constexpr std::size_t KEY = dialer::SORT_KEY_LENGTH + PLACE_BYTES;
-  constexpr std::size_t SIZE = KEY + dialer::ENTRY_LENGTH;
-  constexpr std::size_t MOST_SORTED_AT_ONCE = 32767;
-  std::string block;
-  block.reserve(records.size() * SIZE);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    std::string record = console::fitWidth(records[i], dialer::ENTRY_LENGTH);
-    block += record.substr(dialer::SORT_KEY_OFFSET, dialer::SORT_KEY_LENGTH);
-    for (std::size_t b = PLACE_BYTES; b-- > 0;)
-      block += static_cast<char>((i >> (8 * b)) & 0xFF);
-    block += record;
-  }
-  if (records.size() <= MOST_SORTED_AT_ONCE) {
-    console::sortRecords(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(block.data()),
-                                                 block.size()),
-                         static_cast<int>(records.size()), false, static_cast<int>(SIZE), 0,
-                         static_cast<int>(KEY));
-    for (std::size_t i = 0; i < records.size(); ++i)
-      records[i] = block.substr(i * SIZE + KEY, dialer::ENTRY_LENGTH);
-    return;
-  }
-  // More than the routine takes at once: the same order (the keys differ).
-  std::stable_sort(records.begin(), records.end(), [](const std::string &a, const std::string &b) {
-    return std::memcmp(a.data() + dialer::SORT_KEY_OFFSET, b.data() + dialer::SORT_KEY_OFFSET,
-                       dialer::SORT_KEY_LENGTH) < 0;
-  });
+// Up to a directory's worth of records, as the file zamn would save.
+std::string fileText(const std::vector<std::string> &records, std::size_t from, std::size_t count) {
+  directory::Directory dir;
+  dir.count = static_cast<int>(count);
+  for (int i = 0; i < dir.count; ++i)
+    directory::storeRecord(dir, i, records[from + static_cast<std::size_t>(i)]);
+  return directory::directoryFileText(dir);
 }
 
-std::string fileText(const std::vector<std::string> &records, std::size_t from, std::size_t count) {
-  dialer::DirectoryBuffer dir;
-  dialer::clearDirectory(dir);
-  dir.endSlot = dialer::endSlotFor(static_cast<int>(count));
-  for (std::size_t i = 0; i < count; ++i)
-    dialer::storeRecord(dir, dialer::firstRecordSlot() + static_cast<int>(i), records[from + i]);
-  return dialer::directoryFileText(dir);
+// The records of a file, blank ones left out; whether the load cut some.
+bool loadRecords(const std::string &path, std::vector<std::string> &records) {
+  directory::Directory dir;
+  bool cut = directory::loadDirectory(dir, path).cut;
+  for (int i = 0; i < dir.count; ++i)
+    if (!console::isBlank(directory::recordAt(dir, i)))
+      records.emplace_back(directory::recordAt(dir, i));
+  return cut;
 }
 
 } // namespace
@@ -106,17 +81,12 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
       std::string name = n == 1 ? path : splitName(path, n);
       if (n > 1 && (!options.split || !console::regularFileExists(name)))
         break;
-      dialer::DirectoryBuffer dir;
-      if (dialer::loadDirectory(dir, name).cut) {
+      if (loadRecords(name, all)) {
         plan.error = (n == 1 ? std::string() : name + " ") +
                      "holds lines zamn would cut (past the 74th character or the 800th line) "
                      "or could not be read whole: not merged";
         return plan;
       }
-      for (int slot = dialer::firstRecordSlot(); slot <= dialer::lastRecordSlot(dir.endSlot);
-           ++slot)
-        if (!console::isBlank(dialer::recordText(dir, slot)))
-          all.emplace_back(dialer::recordText(dir, slot));
     }
     std::vector<std::string> keys;
     for (const std::string &r : all)
@@ -142,8 +112,8 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
     return plan;
   }
 
-  sortAsEditor(all);
-  const std::size_t perFile = static_cast<std::size_t>(dialer::MAX_RECORDS);
+  directory::sortByNameKeepingOrder(all);
+  const std::size_t perFile = static_cast<std::size_t>(directory::MAX_RECORDS);
   std::size_t kept = all.size();
   if (!options.split && all.size() > perFile) {
     kept = perFile;
@@ -175,15 +145,12 @@ DirectoryRead readDirectory(const std::string &path) {
       return read;
     }
   }
-  dialer::DirectoryBuffer dir;
-  if (dialer::loadDirectory(dir, path).cut)
+  std::vector<std::string> records;
+  if (loadRecords(path, records))
     read.losses.push_back("some lines are longer than 74 characters, past the 800th, or after "
                           "an end-of-file mark: cut as zamn cuts them");
-  for (int slot = dialer::firstRecordSlot(); slot <= dialer::lastRecordSlot(dir.endSlot); ++slot) {
-    std::string_view text = dialer::recordText(dir, slot);
-    if (!console::isBlank(text))
-      read.records.push_back(recordFields(text));
-  }
+  for (const std::string &record : records)
+    read.records.push_back(recordFields(record));
   return read;
 }
 

@@ -2,11 +2,18 @@
 
 #include "console/text.h"
 #include "converter/text_encoding.h"
+#include "directory/record.h"
 
 #include <algorithm>
 
 namespace converter {
 namespace {
+
+// The record's column widths as sizes, for the string arithmetic here.
+constexpr auto INITIALS_WIDTH = static_cast<std::size_t>(directory::INITIALS_WIDTH);
+constexpr auto NAME_WIDTH = static_cast<std::size_t>(directory::NAME_WIDTH);
+constexpr auto REMARK_WIDTH = static_cast<std::size_t>(directory::REMARK_WIDTH);
+constexpr auto NUMBER_WIDTH = static_cast<std::size_t>(directory::NUMBER_WIDTH);
 
 bool isWordBreak(char c) {
   return c == ' ' || c == '-' || c == '\t';
@@ -144,12 +151,14 @@ std::string fitNumber(std::string_view number) {
 }
 
 RecordFields recordFields(std::string_view record) {
-  auto column = [&](std::size_t from, std::size_t width) {
+  auto column = [&](int first, std::size_t width) {
+    auto from = static_cast<std::size_t>(first - 1);
     return from < record.size() ? console::trimBoth(record.substr(from, width)) : std::string();
   };
-  return RecordFields{column(0, INITIALS_WIDTH), column(INITIALS_WIDTH, NAME_WIDTH),
-                      column(INITIALS_WIDTH + NAME_WIDTH, REMARK_WIDTH),
-                      column(INITIALS_WIDTH + NAME_WIDTH + REMARK_WIDTH, NUMBER_WIDTH)};
+  return RecordFields{column(directory::INITIALS_COLUMN, INITIALS_WIDTH),
+                      column(directory::NAME_COLUMN, NAME_WIDTH),
+                      column(directory::REMARK_COLUMN, REMARK_WIDTH),
+                      column(directory::NUMBER_COLUMN, NUMBER_WIDTH)};
 }
 
 std::string composeRecord(const RecordFields &fields) {

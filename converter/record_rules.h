@@ -9,11 +9,6 @@
 // telephone number, in the columns zamn shows and dials.
 namespace converter {
 
-inline constexpr std::size_t INITIALS_WIDTH = 6;  // columns 1-6
-inline constexpr std::size_t NAME_WIDTH = 27;     // columns 7-33
-inline constexpr std::size_t REMARK_WIDTH = 27;   // columns 34-60
-inline constexpr std::size_t NUMBER_WIDTH = 14;   // columns 61-74
-
 // A 74-character record in CP437.
 struct BuiltRecords {
   std::vector<std::string> records;

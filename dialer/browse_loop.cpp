@@ -62,8 +62,8 @@ std::optional<int> firstSlotAfterMove(KeyCode key, int windowNext, int endSlot) 
 
 std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter) {
   char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
-  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot)
-    if (recordText(dir, slot)[NAME_COLUMN - 1] == upper)
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(endSlotOf(dir)); ++slot)
+    if (recordText(dir, slot)[directory::NAME_COLUMN - 1] == upper)
       return slot;
   return std::nullopt;
 }
@@ -75,7 +75,7 @@ void browseLoop(Dialer &d) {
     bool leave = false;
     console::savePanel(d.screenBeforeKey);
 
-    if (auto first = firstSlotAfterMove(key, d.dir.windowNext, d.dir.endSlot)) {
+    if (auto first = firstSlotAfterMove(key, d.dir.windowNext, endSlotOf(d.dir))) {
       d.dir.windowNext = drawWindow(d, *first);
     } else if (isLetter(key)) {
       if (auto slot = letterJumpSlot(d.dir, key))

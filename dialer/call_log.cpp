@@ -36,7 +36,7 @@ void writeLogHeader(Dialer &d) {
 std::string callRecordLine(std::string_view entry, const std::string &number,
                            const console::LocalTime &when, const std::string &directoryName) {
   std::string line = "   ";
-  std::string name(entry.substr(NAME_COLUMN - 1, 22));
+  std::string name(entry.substr(directory::NAME_COLUMN - 1, 22));
   name.resize(22, ' ');
   line += name;
   line += "   ";

@@ -1,8 +1,8 @@
 #pragma once
 #include "config_record/config_record.h"
 #include "console/screen_save.h"
-#include "dialer/directory_buffer.h"
 #include "dialer/layout.h"
+#include "dialer/window.h"
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
 #include "dialer/screen.h"
+#include "directory/record.h"
 
 namespace dialer {
 namespace {
@@ -15,11 +16,6 @@ constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
 constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
 
 } // namespace
-
-std::string entryNumber(std::string_view entry) {
-  auto blank = entry.rfind(' ');
-  return std::string(blank == std::string_view::npos ? entry : entry.substr(blank + 1));
-}
 
 std::string stripLongDistance(const std::string &number, const std::string &longDistanceCode) {
   if (number.size() <= 8 || console::isBlank(longDistanceCode))
@@ -54,7 +50,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   clearPromptArea(d);
   console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, LAST_COL, d.config.generalColor);
 
-  std::string number = entryNumber(recordText(d.dir, d.dir.currentSlot));
+  std::string number = directory::entryNumber(recordText(d.dir, d.dir.currentSlot));
   number = stripLongDistance(number, d.config.longDistanceCode);
   // Only a call that can reach the line is announced and logged.
   if (!openModemPort(d)) {

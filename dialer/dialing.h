@@ -7,9 +7,6 @@
 
 namespace dialer {
 
-// The number of an entry: everything after its last blank.
-std::string entryNumber(std::string_view entry);
-
 // A long-distance code found at position 9 or earlier is cut out, keeping
 // what stood before it and the number's last 8 characters.
 std::string stripLongDistance(const std::string &number, const std::string &longDistanceCode);

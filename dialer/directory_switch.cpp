@@ -4,7 +4,7 @@
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/text.h"
-#include "dialer/directory_file.h"
+#include "dialer/window.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
 

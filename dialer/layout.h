@@ -1,14 +1,24 @@
 #pragma once
 
+#include "console/panel.h"
+#include "directory/record.h"
+
 // Where the dialer draws on the 80 x 25 screen (1-based rows and columns; it
-// owns rows 15-25), and the blank slots around the records that let the first
-// and the last record sit on the window's bar.
+// owns rows 15-25).
 namespace dialer {
+
+using console::FIRST_COL;
+using console::FRAME_INNER_WIDTH;
+using console::KEY_LINE_ROW;
+using console::LAST_COL;
+using console::PANEL_BOTTOM;
+using console::SCREEN_WIDTH;
+using console::TITLE_NAME_FIRST_COL;
+using console::TITLE_NAME_LAST_COL;
 
 // ---- Rows ----
 
 inline constexpr int PANEL_TOP = 15;
-inline constexpr int PANEL_BOTTOM = 25;
 
 inline constexpr int STATUS_ROW = PANEL_TOP;
 inline constexpr int FRAME_TOP_ROW = 16;
@@ -17,7 +27,6 @@ inline constexpr int WINDOW_TOP = 17;
 inline constexpr int WINDOW_ROWS = 7;
 inline constexpr int WINDOW_BOTTOM = WINDOW_TOP + WINDOW_ROWS - 1;
 inline constexpr int FRAME_BOTTOM_ROW = 24;
-inline constexpr int KEY_LINE_ROW = PANEL_BOTTOM;
 
 // The bar: the current record's row, where the message bar and the prompts
 // show too, a prompt between rules on the rows next to it.
@@ -32,13 +41,6 @@ inline constexpr int STARTUP_PURPOSE_ROW = 20;
 inline constexpr int STARTUP_SUMMARY_ROW = 22;
 
 // ---- Columns ----
-
-// Whole rows: the panel is saved, restored and painted across all of them.
-inline constexpr int FIRST_COL = 1;
-inline constexpr int LAST_COL = 80;
-inline constexpr int SCREEN_WIDTH = LAST_COL - FIRST_COL + 1;
-// Between the frame's corners.
-inline constexpr int FRAME_INNER_WIDTH = SCREEN_WIDTH - 2;
 
 // The window rows (a blank, the 74 characters of a slot, a blank), the
 // message bar, the rules and the start-up texts: columns 3-78.
@@ -56,8 +58,6 @@ inline constexpr int MESSAGE_INDENT = 7;
 inline constexpr int MESSAGE_TEXT_WIDTH = MESSAGE_WIDTH - MESSAGE_INDENT;
 
 // The status row.
-inline constexpr int TITLE_NAME_FIRST_COL = 3; // painted so the program name stands out
-inline constexpr int TITLE_NAME_LAST_COL = 8;
 inline constexpr int STATUS_TEXT_COL = 13;
 inline constexpr int FILE_NAME_COL = 19;
 inline constexpr int FILE_NAME_WIDTH = 34;
@@ -78,9 +78,10 @@ inline constexpr int PRESS_KEY_COL = 60;
 // its four fields (initials, name, remark, number).
 inline constexpr int EDIT_ROW = CURRENT_ROW;
 inline constexpr int EDIT_COL = WINDOW_COL + 1;
-inline constexpr int EDIT_NAME_COL = 10;
-inline constexpr int EDIT_REMARK_COL = 37;
-inline constexpr int EDIT_NUMBER_COL = 64;
+inline constexpr int EDIT_NAME_COL = EDIT_COL + directory::NAME_COLUMN - 1;
+inline constexpr int EDIT_REMARK_COL = EDIT_COL + directory::REMARK_COLUMN - 1;
+inline constexpr int EDIT_NUMBER_COL = EDIT_COL + directory::NUMBER_COLUMN - 1;
+static_assert(EDIT_NAME_COL == 10 && EDIT_REMARK_COL == 37 && EDIT_NUMBER_COL == 64);
 
 // The search fields on the bar, between the two dots of their prompts.
 inline constexpr int SEARCH_INITIALS_COL = 33;
@@ -101,51 +102,5 @@ inline constexpr int PICKER_LIST_AREA_LAST_COL = 78;
 inline constexpr int PICKER_RETURN_WORD_COL = 65;
 // The F1-F7 names of the browse key line, shown plain while the picker runs.
 inline constexpr int FUNCTION_KEYS_LAST_COL = 53;
-
-// ---- Slots ----
-
-// Records occupy the slots firstRecordSlot() to lastRecordSlot(endSlot), with
-// as many blank slots before and after them as the window has rows above its
-// bar. Slot 0 is never part of the directory.
-inline constexpr int SLOT_MARGIN = ROWS_ABOVE_BAR;
-
-constexpr int firstRecordSlot() {
-  return SLOT_MARGIN + 1;
-}
-constexpr int lastRecordSlot(int endSlot) {
-  return endSlot - SLOT_MARGIN;
-}
-
-// The endSlot of a directory of `records` records, and the other way round.
-constexpr int endSlotFor(int records) {
-  return records + 2 * SLOT_MARGIN;
-}
-constexpr int recordCountFor(int endSlot) {
-  return endSlot - 2 * SLOT_MARGIN;
-}
-
-// The window's first slot that puts `slot` on the bar.
-constexpr int windowFirstFor(int slot) {
-  return slot - ROWS_ABOVE_BAR;
-}
-// The slot on the bar of the window that starts at `windowFirst`.
-constexpr int barSlotOf(int windowFirst) {
-  return windowFirst + ROWS_ABOVE_BAR;
-}
-// The first slot after that window (kept as windowNext).
-constexpr int windowNextOf(int windowFirst) {
-  return windowFirst + WINDOW_ROWS;
-}
-
-// The windows that show the first record and the last record on the bar.
-constexpr int topWindowFirst() {
-  return windowFirstFor(firstRecordSlot());
-}
-constexpr int bottomWindowFirst(int endSlot) {
-  return windowFirstFor(lastRecordSlot(endSlot));
-}
-
-// The slot numbers the directory and its window have always used.
-static_assert(topWindowFirst() == 1 && endSlotFor(0) == 6 && windowNextOf(topWindowFirst()) == 8);
 
 } // namespace dialer

@@ -1,15 +1,14 @@
 #include "dialer/record_editor.h"
 
 #include "console/line_editor.h"
-#include "console/records.h"
 #include "console/screen_output.h"
 #include "console/text.h"
 #include "dialer/key_lines.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
+#include "directory/sort.h"
 
 #include <algorithm>
-#include <span>
 
 namespace dialer {
 namespace {
@@ -21,7 +20,7 @@ bool hasRecords(const DirectoryBuffer &dir) {
 // Add: a blank record at the highlight, the current one and those after it
 // moving down one.
 EditAction addRecord(DirectoryBuffer &dir, EditState &state) {
-  if (dir.endSlot >= MAX_END_SLOT)
+  if (endSlotOf(dir) >= MAX_END_SLOT)
     return EditAction::Beep;
   insertBlankRecord(dir);
   state.justAdded = true;
@@ -52,7 +51,7 @@ void beginCycle(const DirectoryBuffer &dir, EditState &state) {
     if (hasRecords(dir))
       state.line = std::string(recordText(dir, dir.currentSlot));
     else
-      state.line = std::string(ENTRY_LENGTH, ' ');
+      state.line = std::string(directory::ENTRY_LENGTH, ' ');
     state.loadedLine = state.line;
   }
   state.removedAdded = false;
@@ -127,7 +126,7 @@ EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) 
   state.justAdded = false;
   state.lastKey = exitKey;
   EditAction action = EditAction::Continue;
-  if (auto slot = slotAfterMove(exitKey, dir.currentSlot, dir.endSlot)) {
+  if (auto slot = slotAfterMove(exitKey, dir.currentSlot, endSlotOf(dir))) {
     dir.currentSlot = *slot;
   } else {
     switch (exitKey) {
@@ -163,11 +162,7 @@ EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) 
 }
 
 void sortDirectory(DirectoryBuffer &dir) {
-  auto *start = reinterpret_cast<std::uint8_t *>(dir.slots.data()) +
-                static_cast<std::size_t>(firstRecordSlot()) * ENTRY_LENGTH;
-  std::span<std::uint8_t> block(start, static_cast<std::size_t>(recordCount(dir)) * ENTRY_LENGTH);
-  console::sortRecords(block, recordCount(dir), false, ENTRY_LENGTH, SORT_KEY_OFFSET,
-                       SORT_KEY_LENGTH);
+  directory::sortByName(dir.records);
   dir.currentSlot = firstRecordSlot();
   dir.modified = true;
 }

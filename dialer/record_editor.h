@@ -1,7 +1,7 @@
 #pragma once
 #include "dialer/dialer_keys.h"
 #include "dialer/dialer_state.h"
-#include "dialer/directory_buffer.h"
+#include "dialer/window.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ inline constexpr KeyCode OTHER_KEY = 1;
 inline constexpr int EDIT_PAGE = 6;
 
 struct EditState {
-  std::string line = std::string(ENTRY_LENGTH, ' '); // what the field holds
+  std::string line = std::string(directory::ENTRY_LENGTH, ' '); // what the field holds
   std::string loadedLine = line;                     // the record as last loaded
   int cursorColumn = EDIT_COL;
   KeyCode lastKey = 0;

@@ -154,9 +154,9 @@ bool initialsMatch(std::string_view record, std::string_view field, bool caseSen
 }
 
 bool textMatch(std::string_view record, std::string_view text, bool caseSensitive) {
-  if (text.empty() || record.size() < NAME_COLUMN)
+  if (text.empty() || record.size() < directory::NAME_COLUMN)
     return false;
-  std::string_view rest = record.substr(NAME_COLUMN - 1);
+  std::string_view rest = record.substr(directory::NAME_COLUMN - 1);
   std::string searched = caseSensitive ? std::string(rest) : raisedText(rest);
   return searched.find(text) != std::string::npos;
 }
@@ -164,7 +164,7 @@ bool textMatch(std::string_view record, std::string_view text, bool caseSensitiv
 std::optional<int> findHit(const DirectoryBuffer &dir, int from, ScanDirection direction,
                            const std::function<bool(int slot)> &isHit) {
   const int first = firstRecordSlot();
-  const int last = lastRecordSlot(dir.endSlot);
+  const int last = lastRecordSlot(endSlotOf(dir));
   if (direction == ScanDirection::Down) {
     for (int slot = std::max(from + 1, first); slot <= last; ++slot)
       if (isHit(slot))

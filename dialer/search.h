@@ -1,6 +1,6 @@
 #pragma once
 #include "dialer/dialer_state.h"
-#include "dialer/directory_buffer.h"
+#include "dialer/window.h"
 
 #include <functional>
 #include <optional>

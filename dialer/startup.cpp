@@ -12,7 +12,7 @@
 #include "dialer/call_log.h"
 #include "dialer/command_line.h"
 #include "dialer/dialer_state.h"
-#include "dialer/directory_file.h"
+#include "dialer/window.h"
 #include "dialer/modem.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"

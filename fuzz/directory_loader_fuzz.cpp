@@ -1,8 +1,7 @@
 // libFuzzer target: any bytes as a directory file. Loading must not crash,
 // must keep within the 800 records, and what a save would write must load
 // back to the same records (so a load and a save never change a file twice).
-#include "dialer/directory_buffer.h"
-#include "dialer/directory_file.h"
+#include "directory/directory_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,18 +63,18 @@ void writeScratch(const void *bytes, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   writeScratch(data, size);
-  dialer::DirectoryBuffer first;
-  dialer::loadDirectory(first, scratchFile());
-  check(dialer::recordCount(first) >= 0 && dialer::recordCount(first) <= dialer::MAX_RECORDS,
-        "record count out of range");
-  std::string saved = dialer::directoryFileText(first);
-  check(saved.size() <= static_cast<std::size_t>(dialer::MAX_RECORDS) * (dialer::ENTRY_LENGTH + 2),
+  directory::Directory first;
+  directory::loadDirectory(first, scratchFile());
+  check(first.count >= 0 && first.count <= directory::MAX_RECORDS, "record count out of range");
+  std::string saved = directory::directoryFileText(first);
+  check(saved.size() <=
+            static_cast<std::size_t>(directory::MAX_RECORDS) * (directory::ENTRY_LENGTH + 2),
         "a save longer than 800 records");
 
   writeScratch(saved.data(), saved.size());
-  dialer::DirectoryBuffer second;
-  dialer::DirectoryLoad again = dialer::loadDirectory(second, scratchFile());
+  directory::Directory second;
+  directory::DirectoryLoad again = directory::loadDirectory(second, scratchFile());
   check(!again.cut, "a saved file loads cut");
-  check(dialer::directoryFileText(second) == saved, "a saved file loads differently");
+  check(directory::directoryFileText(second) == saved, "a saved file loads differently");
   return 0;
 }

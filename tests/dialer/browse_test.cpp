@@ -22,7 +22,7 @@ struct BrowseTest : ::testing::Test {
   void SetUp() override { memhost::reset(); }
   void fill(int count) {
     clearDirectory(d.dir);
-    d.dir.endSlot = count + 6;
+    d.dir.records.count = count;
     for (int i = 0; i < count; ++i)
       storeRecord(d.dir, 4 + i, entry("R" + std::to_string(i), "Name " + std::to_string(i)));
     d.dir.windowNext = drawWindow(d, 1);
@@ -90,7 +90,7 @@ TEST_F(BrowseTest, WindowRowsShowTheRecordsInTheirColours) {
 
 TEST_F(BrowseTest, LetterJumpFindsTheFirstUpperCaseInitialOrBeeps) {
   clearDirectory(d.dir);
-  d.dir.endSlot = 10;
+  d.dir.records.count = recordCountFor(10);
   storeRecord(d.dir, 4, entry("", "alpha"));
   storeRecord(d.dir, 5, entry("", "Bravo"));
   storeRecord(d.dir, 6, entry("", "Beta"));

@@ -74,7 +74,7 @@ TEST_F(CallLogFileTest, HeaderOnlyForANewFileAndLinesAppended) {
   std::string header =
       std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
   EXPECT_EQ(readBack(d.logPath),
-            header + callRecordLine(SAMPLE_ENTRY, "555-0199", WHEN, "ZAM.DIR") + "\r\n");
+            header + callRecordLine(directory::SAMPLE_ENTRY, "555-0199", WHEN, "ZAM.DIR") + "\r\n");
 }
 
 TEST_F(CallLogFileTest, AFilteredCallStillCreatesTheLogWithoutHeader) {
@@ -104,9 +104,9 @@ TEST_F(CallLogFileTest, F6TwiceWritesTheHeaderOnlyWhenSwitchedOnWithoutAFile) {
 }
 
 TEST(DialNumber, NumberIsWhatFollowsTheLastBlank) {
-  EXPECT_EQ(entryNumber(entry("", "X", "1-555-0147")), "1-555-0147");
-  EXPECT_EQ(entryNumber(std::string(73, 'a') + " "), "");
-  EXPECT_EQ(entryNumber(std::string(74, '7')), std::string(74, '7'));
+  EXPECT_EQ(directory::entryNumber(entry("", "X", "1-555-0147")), "1-555-0147");
+  EXPECT_EQ(directory::entryNumber(std::string(73, 'a') + " "), "");
+  EXPECT_EQ(directory::entryNumber(std::string(74, '7')), std::string(74, '7'));
 }
 
 TEST(DialNumber, LongDistanceStripping) {

@@ -1,11 +1,11 @@
 // The F2 directory file picker and switching the open directory, on the in-memory host.
 #include "console/text.h"
 #include "dialer/browse_loop.h"
-#include "dialer/directory_file.h"
 #include "dialer/directory_picker.h"
 #include "dialer/directory_switch.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
+#include "dialer/window.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

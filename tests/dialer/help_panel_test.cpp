@@ -21,7 +21,7 @@ struct HelpPanelTest : ::testing::Test {
     d.config.keysColor = 0x1E;
     d.config.barColor = 0x70;
     clearDirectory(d.dir);
-    d.dir.endSlot = 9;
+    d.dir.records.count = recordCountFor(9);
     storeRecord(d.dir, 4, entry("AA", "Adams"));
     storeRecord(d.dir, 5, entry("BB", "Baker"));
     storeRecord(d.dir, 6, entry("ZZ", "Zebra"));

@@ -1,10 +1,10 @@
-// What keeps a directory file's contents from being lost: the load's note of
-// what it cut, the ".BAK" before the first save after a cut, the ".save" file
-// when the program ends with nobody to ask, and saves on a full disk.
+// What keeps a directory file's contents from being lost in the dialer: the
+// ".BAK" before the first save after a cut, the ".save" file when the program
+// ends with nobody to ask, and saves on a full disk.
 #include "console/session.h"
 #include "dialer/browse_loop.h"
-#include "dialer/directory_file.h"
 #include "dialer/save_prompt.h"
+#include "dialer/window.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -35,65 +35,6 @@ std::string lines(int count) {
   return bytes;
 }
 
-std::string lfLines(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += "line " + std::to_string(i) + "\n";
-  return bytes;
-}
-
-TEST(DirectoryLoad, SaysWhetherAnythingWasCut) {
-  struct Case {
-    const char *what;
-    std::string bytes;
-    bool cut;
-  } cases[] = {
-      {"a clean file", lines(3), false},
-      {"an empty file", "", false},
-      {"800 lines", lines(800), false},
-      {"801 lines", lines(801), true},
-      {"801 lines, the last one empty", lines(800) + "\r\n", true},
-      {"800 lines and the end-of-file mark", lines(800) + "\x1A", false},
-      {"a 74-character line", std::string(74, 'x') + "\r\n", false},
-      {"a 75-character line", std::string(75, 'x') + "\r\n", true},
-      {"a 75-character last line without ending", std::string(75, 'x'), true},
-      {"bytes after a Ctrl-Z", line("one") + "\x1A" + line("two"), true},
-      {"a line feed after a Ctrl-Z", line("one") + "\x1A\n", true},
-      {"a Ctrl-Z inside a line", "tw\x1Ao\r\n", true},
-      {"two Ctrl-Z at the end", line("one") + "\x1A\x1A", true},
-      {"a lone Ctrl-Z as the last byte", line("one") + "\x1A", false},
-      {"a Ctrl-Z alone", "\x1A", false},
-      {"a last line without ending", line("one") + "two", false},
-      {"a line feed alone ends a line", "one\ntwo\r\n", false},
-      {"800 lines ended by line feeds", lfLines(800), false},
-      {"801 lines ended by line feeds", lfLines(801), true},
-      {"800 lines ended by line feeds, then one more", lfLines(800) + "\n", true},
-      {"a 75-character line ended by a line feed", std::string(75, 'x') + "\n", true},
-      {"a CR LF file ending in LF LF", line("one") + "\n", false},
-  };
-  for (const auto &c : cases) {
-    TempDir tmp;
-    tmp.writeFile("T.DIR", c.bytes);
-    DirectoryBuffer dir;
-    EXPECT_EQ(loadDirectory(dir, tmp.file("T.DIR")).cut, c.cut) << c.what;
-  }
-}
-
-TEST(DirectoryLoad, AMissingFileCutsNothingAndAnUnreadableOneMayHaveBeenCut) {
-  TempDir tmp;
-  DirectoryBuffer dir;
-  EXPECT_FALSE(loadDirectory(dir, tmp.file("MISSING.DIR")).cut);
-  std::filesystem::create_directory(tmp.path / "D.DIR");
-  EXPECT_TRUE(loadDirectory(dir, tmp.file("D.DIR")).cut);
-}
-
-TEST(BackupName, TheExtensionBecomesBak) {
-  EXPECT_EQ(backupPathFor("/p/PHONE.DIR"), "/p/PHONE.BAK");
-  EXPECT_EQ(backupPathFor("/p/phone.dir"), "/p/phone.BAK");
-  EXPECT_EQ(backupPathFor("/p.d/PHONE"), "/p.d/PHONE.BAK");
-  EXPECT_EQ(backupPathFor("/p/OLD.bak"), "/p/OLD.bak.BAK"); // never the file itself
-}
-
 struct KeepingTest : ::testing::Test {
   TempDir tmp;
   Dialer d = makeDialer(tmp.dir());
@@ -106,7 +47,7 @@ struct KeepingTest : ::testing::Test {
     d.backupBeforeSave = loadDirectory(d.dir, d.directoryPath).cut;
     d.dir.modified = true;
   }
-  std::string saved() const { return directoryFileText(d.dir); }
+  std::string saved() const { return directory::directoryFileText(d.dir.records); }
 };
 
 TEST_F(KeepingTest, TheFirstSaveAfterACutKeepsTheOldFileAsBakAndTheNextDoesNot) {
@@ -257,7 +198,7 @@ int saveOnFullDisk(const std::string &dirPath, const std::string &original) {
   std::filesystem::path file = d.directoryPath;
   DirectoryBuffer &dir = d.dir;
   clearDirectory(dir);
-  dir.endSlot = endSlotFor(200);
+  dir.records.count = 200;
   for (int i = 0; i < 200; ++i)
     storeRecord(dir, firstRecordSlot() + i, "a record that fills the disk " + std::to_string(i));
   dir.modified = true;

@@ -15,7 +15,7 @@ using namespace dialer;
 
 namespace {
 
-const std::string BLANK_LINE(ENTRY_LENGTH, ' ');
+const std::string BLANK_LINE(directory::ENTRY_LENGTH, ' ');
 
 std::string name(int i) {
   return "Name " + std::to_string(i);
@@ -24,7 +24,7 @@ std::string name(int i) {
 // A directory of `count` records R0.., "Name 0".., with `current` highlighted.
 DirectoryBuffer directoryOf(int count, int current = 4) {
   DirectoryBuffer dir;
-  dir.endSlot = endSlotFor(count);
+  dir.records.count = count;
   for (int i = 0; i < count; ++i)
     storeRecord(dir, firstRecordSlot() + i, entry("R" + std::to_string(i), name(i)));
   dir.currentSlot = current;
@@ -33,7 +33,7 @@ DirectoryBuffer directoryOf(int count, int current = 4) {
 
 std::string nameAt(const DirectoryBuffer &dir, int slot) {
   std::string_view text = recordText(dir, slot);
-  std::string field(text.substr(NAME_COLUMN - 1, 27));
+  std::string field(text.substr(directory::NAME_COLUMN - 1, 27));
   field.erase(field.find_last_not_of(' ') + 1);
   return field;
 }
@@ -91,7 +91,7 @@ TEST(EditorRules, StoringTheEditedLineFollowsWhatTheLineHoldsAndWhetherTheRecord
     if (c.line != nullptr)
       state.line = std::string(c.line).empty() ? BLANK_LINE : entry("", c.line);
     storeEditedLine(dir, state, c.exitKey);
-    EXPECT_EQ(dir.endSlot, c.endSlot) << c.what;
+    EXPECT_EQ(endSlotOf(dir), c.endSlot) << c.what;
     EXPECT_EQ(dir.currentSlot, c.currentSlot) << c.what;
     EXPECT_EQ(dir.modified, c.modified) << c.what;
     EXPECT_EQ(nameAt(dir, 5), c.nameAt5) << c.what;
@@ -166,7 +166,7 @@ TEST(EditorRules, AnUntouchedAddLeftByAMeaninglessKeyReloadsTheRecordThatIsCurre
   beginCycle(dir, state);
   EXPECT_EQ(state.line, BLANK_LINE);
   finishCycle(dir, state, key::ENTER);
-  EXPECT_EQ(dir.endSlot, 9);
+  EXPECT_EQ(endSlotOf(dir), 9);
   beginCycle(dir, state);
   EXPECT_EQ(state.line, std::string(recordText(dir, 5)));
   EXPECT_EQ(nameAt(dir, 5), "Name 1");
@@ -175,7 +175,7 @@ TEST(EditorRules, AnUntouchedAddLeftByAMeaninglessKeyReloadsTheRecordThatIsCurre
 TEST(EditorRules, SortOrdersByTheNameBytesAndGoesToTheFirstRecord) {
   DirectoryBuffer dir;
   const char *names[] = {"adams", "\xE9tienne", "Adams", "zed", "", "Baker", "\x80x"};
-  dir.endSlot = endSlotFor(7);
+  dir.records.count = 7;
   for (int i = 0; i < 7; ++i)
     storeRecord(dir, 4 + i, entry("R" + std::to_string(i), names[i]));
   dir.currentSlot = 8;
@@ -185,23 +185,23 @@ TEST(EditorRules, SortOrdersByTheNameBytesAndGoesToTheFirstRecord) {
     EXPECT_EQ(nameAt(dir, 4 + i), expected[i]) << i;
   EXPECT_EQ(dir.currentSlot, 4);
   EXPECT_TRUE(dir.modified);
-  EXPECT_EQ(dir.endSlot, endSlotFor(7));
+  EXPECT_EQ(endSlotOf(dir), endSlotFor(7));
 }
 
 TEST(EditorRules, SortingEightHundredEqualNamesKeepsEveryRecord) {
   DirectoryBuffer dir;
-  dir.endSlot = MAX_END_SLOT;
-  for (int i = 0; i < MAX_RECORDS; ++i)
+  dir.records.count = directory::MAX_RECORDS;
+  for (int i = 0; i < directory::MAX_RECORDS; ++i)
     storeRecord(dir, 4 + i, entry(std::to_string(i), "Same"));
   sortDirectory(dir);
-  std::vector<bool> seen(MAX_RECORDS);
-  for (int slot = 4; slot <= lastRecordSlot(dir.endSlot); ++slot) {
+  std::vector<bool> seen(directory::MAX_RECORDS);
+  for (int slot = 4; slot <= lastRecordSlot(endSlotOf(dir)); ++slot) {
     EXPECT_EQ(nameAt(dir, slot), "Same");
     int i = std::stoi(std::string(recordText(dir, slot).substr(0, 6)));
-    ASSERT_TRUE(i >= 0 && i < MAX_RECORDS);
+    ASSERT_TRUE(i >= 0 && i < directory::MAX_RECORDS);
     seen[static_cast<std::size_t>(i)] = true;
   }
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), MAX_RECORDS);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), directory::MAX_RECORDS);
   for (int slot : {1, 2, 3, 804, 805, 806})
     EXPECT_TRUE(recordText(dir, slot).find_first_not_of('\0') == std::string_view::npos) << slot;
 }
@@ -209,7 +209,7 @@ TEST(EditorRules, SortingEightHundredEqualNamesKeepsEveryRecord) {
 TEST_F(EditorTest, AddThenDownWithoutTypingLeavesNoTraceAndTheHighlightWhereItWas) {
   fill(3, 5);
   edit({key::F3, key::DOWN});
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(3));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(3));
   EXPECT_EQ(d.dir.currentSlot, 5);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(nameAt(d.dir, 4 + i), name(i));
@@ -219,7 +219,7 @@ TEST_F(EditorTest, AddThenDownWithoutTypingLeavesNoTraceAndTheHighlightWhereItWa
 TEST_F(EditorTest, AddTypeThenUpKeepsTheNewRecordAboveTheOldCurrentOne) {
   fill(3, 5);
   edit({key::F3, 'N', 'e', 'w', key::UP});
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(4));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(4));
   EXPECT_EQ(d.dir.currentSlot, 4);
   EXPECT_EQ(std::string(recordText(d.dir, 5)), "New" + std::string(71, ' '));
   EXPECT_EQ(nameAt(d.dir, 6), "Name 1");
@@ -245,7 +245,7 @@ TEST_F(EditorTest, TabMovesTheCursorToTheNextFieldWithoutLosingTheTypedText) {
 TEST_F(EditorTest, DeletingTheLastRecordMovesToTheNewLast) {
   fill(3, 6);
   edit({key::F4});
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(2));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(2));
   EXPECT_EQ(d.dir.currentSlot, 5);
   EXPECT_TRUE(d.dir.modified);
   EXPECT_TRUE(memhost::tones().empty());
@@ -254,14 +254,14 @@ TEST_F(EditorTest, DeletingTheLastRecordMovesToTheNewLast) {
 TEST_F(EditorTest, DeleteWithOneRecordAndAddWithEightHundredOnlyBeep) {
   fill(1);
   edit({key::F4});
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(1));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(1));
   EXPECT_FALSE(d.dir.modified);
   ASSERT_EQ(memhost::tones().size(), 1u);
   EXPECT_EQ(memhost::tones()[0].hertz, d.config.toneFrequency);
 
-  fill(MAX_RECORDS, 400);
+  fill(directory::MAX_RECORDS, 400);
   edit({key::F3, 'x', key::DOWN});
-  EXPECT_EQ(d.dir.endSlot, MAX_END_SLOT);
+  EXPECT_EQ(endSlotOf(d.dir), MAX_END_SLOT);
   EXPECT_EQ(memhost::tones().size(), 2u);
   EXPECT_EQ(recordText(d.dir, 400)[0], 'x'); // typed over the record that was there
   EXPECT_EQ(nameAt(d.dir, 401), name(397));
@@ -272,7 +272,7 @@ TEST_F(EditorTest, EmptyDirectoryGetsARecordForTypedTextAndNothingOutsideIt) {
   d.dir.windowNext = drawWindow(d, 0); // End in an empty directory: slot 3 on the bar
   edit({key::F4, key::F5, key::CTRL_END, 'Z', 'e', 'd', key::F9});
   EXPECT_EQ(memhost::tones().size(), 2u);
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(1));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(1));
   EXPECT_EQ(d.dir.currentSlot, 4);
   EXPECT_EQ(std::string(recordText(d.dir, 4)), "Zed" + std::string(71, ' '));
   EXPECT_TRUE(d.dir.modified);
@@ -284,7 +284,7 @@ TEST_F(EditorTest, EmptyDirectoryAddLeftBlankLeavesItEmpty) {
   clearDirectory(d.dir);
   d.dir.windowNext = drawWindow(d, 0);
   edit({key::F3, key::DOWN, key::F3, key::UP, key::ALT_C, key::PGDN});
-  EXPECT_EQ(d.dir.endSlot, endSlotFor(0));
+  EXPECT_EQ(endSlotOf(d.dir), endSlotFor(0));
   EXPECT_EQ(d.dir.currentSlot, 4);
   EXPECT_TRUE(memhost::tones().empty());
   for (int slot = 0; slot < 10; ++slot)
@@ -330,7 +330,7 @@ TEST_F(EditorTest, EscReturnsToBrowsingWithoutAQuestion) {
 }
 
 TEST_F(EditorTest, SortFromTheEditorShowsItsWordAndComesBackToEdit) {
-  d.dir.endSlot = endSlotFor(2);
+  d.dir.records.count = 2;
   storeRecord(d.dir, 4, entry("", "b"));
   storeRecord(d.dir, 5, entry("", "A"));
   d.dir.currentSlot = 5;

@@ -92,7 +92,7 @@ TEST(SearchScan, HitsFollowTheScanOrderAndWrapAround) {
   };
   for (const auto &c : cases) {
     DirectoryBuffer dir;
-    dir.endSlot = endSlotFor(c.records);
+    dir.records.count = c.records;
     auto hit = findHit(dir, c.from, c.direction, [&](int slot) { return c.matching.count(slot); });
     EXPECT_EQ(hit, c.expected) << c.what;
   }
@@ -100,7 +100,7 @@ TEST(SearchScan, HitsFollowTheScanOrderAndWrapAround) {
 
 TEST(SearchScan, EachRecordIsTestedOnceEndingWithTheCurrentOne) {
   DirectoryBuffer dir;
-  dir.endSlot = endSlotFor(4); // records in slots 4-7
+  dir.records.count = 4; // records in slots 4-7
   std::vector<int> seen;
   auto record = [&](int slot) {
     seen.push_back(slot);
@@ -122,7 +122,7 @@ struct SearchSession : ::testing::Test {
   }
   // Records in slots 4, 5, ...; the first one current.
   void fill(const std::vector<std::string> &records) {
-    d.dir.endSlot = endSlotFor(static_cast<int>(records.size()));
+    d.dir.records.count = static_cast<int>(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
       storeRecord(d.dir, firstRecordSlot() + static_cast<int>(i), records[i]);
     setMode(d, "View");

@@ -1,13 +1,16 @@
-#include "dialer/directory_file.h"
+#include "directory/directory_file.h"
 
 #include "console/file_helpers.h"
 #include "console/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <span>
+#include <strings.h>
 
-namespace dialer {
+namespace directory {
 namespace {
 
 constexpr std::uint8_t CR = 13;
@@ -17,20 +20,20 @@ constexpr std::uint8_t CTRL_Z = 26;
 // Splits the bytes into lines as they arrive, straight into the slots, and
 // notes whatever does not fit.
 struct LineReader {
-  DirectoryBuffer &dir;
-  int lastSlot;
-  int slot = firstRecordSlot();
+  Directory &dir;
+  int lines;
+  int index = 0;
   std::string line;
   bool afterCr = false;
   bool endOfData = false;
   bool cut = false;
 
-  bool full() const { return slot > lastSlot; }
+  bool full() const { return index >= lines; }
   // Nothing more can change what is loaded or whether something was cut.
   bool done() const { return cut && (full() || endOfData); }
 
   void finishLine() {
-    storeRecord(dir, slot++, line);
+    storeRecord(dir, index++, line);
     line.clear();
   }
 
@@ -64,16 +67,28 @@ struct LineReader {
   }
 };
 
+std::span<const std::uint8_t> bytesOf(const std::string &text) {
+  return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
+}
+
+// The file as it is on disk goes to the backup first. A file that is no
+// longer there has nothing left to lose.
+bool keepBackup(const std::string &path) {
+  if (console::copyFileAtomic(path, backupPathFor(path)))
+    return true;
+  return console::lastError() == ENOENT && !console::regularFileExists(path);
+}
+
 } // namespace
 
-DirectoryLoad loadDirectory(DirectoryBuffer &dir, const std::string &path) {
+DirectoryLoad loadDirectory(Directory &dir, const std::string &path) {
   clearDirectory(dir);
   std::int32_t lines = console::countLines(path, 4096);
   if (lines < 0)
     lines = 0;
-  dir.endSlot = endSlotFor(static_cast<int>(std::min<std::int32_t>(lines, MAX_RECORDS)));
+  dir.count = static_cast<int>(std::min<std::int32_t>(lines, MAX_RECORDS));
 
-  LineReader reader{dir, lastRecordSlot(dir.endSlot), firstRecordSlot(), {}, false, false, false};
+  LineReader reader{dir, dir.count, 0, {}, false, false, false};
   console::InputFile file(path);
   // A file that is there but cannot be read may hold anything.
   if (!file.isOpen() && console::lastError() != ENOENT)
@@ -95,11 +110,11 @@ DirectoryLoad loadDirectory(DirectoryBuffer &dir, const std::string &path) {
   return DirectoryLoad{reader.cut};
 }
 
-std::string directoryFileText(const DirectoryBuffer &dir) {
+std::string directoryFileText(const Directory &dir) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(recordCount(dir)) * (ENTRY_LENGTH + 2));
-  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(dir.endSlot); ++slot) {
-    auto record = recordText(dir, slot);
+  text.reserve(static_cast<std::size_t>(dir.count) * (ENTRY_LENGTH + 2));
+  for (int index = 0; index < dir.count; ++index) {
+    auto record = recordAt(dir, index);
     if (console::isBlank(record))
       continue;
     text.append(record);
@@ -108,4 +123,26 @@ std::string directoryFileText(const DirectoryBuffer &dir) {
   return text;
 }
 
-} // namespace dialer
+std::string backupPathFor(const std::string &path) {
+  std::size_t nameStart = path.rfind('/');
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart)
+    return path + ".BAK";
+  std::string backup = path.substr(0, dot) + ".BAK";
+  if (::strcasecmp(backup.c_str(), path.c_str()) == 0)
+    return path + ".BAK";
+  return backup;
+}
+
+bool saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst) {
+  if (backupFirst && !keepBackup(path))
+    return false;
+  return console::writeFileAtomic(path, bytesOf(directoryFileText(dir)));
+}
+
+std::optional<std::string> keepUnsavedCopy(const Directory &dir, const std::string &path) {
+  return console::writeNewFileBeside(path + ".save", bytesOf(directoryFileText(dir)), path);
+}
+
+} // namespace directory

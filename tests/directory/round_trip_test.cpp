@@ -1,0 +1,96 @@
+// Load, sort and save together: what the record editor's F5 and F2 make of a
+// file, and the order zam-convert writes.
+#include "directory/directory_file.h"
+#include "directory/sort.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace directory;
+using test_support::TempDir;
+
+namespace {
+
+// A record from its columns.
+std::string record(const std::string &initials, const std::string &name,
+                   const std::string &number) {
+  std::string r = initials;
+  r.resize(NAME_COLUMN - 1, ' ');
+  r += name;
+  r.resize(ENTRY_LENGTH - number.size(), ' ');
+  return r + number;
+}
+
+const std::string ADA = record("AL", "Lovelace, Ada", "555-0101");
+const std::string ALAN = record("AT", "Turing, Alan", "555-0102");
+const std::string GRACE = record("GH", "Hopper, Grace", "555-0103");
+const std::string LOWER = record("ab", "abbott, anne", "555-0104"); // after the capitals
+
+std::string crlf(const std::vector<std::string> &records) {
+  std::string text;
+  for (const std::string &r : records)
+    text += r + "\r\n";
+  return text;
+}
+
+} // namespace
+
+TEST(DirectoryRoundTrip, LoadSortSaveGivesTheFileInNameOrder) {
+  struct Case {
+    const char *what;
+    std::string bytes;
+    std::string saved;
+  } cases[] = {
+      {"sorted already: byte for byte", crlf({GRACE, ADA, ALAN}), crlf({GRACE, ADA, ALAN})},
+      {"out of order", crlf({ALAN, GRACE, ADA}), crlf({GRACE, ADA, ALAN})},
+      {"unsigned bytes: lower case after capitals", crlf({LOWER, ADA}), crlf({ADA, LOWER})},
+      {"line feeds alone come back as CR LF", ALAN + "\n" + ADA + "\n", crlf({ADA, ALAN})},
+      {"the end-of-file mark goes", crlf({ALAN, ADA}) + "\x1A", crlf({ADA, ALAN})},
+      {"blank records are left out", crlf({ALAN, "", ADA}) + "\r\n", crlf({ADA, ALAN})},
+      {"short lines are padded", "x\r\n", crlf({std::string("x") + std::string(73, ' ')})},
+      {"nothing in, nothing out", "", ""},
+  };
+  for (const auto &c : cases) {
+    TempDir tmp;
+    tmp.writeFile("T.DIR", c.bytes);
+    Directory dir;
+    EXPECT_FALSE(loadDirectory(dir, tmp.file("T.DIR")).cut) << c.what;
+    sortByName(dir);
+    EXPECT_EQ(directoryFileText(dir), c.saved) << c.what;
+
+    // What was saved loads back to the same file.
+    ASSERT_TRUE(saveDirectoryFile(dir, tmp.file("T.DIR"), false)) << c.what;
+    EXPECT_EQ(tmp.readFile("T.DIR"), c.saved) << c.what;
+    Directory again;
+    EXPECT_FALSE(loadDirectory(again, tmp.file("T.DIR")).cut) << c.what;
+    EXPECT_EQ(directoryFileText(again), c.saved) << c.what;
+  }
+}
+
+// Only the first 20 characters of the name count: records alike in them keep
+// the order they came in, so an exported directory comes back the same.
+TEST(DirectoryRoundTrip, KeepingOrderSortsByTheSameKeyAndKeepsTies) {
+  const std::string first = record("A", "Smith, Jonathan Alexander", "1");
+  const std::string second = record("B", "Smith, Jonathan Alexandra", "2"); // same 20 characters
+  std::vector<std::string> records{ALAN, first, ADA, second};
+  sortByNameKeepingOrder(records);
+  EXPECT_EQ(records, (std::vector<std::string>{ADA, first, second, ALAN}));
+
+  std::vector<std::string> swapped{second, first};
+  sortByNameKeepingOrder(swapped);
+  EXPECT_EQ(swapped, (std::vector<std::string>{second, first}));
+}
+
+TEST(DirectoryRoundTrip, ASaveAfterACutKeepsTheOldFileAsTheBackup) {
+  TempDir tmp;
+  const std::string cutOff = std::string(80, 'x') + "\r\n";
+  tmp.writeFile("T.DIR", cutOff);
+  Directory dir;
+  ASSERT_TRUE(loadDirectory(dir, tmp.file("T.DIR")).cut);
+  ASSERT_TRUE(saveDirectoryFile(dir, tmp.file("T.DIR"), true));
+  EXPECT_EQ(tmp.readFile("T.BAK"), cutOff);
+  EXPECT_EQ(tmp.readFile("T.DIR"), crlf({std::string(74, 'x')}));
+}
