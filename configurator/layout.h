@@ -6,14 +6,7 @@
 // and columns; it owns rows 14-25).
 namespace configurator {
 
-using console::FIRST_COL;
-using console::FRAME_INNER_WIDTH;
-using console::KEY_LINE_ROW;
-using console::LAST_COL;
-using console::PANEL_BOTTOM;
-using console::SCREEN_WIDTH;
-using console::TITLE_NAME_FIRST_COL;
-using console::TITLE_NAME_LAST_COL;
+using namespace console::panel;
 
 // ---- Rows ----
 

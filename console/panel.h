@@ -3,7 +3,7 @@
 // The geometry every program's panel shares on the 80 x 25 screen (1-based
 // rows and columns): it reaches down to the last row, which holds the key
 // line, and spans whole rows.
-namespace console {
+namespace console::panel {
 
 inline constexpr int PANEL_BOTTOM = 25;
 inline constexpr int KEY_LINE_ROW = PANEL_BOTTOM;
@@ -19,4 +19,4 @@ inline constexpr int FRAME_INNER_WIDTH = SCREEN_WIDTH - 2;
 inline constexpr int TITLE_NAME_FIRST_COL = 3;
 inline constexpr int TITLE_NAME_LAST_COL = 8;
 
-} // namespace console
+} // namespace console::panel

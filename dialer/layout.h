@@ -7,14 +7,7 @@
 // owns rows 15-25).
 namespace dialer {
 
-using console::FIRST_COL;
-using console::FRAME_INNER_WIDTH;
-using console::KEY_LINE_ROW;
-using console::LAST_COL;
-using console::PANEL_BOTTOM;
-using console::SCREEN_WIDTH;
-using console::TITLE_NAME_FIRST_COL;
-using console::TITLE_NAME_LAST_COL;
+using namespace console::panel;
 
 // ---- Rows ----
 

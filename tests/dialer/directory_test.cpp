@@ -8,6 +8,7 @@
 #include <fstream>
 
 using namespace dialer;
+using test_support::paddedRecord;
 
 namespace {
 
@@ -19,12 +20,6 @@ void writeFile(const std::string &path, const std::string &bytes) {
 std::string readBack(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string padded(const std::string &text) {
-  std::string s = text.substr(0, 74);
-  s.resize(74, ' ');
-  return s;
 }
 
 std::vector<std::string> records(const DirectoryBuffer &dir) {
@@ -54,7 +49,7 @@ TEST_F(WindowLoadTest, AFullDirectoryKeepsItsMarginsBlank) {
   auto got = load(bytes);
   ASSERT_EQ(got.size(), 800u);
   EXPECT_EQ(endSlotOf(dir), MAX_END_SLOT);
-  EXPECT_EQ(got.back(), padded("line 799"));
+  EXPECT_EQ(got.back(), paddedRecord("line 799"));
   EXPECT_TRUE(std::string(recordText(dir, 804)).find_first_not_of('\0') == std::string::npos);
 }
 
@@ -70,17 +65,17 @@ TEST(DirectoryBuffer, InsertAndDeleteMoveTheRecordsAround) {
   insertBlankRecord(dir);
   EXPECT_EQ(endSlotOf(dir), 10);
   EXPECT_EQ(records(dir),
-            (std::vector<std::string>{padded("a"), padded(""), padded("b"), padded("c")}));
+            (std::vector<std::string>{paddedRecord("a"), paddedRecord(""), paddedRecord("b"), paddedRecord("c")}));
 
   deleteCurrentRecord(dir); // not the last: the highlight shows the next one
   EXPECT_EQ(dir.currentSlot, 5);
   EXPECT_TRUE(dir.modified);
-  EXPECT_EQ(records(dir), (std::vector<std::string>{padded("a"), padded("b"), padded("c")}));
+  EXPECT_EQ(records(dir), (std::vector<std::string>{paddedRecord("a"), paddedRecord("b"), paddedRecord("c")}));
 
   dir.currentSlot = 6; // the last record
   deleteCurrentRecord(dir);
   EXPECT_EQ(dir.currentSlot, 5);
-  EXPECT_EQ(records(dir), (std::vector<std::string>{padded("a"), padded("b")}));
+  EXPECT_EQ(records(dir), (std::vector<std::string>{paddedRecord("a"), paddedRecord("b")}));
   for (int slot = endSlotOf(dir) - 2; slot <= endSlotOf(dir); ++slot)
     EXPECT_TRUE(std::string(recordText(dir, slot)).find_first_not_of(std::string(" \0", 2)) ==
                 std::string::npos)
@@ -92,7 +87,7 @@ TEST(DirectoryBuffer, StoreCutsAndPads) {
   storeRecord(dir, 4, std::string(80, 'z'));
   EXPECT_EQ(recordText(dir, 4), std::string(74, 'z'));
   storeRecord(dir, 4, "ab");
-  EXPECT_EQ(recordText(dir, 4), padded("ab"));
+  EXPECT_EQ(recordText(dir, 4), paddedRecord("ab"));
 }
 
 struct SaveTest : ::testing::Test {

@@ -22,18 +22,8 @@ using namespace dialer;
 
 namespace {
 
-std::string line(const std::string &text) {
-  std::string s = text;
-  s.resize(74, ' ');
-  return s + "\r\n";
-}
-
-std::string lines(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += line("line " + std::to_string(i));
-  return bytes;
-}
+constexpr auto line = test_support::recordLine;
+constexpr auto lines = test_support::numberedRecordLines;
 
 struct KeepingTest : ::testing::Test {
   TempDir tmp;

@@ -2,6 +2,7 @@
 // save writes, the backup name, and load, sort and save together.
 #include "directory/directory_file.h"
 #include "directory/sort.h"
+#include "tests/support/directory_record.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 using namespace directory;
+using test_support::paddedRecord;
 using test_support::TempDir;
 
 namespace {
@@ -17,12 +19,6 @@ namespace {
 void writeFile(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
-}
-
-std::string padded(const std::string &text) {
-  std::string s = text.substr(0, 74);
-  s.resize(74, ' ');
-  return s;
 }
 
 std::vector<std::string> records(const Directory &dir) {
@@ -43,9 +39,9 @@ std::string splitAtChunk(const std::string &ending) {
   return bytes;
 }
 std::vector<std::string> splitAtChunkRecords() {
-  std::vector<std::string> out(FULL_LINES_BEFORE_SPLIT, padded(std::string(60, 'x')));
-  out.push_back(padded("abc"));
-  out.push_back(padded("last"));
+  std::vector<std::string> out(FULL_LINES_BEFORE_SPLIT, paddedRecord(std::string(60, 'x')));
+  out.push_back(paddedRecord("abc"));
+  out.push_back(paddedRecord("last"));
   return out;
 }
 
@@ -70,26 +66,26 @@ TEST_F(DirectoryFileTest, LinesBecomeRecordsByTheLineRules) {
     V expected;
   } cases[] = {
       {"empty", "", V{}},
-      {"CR only", "\r", V{padded("")}},
-      {"CR LF ends the last line", "one\r\ntwo\r\n", V{padded("one"), padded("two")}},
-      {"last line without ending", "one\r\ntwo", V{padded("one"), padded("two")}},
+      {"CR only", "\r", V{paddedRecord("")}},
+      {"CR LF ends the last line", "one\r\ntwo\r\n", V{paddedRecord("one"), paddedRecord("two")}},
+      {"last line without ending", "one\r\ntwo", V{paddedRecord("one"), paddedRecord("two")}},
       {"blank line in the middle", "one\r\n\r\nthree\r\n",
-       V{padded("one"), padded(""), padded("three")}},
-      {"LF line ends", "one\ntwo\n", V{padded("one"), padded("two")}},
-      {"LF, last line without ending", "one\ntwo", V{padded("one"), padded("two")}},
-      {"CR without LF", "one\rtwo\r", V{padded("one"), padded("two")}},
+       V{paddedRecord("one"), paddedRecord(""), paddedRecord("three")}},
+      {"LF line ends", "one\ntwo\n", V{paddedRecord("one"), paddedRecord("two")}},
+      {"LF, last line without ending", "one\ntwo", V{paddedRecord("one"), paddedRecord("two")}},
+      {"CR without LF", "one\rtwo\r", V{paddedRecord("one"), paddedRecord("two")}},
       {"mixed line ends", "one\r\ntwo\nthree\rfour",
-       V{padded("one"), padded("two"), padded("three"), padded("four")}},
-      {"LF LF at the end is a blank last line", "one\n\n", V{padded("one"), padded("")}},
-      {"LF then CR are two line ends", "one\n\rtwo", V{padded("one"), padded(""), padded("two")}},
-      {"a lone LF is a blank line", "\n", V{padded("")}},
+       V{paddedRecord("one"), paddedRecord("two"), paddedRecord("three"), paddedRecord("four")}},
+      {"LF LF at the end is a blank last line", "one\n\n", V{paddedRecord("one"), paddedRecord("")}},
+      {"LF then CR are two line ends", "one\n\rtwo", V{paddedRecord("one"), paddedRecord(""), paddedRecord("two")}},
+      {"a lone LF is a blank line", "\n", V{paddedRecord("")}},
       {"CR LF split between read chunks", splitAtChunk("\r\n"), splitAtChunkRecords()},
       {"LF after a line at the chunk's end", splitAtChunk("\n"), splitAtChunkRecords()},
       {"long line is cut", std::string(10000, 'x') + "\r\nnext\r\n",
-       V{std::string(74, 'x'), padded("next")}},
+       V{std::string(74, 'x'), paddedRecord("next")}},
       {"Ctrl-Z ends the data", "one\r\ntw\x1Ao\r\nthree\r\n",
-       V{padded("one"), padded("tw"), padded("")}},
-      {"NUL and high bytes kept", nul + "\xB3\xFF\r\n", V{padded(nul + "\xB3\xFF")}},
+       V{paddedRecord("one"), paddedRecord("tw"), paddedRecord("")}},
+      {"NUL and high bytes kept", nul + "\xB3\xFF\r\n", V{paddedRecord(nul + "\xB3\xFF")}},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(load(c.bytes), c.expected) << c.what;
@@ -104,7 +100,7 @@ TEST_F(DirectoryFileTest, AtMost800RecordsAreLoaded) {
   auto got = load(bytes);
   ASSERT_EQ(got.size(), 800u);
   EXPECT_EQ(dir.count, MAX_RECORDS);
-  EXPECT_EQ(got.back(), padded("line 799"));
+  EXPECT_EQ(got.back(), paddedRecord("line 799"));
 }
 
 TEST_F(DirectoryFileTest, UnreadableNamesGiveAnEmptyDirectory) {
@@ -118,7 +114,7 @@ TEST_F(DirectoryFileTest, UnreadableNamesGiveAnEmptyDirectory) {
 TEST_F(DirectoryFileTest, FileTextLeavesBlankRecordsOutAndKeepsTrailingBlanks) {
   load(std::string("one\r\n\r\n  \0\r\nfour  \r\n", 20));
   std::string text = directoryFileText(dir);
-  EXPECT_EQ(text, padded("one") + "\r\n" + padded("four") + "\r\n");
+  EXPECT_EQ(text, paddedRecord("one") + "\r\n" + paddedRecord("four") + "\r\n");
   EXPECT_EQ(dir.count, 4); // the blank records stay in the directory
 }
 

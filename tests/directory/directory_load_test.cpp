@@ -1,5 +1,6 @@
 // The load's note of what it cut, and the backup's name.
 #include "directory/directory_file.h"
+#include "tests/support/directory_record.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,10 @@
 
 using namespace directory;
 using test_support::TempDir;
+constexpr auto line = test_support::recordLine;
+constexpr auto lines = test_support::numberedRecordLines;
 
 namespace {
-
-std::string line(const std::string &text) {
-  std::string s = text;
-  s.resize(74, ' ');
-  return s + "\r\n";
-}
-
-std::string lines(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i)
-    bytes += line("line " + std::to_string(i));
-  return bytes;
-}
 
 std::string lfLines(int count) {
   std::string bytes;

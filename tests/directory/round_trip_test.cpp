@@ -2,6 +2,7 @@
 // file, and the order zam-convert writes.
 #include "directory/directory_file.h"
 #include "directory/sort.h"
+#include "tests/support/directory_record.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@ using test_support::TempDir;
 
 namespace {
 
-// A record from its columns.
-std::string record(const std::string &initials, const std::string &name,
-                   const std::string &number) {
-  std::string r = initials;
-  r.resize(NAME_COLUMN - 1, ' ');
-  r += name;
-  r.resize(ENTRY_LENGTH - number.size(), ' ');
-  return r + number;
-}
+constexpr auto record = test_support::directoryRecord;
 
 const std::string ADA = record("AL", "Lovelace, Ada", "555-0101");
 const std::string ALAN = record("AT", "Turing, Alan", "555-0102");
