@@ -1,5 +1,4 @@
 #pragma once
-
 #include "console/panel.h"
 #include "directory/record.h"
 
