@@ -1,222 +1,45 @@
-// zam-modem: a stand-in for the modem on the dialer's serial port. It makes a
-// pseudo-terminal, points the COM1 (or COM2) link at it, and prints every byte
-// the dialer sends, one line each, with its arrival time and the line
-// settings the dialer made.
+// zam-modem: the modem on the other end of the dialer's serial port. It makes
+// a pseudo-terminal, points the COM1 (or COM2...) link at it, prints every
+// byte the dialer sends with its arrival time and the line settings, reads
+// the commands as a modem does, and places the call through a dial command
+// or baresip when told to.
 #include "platform/files/data_dir.h"
-#include "platform/files/files.h"
-#include "platform/serial_device/serial_termios.h"
+#include "tools/modem_standin/baresip_phone.h"
+#include "tools/modem_standin/call_session.h"
+#include "tools/modem_standin/command_line.h"
+#include "tools/modem_standin/dial_command_phone.h"
+#include "tools/modem_standin/host_processes.h"
+#include "tools/modem_standin/modem_line.h"
+#include "tools/modem_standin/tcp_control_link.h"
 
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
+#include <memory>
 #include <poll.h>
-#include <string>
-#include <sys/stat.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-const char *const USAGE = "usage: zam-modem [--port COM1|COM2] [--dir DIR] [--log FILE]\n";
+using namespace modem;
 
-struct Options {
-  std::string port = "COM1";
-  std::string dir;
-  std::string logPath;
-};
-
-struct StandIn {
-  int master = -1;
-  int slave = -1; // held, so the master never sees the line hang up
-  std::string slavePath;
-  std::string linkPath;
-  FILE *log = nullptr;
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-};
+const char CHILD_ENDED = 'c';
+const char STOP = 's';
+// How long the hang-up command may take once zam-modem is told to end.
+const int HANGUP_GRACE_MS = 3000;
+// A dialer's last bytes can reach the master just after its close.
+const int LAST_BYTES_MS = 20;
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
+void onSignal(int signal) {
   int saved = errno;
-  char byte = 1;
+  char byte = signal == SIGCHLD ? CHILD_ENDED : STOP;
   [[maybe_unused]] ssize_t ignored = ::write(signalPipe[1], &byte, 1);
   errno = saved;
-}
-
-std::optional<Options> parseOptions(int argc, char **argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--port" && hasValue) {
-      o.port = argv[++i];
-      for (char &c : o.port)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (o.port != "COM1" && o.port != "COM2")
-        return std::nullopt;
-    } else if (arg == "--dir" && hasValue) {
-      o.dir = argv[++i];
-    } else if (arg == "--log" && hasValue) {
-      o.logPath = argv[++i];
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!o.dir.empty() && o.dir.back() != '/')
-    o.dir += '/';
-  return o;
-}
-
-void emit(const StandIn &s, const std::string &line) {
-  std::fputs(line.c_str(), stdout);
-  std::fflush(stdout);
-  if (s.log != nullptr) {
-    std::fputs(line.c_str(), s.log);
-    std::fflush(s.log);
-  }
-}
-
-bool openPty(StandIn &s) {
-  s.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (s.master < 0 || ::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0)
-    return false;
-  char name[128];
-  if (::ptsname_r(s.master, name, sizeof name) != 0)
-    return false;
-  s.slavePath = name;
-  s.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (s.slave < 0)
-    return false;
-  // Until the dialer sets its own, no echo and no translation.
-  termios t{};
-  if (::tcgetattr(s.slave, &t) == 0) {
-    ::cfmakeraw(&t);
-    ::tcsetattr(s.slave, TCSANOW, &t);
-  }
-  return true;
-}
-
-// Points the link at the pty, replacing an older link but never a file.
-bool makeLink(StandIn &s, const Options &o) {
-  s.linkPath = o.dir + o.port;
-  struct stat st {};
-  if (::lstat(s.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    std::fprintf(stderr, "zam-modem: %s exists and is not a link; left alone\n",
-                 s.linkPath.c_str());
-    return false;
-  }
-  std::string temporary = o.dir + "." + o.port + ".zam-modem." + std::to_string(::getpid());
-  ::unlink(temporary.c_str());
-  if (::symlink(s.slavePath.c_str(), temporary.c_str()) != 0 ||
-      ::rename(temporary.c_str(), s.linkPath.c_str()) != 0) {
-    std::fprintf(stderr, "zam-modem: cannot link %s: %s\n", s.linkPath.c_str(),
-                 std::strerror(errno));
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Removes the link only while it is still ours.
-void removeLink(const StandIn &s) {
-  char target[4096];
-  ssize_t n = ::readlink(s.linkPath.c_str(), target, sizeof target - 1);
-  if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == s.slavePath)
-    ::unlink(s.linkPath.c_str());
-}
-
-std::string printable(std::uint8_t byte) {
-  char text[8];
-  if (byte == '\r')
-    return "CR";
-  if (byte == '\n')
-    return "LF";
-  if (byte >= 0x20 && byte < 0x7F)
-    std::snprintf(text, sizeof text, "'%c'", byte);
-  else
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
-
-std::string lineSettings(const StandIn &s) {
-  termios t{};
-  if (::tcgetattr(s.slave, &t) != 0)
-    return "? ???";
-  platform::LineFrame f = platform::frameOf(t);
-  char text[48];
-  std::snprintf(text, sizeof text, "%u %d%c%d", platform::rateOfSpeedCode(cfgetospeed(&t)),
-                f.dataBits, static_cast<char>(f.parity), f.stopBits);
-  return text;
-}
-
-void report(const StandIn &s, const std::uint8_t *bytes, std::size_t count) {
-  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - s.start);
-  std::string settings = lineSettings(s);
-  for (std::size_t i = 0; i < count; ++i) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%lld.%03lld ms %s %s\n",
-                  static_cast<long long>(elapsed.count() / 1000),
-                  static_cast<long long>(elapsed.count() % 1000), settings.c_str(),
-                  printable(bytes[i]).c_str());
-    emit(s, line);
-  }
-}
-
-// Reports what the dialer has already sent and nobody has read yet.
-void reportPending(StandIn &s) {
-  for (;;) {
-    pollfd ready{s.master, POLLIN, 0};
-    int n = ::poll(&ready, 1, 0);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0 || (ready.revents & POLLIN) == 0)
-      return;
-    std::uint8_t buffer[512];
-    ssize_t got = ::read(s.master, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return;
-    report(s, buffer, static_cast<std::size_t>(got));
-  }
-}
-
-// Reads until a signal asks to stop.
-void listen(StandIn &s) {
-  for (;;) {
-    pollfd fds[2] = {{s.master, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
-      std::perror("zam-modem: poll");
-      return;
-    }
-    if (fds[1].revents & POLLIN) {
-      // Bytes that came with the stop are still the dialer's.
-      reportPending(s);
-      return;
-    }
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-      continue;
-    std::uint8_t buffer[512];
-    ssize_t n = ::read(s.master, buffer, sizeof buffer);
-    if (n > 0) {
-      report(s, buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      continue;
-    } else {
-      // No slave open (EIO): wait for the next one rather than spin.
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
 }
 
 bool catchSignals() {
@@ -225,50 +48,197 @@ bool catchSignals() {
   struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGINT, &sa, nullptr);
-  ::sigaction(SIGTERM, &sa, nullptr);
-  ::sigaction(SIGHUP, &sa, nullptr);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGINT, SIGTERM, SIGHUP})
+    ::sigaction(s, &sa, nullptr);
+  sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+  ::sigaction(SIGCHLD, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
   return true;
 }
 
-} // namespace
+struct StandIn {
+  ModemLine line;
+  FILE *log = nullptr;
+  CommandReader reader;
+  CallSession session;
+  HostProcesses processes;
+  std::unique_ptr<DialCommandPhone> dialCommand;
+  std::unique_ptr<TcpControlLink> controlLink;
+  std::unique_ptr<BaresipPhone> baresip;
+};
 
-int main(int argc, char **argv) {
-  std::optional<Options> options = parseOptions(argc, argv);
-  if (!options) {
-    std::fputs(USAGE, stderr);
-    return 2;
+void emit(FILE *log, const std::string &text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  if (log != nullptr) {
+    std::fputs(text.c_str(), log);
+    std::fflush(log);
   }
+}
+
+void complain(const std::string &text) { std::fputs(text.c_str(), stderr); }
+
+void takeBytes(StandIn &s, const std::uint8_t *bytes, long count) {
+  for (long i = 0; i < count; ++i) {
+    emit(s.log, byteReport(s.line, bytes[i]));
+    for (const ModemCommand &command : feedByte(s.reader, bytes[i]))
+      handleCommand(s.session, command);
+  }
+}
+
+// Takes what the dialer has sent and nobody has read yet, waiting up to
+// `waitMs` for the first of it.
+void takePending(StandIn &s, int waitMs) {
+  for (;;) {
+    pollfd ready{s.line.master, POLLIN, 0};
+    int n = ::poll(&ready, 1, waitMs);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0 || (ready.revents & POLLIN) == 0)
+      return;
+    std::uint8_t buffer[512];
+    long got = readLine(s.line, buffer, sizeof buffer);
+    if (got <= 0)
+      return;
+    takeBytes(s, buffer, got);
+    waitMs = 0;
+  }
+}
+
+void childrenEnded(StandIn &s) {
+  reapChildren([&](pid_t pid, int status) {
+    if (s.dialCommand)
+      s.dialCommand->childEnded(pid, status);
+  });
+}
+
+// Returns false once a signal asks to stop.
+bool takeSignals(StandIn &s) {
+  char bytes[64];
+  bool stop = false;
+  for (ssize_t n; (n = ::read(signalPipe[0], bytes, sizeof bytes)) > 0;)
+    for (ssize_t i = 0; i < n; ++i)
+      stop = stop || bytes[i] == STOP;
+  childrenEnded(s);
+  return !stop;
+}
+
+void takeControlPort(StandIn &s) {
+  std::string bytes;
+  long n = s.controlLink->receive(bytes);
+  if (n > 0)
+    s.baresip->received(bytes);
+  else if (n == 0)
+    s.baresip->dropped("closed by baresip");
+  else if (errno != EAGAIN)
+    s.baresip->dropped(std::strerror(errno));
+}
+
+void takeLine(StandIn &s) {
+  std::uint8_t buffer[512];
+  long n = readLine(s.line, buffer, sizeof buffer);
+  if (n > 0)
+    takeBytes(s, buffer, n);
+  else if (n < 0)
+    // No slave open (EIO): wait for the next one rather than spin.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// Reads until a signal asks to stop.
+void listen(StandIn &s) {
+  for (;;) {
+    bool linked = s.controlLink && s.controlLink->isConnected();
+    pollfd fds[4] = {{s.line.master, POLLIN, 0},
+                     {signalPipe[0], POLLIN, 0},
+                     {s.line.openWatch, POLLIN, 0},
+                     {linked ? s.controlLink->fd : -1, POLLIN, 0}};
+    if (::poll(fds, 4, -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      std::perror("zam-modem: poll");
+      return;
+    }
+    if ((fds[1].revents & POLLIN) && !takeSignals(s)) {
+      // Bytes that came with the stop are still the dialer's.
+      takePending(s, 0);
+      return;
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+      takeLine(s);
+    if ((fds[2].revents & POLLIN) && lastOpenerClosed(s.line)) {
+      takePending(s, LAST_BYTES_MS);
+      portClosed(s.session);
+    }
+    if (linked && (fds[3].revents & (POLLIN | POLLHUP | POLLERR)))
+      takeControlPort(s);
+  }
+}
+
+void setUpPhones(StandIn &s, const Options &o) {
+  Output output{[&s](const std::string &text) { emit(s.log, text); }, complain};
+  s.session.output = output;
+  if (!o.dialCommand.empty()) {
+    s.dialCommand =
+        std::make_unique<DialCommandPhone>(s.processes, output, o.dialCommand, o.hangupCommand);
+    s.session.phones.push_back(s.dialCommand.get());
+  }
+  if (!o.baresip.empty()) {
+    s.controlLink = std::make_unique<TcpControlLink>(o.baresipHost, o.baresipPort);
+    s.baresip = std::make_unique<BaresipPhone>(*s.controlLink, output, o.baresip, o.sipUri);
+    s.session.phones.push_back(s.baresip.get());
+    s.baresip->connectNow();
+  }
+}
+
+int run(StandIn &s, Options &o) {
   // Without --dir the link goes where the dialer looks for it.
-  if (options->dir.empty()) {
+  if (o.dir.empty()) {
     const platform::DataDirectory &home = platform::dataDirectory();
     if (!home.ok) {
       std::fprintf(stderr, "zam-modem: %s\n", home.error.c_str());
       return 1;
     }
-    options->dir = home.path;
+    o.dir = home.path;
   }
-  StandIn s;
-  if (!options->logPath.empty()) {
-    s.log = std::fopen(options->logPath.c_str(), "w");
+  if (!o.logPath.empty()) {
+    s.log = std::fopen(o.logPath.c_str(), "we");
     if (s.log == nullptr) {
-      std::fprintf(stderr, "zam-modem: cannot write %s: %s\n", options->logPath.c_str(),
+      std::fprintf(stderr, "zam-modem: cannot write %s: %s\n", o.logPath.c_str(),
                    std::strerror(errno));
       return 1;
     }
   }
-  if (!catchSignals() || !openPty(s)) {
+  if (!catchSignals() || !openLine(s.line)) {
     std::fprintf(stderr, "zam-modem: no pseudo-terminal: %s\n", std::strerror(errno));
     return 1;
   }
-  if (!makeLink(s, *options))
+  if (!makeLink(s.line, o.dir, o.port))
     return 1;
-  emit(s, "# " + options->port + " " + s.linkPath + " -> " + s.slavePath + "\n");
+  emit(s.log, "# " + o.port + " " + s.line.linkPath + " -> " + s.line.slavePath + "\n");
+  setUpPhones(s, o);
   listen(s);
-  removeLink(s);
-  emit(s, "# end\n");
+  endSession(s.session);
+  awaitChildren(HANGUP_GRACE_MS, [&](pid_t pid, int status) {
+    if (s.dialCommand)
+      s.dialCommand->childEnded(pid, status);
+  });
+  removeLink(s.line);
+  emit(s.log, "# end\n");
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "zam-modem: %s\n%s", parsed.error.c_str(), USAGE);
+    return 2;
+  }
+  StandIn s;
+  int status = run(s, parsed.options);
   if (s.log != nullptr)
     std::fclose(s.log);
-  return 0;
+  return status;
 }

@@ -1,0 +1,81 @@
+// The dial command: the number reaches it only through its environment, a
+// hang-up ends a dial command still running before the hang-up command.
+#include "tests/modem/scripted_phone.h"
+#include "tools/modem_standin/dial_command_phone.h"
+#include "tools/modem_standin/number_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string DIAL = "linphonecsh dial \"sip:$ZAM_NUMBER@provider.example\"";
+const std::string HANGUP = "linphonecsh generic terminate";
+
+int exited(int code) { return code << 8; }
+int killedBy(int signal) { return signal; }
+
+struct DialCommandTest : ::testing::Test {
+  ScriptedProcesses host;
+  KeptOutput kept;
+  modem::DialCommandPhone phone{host, kept.output(), DIAL, HANGUP};
+};
+
+TEST_F(DialCommandTest, TheCommandTextStaysAsGivenAndTheNumberIsInTheEnvironment) {
+  for (std::string dial : {"T9,1-212-555-0147", "T$(touch${IFS}x)", "`touch${IFS}x`"}) {
+    SCOPED_TRACE(dial);
+    host.started.clear();
+    phone.placeCall({dial, modem::numberOf(dial)});
+    ASSERT_EQ(host.started.size(), 1u);
+    EXPECT_EQ(host.started[0].command, DIAL);
+    modem::Environment expected = {{"ZAM_NUMBER", modem::numberOf(dial)}, {"ZAM_DIAL", dial}};
+    EXPECT_EQ(host.started[0].environment, expected);
+    phone.endCall();
+  }
+}
+
+TEST_F(DialCommandTest, AHangUpEndsADialCommandStillRunningThenRunsTheHangUpCommand) {
+  phone.placeCall({"T555", "555"});
+  pid_t dialPid = host.started[0].pid;
+  phone.endCall();
+  EXPECT_EQ(host.terminated, std::vector<pid_t>{dialPid});
+  ASSERT_EQ(host.started.size(), 2u);
+  EXPECT_EQ(host.started[1].command, HANGUP);
+  EXPECT_EQ(host.started[1].environment[0].second, "555");
+  // Ended by our SIGTERM: no complaint.
+  phone.childEnded(dialPid, killedBy(SIGTERM));
+  phone.childEnded(host.started[1].pid, exited(0));
+  EXPECT_TRUE(kept.complaints.empty());
+}
+
+TEST_F(DialCommandTest, ADialCommandThatHasEndedIsNotSignalledAgain) {
+  phone.placeCall({"T555", "555"});
+  phone.childEnded(host.started[0].pid, exited(0)); // e.g. kdeconnect-cli hands it on
+  phone.endCall();
+  EXPECT_TRUE(host.terminated.empty());
+  EXPECT_EQ(host.started.size(), 2u);
+}
+
+TEST_F(DialCommandTest, FailuresAreOneLineEach) {
+  phone.placeCall({"T555", "555"});
+  phone.childEnded(host.started[0].pid, exited(127));
+  ASSERT_EQ(kept.complaints.size(), 1u);
+  EXPECT_EQ(kept.complaints[0], "zam-modem: the dial command ended with status 127\n");
+  host.canStart = false;
+  phone.endCall();
+  ASSERT_EQ(kept.complaints.size(), 2u);
+  EXPECT_EQ(kept.complaints[1],
+            "zam-modem: cannot run the hang-up command: No such file or directory\n");
+}
+
+TEST_F(DialCommandTest, WithoutAHangUpCommandOnlyTheDialIsEnded) {
+  modem::DialCommandPhone alone{host, kept.output(), DIAL, ""};
+  alone.placeCall({"T555", "555"});
+  alone.endCall();
+  EXPECT_EQ(host.started.size(), 1u);
+  EXPECT_EQ(host.terminated.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// The number handed on from a dial string.
+#include "tools/modem_standin/number_rule.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberRule, KeepsDigitsPlusStarAndHashAndDropsModifiersAndSeparators) {
+  struct Case {
+    const char *dial;
+    const char *number;
+  } cases[] = {
+      {"T9,1-212-555-0147", "912125550147"},
+      {"P555-0147", "5550147"},
+      {"+49 (30) 123.456/78", "+493012345678"},
+      {"*31#555;", "*31#555"},
+      {"T9W555@!", "9555"},
+      {"t9,,555", "9555"}, // modifiers in either case
+      {"", ""},
+      {"T", ""},
+      // A record holding shell syntax hands on only what is dialled.
+      {"T$(touch${IFS}x)", ""},
+      {"`touch${IFS}x`", ""},
+      {"555;rm -rf ~", "555"},
+      {"1\"2'3\\4$5", "12345"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(modem::numberOf(c.dial), c.number) << c.dial;
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Places the call through baresip's ctrl_tcp control port: netstring-framed
+// JSON commands ("dial", "hangup") out, responses and call events in.
+#include "tools/modem_standin/control_link.h"
+#include "tools/modem_standin/json_text.h"
+#include "tools/modem_standin/netstring.h"
+#include "tools/modem_standin/phone.h"
+
+#include <map>
+#include <optional>
+
+namespace modem {
+
+// The dial's URI: the template with each "{number}" replaced by the number,
+// whose "#" is written %23 as a SIP URI needs.
+std::string sipUri(const std::string &uriTemplate, const std::string &number);
+
+// A dial or hang-up as the control port takes it.
+std::string baresipCommand(const std::string &command, const std::string &params,
+                           const std::string &token);
+
+// Text from the network made safe to print: control characters become "?".
+std::string printableText(const std::string &text);
+
+struct BaresipPhone : Phone {
+  ControlLink &link;
+  Output output;
+  std::string address; // HOST:PORT, as given
+  std::string uriTemplate;
+  NetstringReader reader;
+  unsigned tokens = 0;
+  std::map<std::string, std::string> pending; // token -> the command it answers
+
+  BaresipPhone(ControlLink &l, Output o, std::string addr, std::string uri)
+      : link(l), output(std::move(o)), address(std::move(addr)), uriTemplate(std::move(uri)) {}
+
+  void placeCall(const Dial &dial) override;
+  void endCall() override;
+  // Tries the port once, so its events show from the start.
+  void connectNow();
+  // Bytes that came from the port.
+  void received(const std::string &bytes);
+  // The port closed or failed under us.
+  void dropped(const std::string &why);
+};
+
+} // namespace modem

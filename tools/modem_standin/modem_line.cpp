@@ -1,0 +1,140 @@
+#include "tools/modem_standin/modem_line.h"
+
+#include "platform/serial_device/serial_termios.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace modem {
+
+namespace {
+
+std::string printable(std::uint8_t byte) {
+  char text[8];
+  if (byte == '\r')
+    return "CR";
+  if (byte == '\n')
+    return "LF";
+  if (byte >= 0x20 && byte < 0x7F)
+    std::snprintf(text, sizeof text, "'%c'", byte);
+  else
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::string lineSettings(const ModemLine &line) {
+  termios t{};
+  if (::tcgetattr(line.slave, &t) != 0)
+    return "? ???";
+  platform::LineFrame f = platform::frameOf(t);
+  char text[48];
+  std::snprintf(text, sizeof text, "%u %d%c%d", platform::rateOfSpeedCode(cfgetospeed(&t)),
+                f.dataBits, static_cast<char>(f.parity), f.stopBits);
+  return text;
+}
+
+} // namespace
+
+bool openLine(ModemLine &line) {
+  line.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (line.master < 0 || ::grantpt(line.master) != 0 || ::unlockpt(line.master) != 0)
+    return false;
+  char name[128];
+  if (::ptsname_r(line.master, name, sizeof name) != 0)
+    return false;
+  line.slavePath = name;
+  line.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (line.slave < 0)
+    return false;
+  // Until the dialer sets its own, no echo and no translation.
+  termios t{};
+  if (::tcgetattr(line.slave, &t) == 0) {
+    ::cfmakeraw(&t);
+    ::tcsetattr(line.slave, TCSANOW, &t);
+  }
+  // Watched after our own open, so only the dialer's are counted.
+  line.openWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (line.openWatch < 0 || ::inotify_add_watch(line.openWatch, name, IN_OPEN | IN_CLOSE) < 0)
+    return false;
+  return true;
+}
+
+bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) {
+  line.linkPath = dir + port;
+  struct stat st {};
+  if (::lstat(line.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    std::fprintf(stderr, "zam-modem: %s exists and is not a link; left alone\n",
+                 line.linkPath.c_str());
+    return false;
+  }
+  std::string temporary = dir + "." + port + ".zam-modem." + std::to_string(::getpid());
+  ::unlink(temporary.c_str());
+  if (::symlink(line.slavePath.c_str(), temporary.c_str()) != 0 ||
+      ::rename(temporary.c_str(), line.linkPath.c_str()) != 0) {
+    std::fprintf(stderr, "zam-modem: cannot link %s: %s\n", line.linkPath.c_str(),
+                 std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void removeLink(const ModemLine &line) {
+  char target[4096];
+  ssize_t n = ::readlink(line.linkPath.c_str(), target, sizeof target - 1);
+  if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == line.slavePath)
+    ::unlink(line.linkPath.c_str());
+}
+
+std::string byteReport(const ModemLine &line, std::uint8_t byte) {
+  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - line.start);
+  char text[96];
+  std::snprintf(text, sizeof text, "%lld.%03lld ms %s %s\n",
+                static_cast<long long>(elapsed.count() / 1000),
+                static_cast<long long>(elapsed.count() % 1000), lineSettings(line).c_str(),
+                printable(byte).c_str());
+  return text;
+}
+
+long readLine(ModemLine &line, std::uint8_t *buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(line.master, buffer, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN)
+      return 0;
+    return static_cast<long>(n);
+  }
+}
+
+bool lastOpenerClosed(ModemLine &line) {
+  alignas(inotify_event) char buffer[4096];
+  bool closed = false;
+  for (;;) {
+    ssize_t n = ::read(line.openWatch, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return closed;
+    for (char *at = buffer; at < buffer + n;) {
+      auto *event = reinterpret_cast<inotify_event *>(at);
+      if (event->mask & IN_OPEN) {
+        ++line.openers;
+        closed = false;
+      } else if ((event->mask & IN_CLOSE) && line.openers > 0 && --line.openers == 0) {
+        closed = true;
+      }
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+}
+
+} // namespace modem

@@ -1,0 +1,25 @@
+#pragma once
+// The control port over TCP: connects (bounded in time) to HOST:PORT, sends
+// whole commands, and hands the caller its descriptor to wait on.
+#include "tools/modem_standin/control_link.h"
+
+namespace modem {
+
+struct TcpControlLink : ControlLink {
+  std::string host;
+  std::string port;
+  int fd = -1;
+
+  TcpControlLink(std::string h, std::string p) : host(std::move(h)), port(std::move(p)) {}
+  ~TcpControlLink() override { close(); }
+
+  bool connect(std::string &error) override;
+  bool isConnected() const override { return fd >= 0; }
+  bool send(const std::string &bytes, std::string &error) override;
+  void close() override;
+  // What has arrived: >0 bytes, 0 when the far end closed, <0 on an error
+  // (errno set; EAGAIN when nothing is there after all).
+  long receive(std::string &bytes);
+};
+
+} // namespace modem
