@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -27,15 +28,28 @@ struct ModemStandIn {
   pid_t pid = -1;
   std::string logPath;
 
-  ModemStandIn(const std::string &dir, const std::string &port = "COM1") {
+  std::string errorPath; // its standard error
+
+  // `options` go on its command line after the port, directory and log.
+  ModemStandIn(const std::string &dir, const std::string &port = "COM1",
+               const std::vector<std::string> &options = {}) {
     logPath = dir + "/modem.log";
+    errorPath = dir + "/modem.err";
+    std::vector<std::string> args = {"zam-modem", "--port", port, "--dir", dir, "--log", logPath};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (auto &a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid = ::fork();
     if (pid == 0) {
       int null = ::open("/dev/null", O_RDWR);
+      int errors = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       ::dup2(null, 0);
       ::dup2(null, 1);
-      ::execl(ZAM_MODEM_PATH, "zam-modem", "--port", port.c_str(), "--dir", dir.c_str(), "--log",
-              logPath.c_str(), static_cast<char *>(nullptr));
+      if (errors >= 0)
+        ::dup2(errors, 2);
+      ::execv(ZAM_MODEM_PATH, argv.data());
       ::_exit(127);
     }
     // Ready once the link stands.
@@ -80,6 +94,36 @@ struct ModemStandIn {
       bytes.push_back(r);
     }
     return bytes;
+  }
+
+  // The stand-in's own lines ("# dial 555", "# call established ..."), "# " left off.
+  std::vector<std::string> notes() const {
+    std::vector<std::string> lines;
+    std::ifstream in(logPath);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("# ", 0) == 0)
+        lines.push_back(line.substr(2));
+    return lines;
+  }
+
+  std::string errors() const {
+    std::ifstream in(errorPath);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Waits until a note starting with `start` has been written.
+  bool waitForNote(const std::string &start,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (const auto &n : notes())
+        if (n.rfind(start, 0) == 0)
+          return true;
+      if (std::chrono::steady_clock::now() >= until)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   std::string text() const {

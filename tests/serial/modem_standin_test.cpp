@@ -1,13 +1,19 @@
 // The modem stand-in on a real pseudo-terminal: what the dialer sent is all
-// in its log, whenever it is told to stop.
+// in its log, whenever it is told to stop; its dial and hang-up commands run
+// through the real shell.
+#include "tests/pty_harness/modem_standin.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -84,6 +90,153 @@ TEST_F(StandInTest, BytesSentBeforeTheStopAreAllLogged) {
   for (const char *byte : {" 'A'\n", " 'T'\n", " 'Z'\n", " CR\n"})
     EXPECT_NE(log.find(byte), std::string::npos) << byte << " missing from:\n" << log;
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "COM1"))) << "the link is removed at the end";
+}
+
+// Opens COM1 as the dialer does, writes `commands`, keeps it open.
+struct DialerPort {
+  int fd = -1;
+  explicit DialerPort(const fs::path &link) { fd = ::open(link.c_str(), O_RDWR | O_NOCTTY); }
+  ~DialerPort() { close(); }
+  void send(const std::string &bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void close() {
+    if (fd >= 0)
+      ::close(fd);
+    fd = -1;
+  }
+};
+
+bool waitUntil(const std::function<bool()> &done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// The states of `parent`'s children ("S", "Z"...), from /proc.
+std::vector<std::string> childStates(pid_t parent) {
+  std::vector<std::string> states;
+  for (const auto &entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text))
+      continue;
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+      continue;
+    std::istringstream rest(text.substr(close + 2));
+    std::string state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent)
+      states.push_back(state);
+  }
+  return states;
+}
+
+// Running: there and not a zombie (an orphan's zombie waits for init).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text))
+    return false;
+  std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+struct DialCommandTest : ::testing::Test {
+  test_support::TempDir tmp{"zam-dialcmd"};
+  fs::path dir = tmp.path;
+  std::unique_ptr<ModemStandIn> modem;
+
+  // The dial command writes what it got and then stays, as a softphone's
+  // client may; it starts a child of its own, which the hang-up ends too.
+  void start() {
+    std::string calls = (dir / "calls").string();
+    modem = std::make_unique<ModemStandIn>(
+        dir.string(), "COM1",
+        std::vector<std::string>{
+            "--dial-command",
+            "printf '%s|%s\\n' \"$ZAM_NUMBER\" \"$ZAM_DIAL\" >> " + calls +
+                "; sleep 60 & echo $! > " + (dir / "sleeper").string() + "; wait",
+            "--hangup-command", "echo \"hung up $ZAM_NUMBER\" >> " + calls});
+  }
+  std::string calls() { return readAll(dir / "calls"); }
+  pid_t sleeper() {
+    std::ifstream in(dir / "sleeper");
+    pid_t pid = -1;
+    in >> pid;
+    return pid;
+  }
+};
+
+TEST_F(DialCommandTest, TheNumberReachesTheCommandOnlyThroughItsEnvironment) {
+  start();
+  DialerPort port(dir / "COM1");
+  port.send("ATZ\rATDT9,1-212-555-0147\r");
+  ASSERT_TRUE(waitUntil([&] { return calls().find("|T9") != std::string::npos; })) << calls();
+  port.send("ATH0\r");
+  ASSERT_TRUE(waitUntil([&] { return calls().find("hung up") != std::string::npos; }));
+  // A record holding shell syntax is handed on as text and runs nothing.
+  port.send("ATDT$(touch${IFS}x)\r");
+  ASSERT_TRUE(waitUntil([&] { return calls().find("|T$(") != std::string::npos; })) << calls();
+  port.send("ATDT`touch${IFS}y`\r");
+  ASSERT_TRUE(waitUntil([&] { return calls().find("|T`") != std::string::npos; })) << calls();
+  port.send("ATH0\r");
+  auto lines = [&] {
+    std::vector<std::string> all;
+    std::istringstream in(calls());
+    for (std::string line; std::getline(in, line);)
+      all.push_back(line);
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  ASSERT_TRUE(waitUntil([&] { return lines().size() == 6; })) << calls();
+  // The dial while a call is up hangs that one up first: its hang-up
+  // command and the next dial command run side by side.
+  EXPECT_EQ(lines(), (std::vector<std::string>{"912125550147|T9,1-212-555-0147", "hung up ",
+                                               "hung up ", "hung up 912125550147",
+                                               "|T$(touch${IFS}x)", "|T`touch${IFS}y`"}));
+  for (const char *made : {"x", "y"}) {
+    EXPECT_FALSE(fs::exists(dir / made)) << made;
+    EXPECT_FALSE(fs::exists(fs::current_path() / made)) << made;
+  }
+}
+
+TEST_F(DialCommandTest, AHangUpEndsTheDialCommandsWholeGroupAndLeavesNoZombies) {
+  start();
+  DialerPort port(dir / "COM1");
+  port.send("ATDT555\r");
+  ASSERT_TRUE(waitUntil([&] { return sleeper() > 0; }));
+  pid_t child = sleeper();
+  EXPECT_TRUE(running(child));
+  EXPECT_NE(::getpgid(child), ::getpgid(modem->pid)) << "the dial command has a group of its own";
+  port.send("ATH0\r");
+  EXPECT_TRUE(waitUntil([&] { return !running(child); })) << "the dial command's child lives";
+  ASSERT_TRUE(waitUntil([&] { return calls().find("hung up 555") != std::string::npos; }));
+  EXPECT_TRUE(waitUntil([&] { return childStates(modem->pid).empty(); }))
+      << ::testing::PrintToString(childStates(modem->pid));
+  EXPECT_EQ(modem->errors(), "");
+}
+
+TEST_F(DialCommandTest, TheDialerClosingThePortWithACallUpHangsUp) {
+  start();
+  {
+    DialerPort port(dir / "COM1");
+    port.send("ATZ\r"); // the dialer's start-up: opened and closed with no call
+  }
+  {
+    DialerPort port(dir / "COM1");
+    port.send("ATDT555\r");
+    ASSERT_TRUE(waitUntil([&] { return calls().find("555|") != std::string::npos; }));
+    EXPECT_EQ(calls().find("hung up"), std::string::npos) << "hung up while the port was open";
+  }
+  EXPECT_TRUE(waitUntil([&] { return calls().find("hung up 555") != std::string::npos; }))
+      << calls();
+  EXPECT_TRUE(modem->waitForNote("hang up (port closed)"));
 }
 
 } // namespace
