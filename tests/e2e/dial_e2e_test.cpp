@@ -216,3 +216,48 @@ TEST_F(DialE2E, AModemThatGoesAwayMidDialDoesNotHangTheDialer) {
   ASSERT_TRUE(status.has_value()) << s.dump();
   EXPECT_EQ(status->code, 0);
 }
+
+TEST_F(DialE2E, ADialCommandGetsTheNumberAndSpaceRunsTheHangUpCommand) {
+  install.writeFile("ZAM.DIR", directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n" +
+                                   directoryRecord("SH", "Shell Syntax", "`touch${IFS}x`") +
+                                   "\r\n");
+  writeConfig(install, modemConfig());
+  std::string calls = install.file("calls");
+  modem = std::make_unique<ModemStandIn>(
+      install.path.string(), "COM1",
+      std::vector<std::string>{
+          "--dial-command", "printf '%s %s\\n' \"$ZAM_NUMBER\" \"$ZAM_DIAL\" >> '" + calls + "'",
+          "--hangup-command", "echo hang-up >> '" + calls + "'"});
+  auto s = browse();
+  auto waitForCalls = [&](const std::string &text) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (install.readFile("calls") != text && std::chrono::steady_clock::now() < until)
+      pump(s.program, Milliseconds(10));
+    return install.readFile("calls") == text;
+  };
+
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
+  ASSERT_TRUE(waitForCalls("95550147 T9,555-0147\n")) << install.readFile("calls");
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(waitForCalls("95550147 T9,555-0147\nhang-up\n")) << install.readFile("calls");
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+
+  // The record holding shell syntax: handed on as text, nothing run.
+  pressKey(s, keys::xterm(keys::Key::Down));
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(waitForCalls("95550147 T9,555-0147\nhang-up\n9 T9,`touch${IFS}x`\n"))
+      << install.readFile("calls");
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(waitForCalls("95550147 T9,555-0147\nhang-up\n9 T9,`touch${IFS}x`\nhang-up\n"));
+  EXPECT_FALSE(std::filesystem::exists(install.file("x")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "x"));
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
+  EXPECT_EQ(modem->errors(), "");
+}

@@ -1,0 +1,143 @@
+// End-to-end: zamn dials through zam-modem into a baresip on 127.0.0.1, which
+// calls a second baresip that answers as the dialled number; both started
+// here with configurations of their own.
+#include "tests/e2e/modem_fixture.h"
+#include "tests/pty_harness/baresip_peer.h"
+
+using namespace e2e;
+
+namespace {
+
+// John Doe's 1-212-555-0147 after the long-distance rule and access code.
+const std::string DIALLED = "95550147";
+
+config::ConfigRecord modemConfig() {
+  auto r = quietConfig();
+  r.comPort = 1;
+  r.accessCode = "9,";
+  r.longDistanceCode = "1-212-";
+  return r;
+}
+
+struct SoftphoneE2E : ::testing::Test {
+  DialerInstall install;
+  std::unique_ptr<BaresipPeer> callee;
+  std::unique_ptr<BaresipPeer> caller;
+  std::unique_ptr<ModemStandIn> modem;
+
+  void SetUp() override {
+    std::string missing = baresipMissing();
+    if (!missing.empty())
+      GTEST_SKIP() << missing;
+    install.writeFile("ZAM.DIR", directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n");
+    writeConfig(install, modemConfig());
+    callee = std::make_unique<BaresipPeer>(DIALLED, BaresipPeer::Callee);
+    ASSERT_TRUE(callee->ready()) << callee->log();
+  }
+
+  void startModem(const std::string &control) {
+    modem = std::make_unique<ModemStandIn>(
+        install.path.string(), "COM1",
+        std::vector<std::string>{"--baresip", control, "--sip-uri",
+                                 "sip:{number}@127.0.0.1:" + std::to_string(callee->sipPort)});
+  }
+  void startCaller(int controlPort = 0) {
+    caller = std::make_unique<BaresipPeer>("caller", BaresipPeer::Caller, controlPort);
+    ASSERT_TRUE(caller->ready()) << caller->log();
+  }
+
+  // Keeps the terminal moving while the call is made.
+  bool waitForNote(DialerSession &s, const std::string &start) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (modem->waitForNote(start, Milliseconds(0)))
+        return true;
+      pump(s.program, Milliseconds(10));
+    }
+    return false;
+  }
+  bool waitForCallee(DialerSession &s, const std::string &type) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (callee->waitForEvent(type, Milliseconds(0)))
+        return true;
+      pump(s.program, Milliseconds(10));
+    }
+    return false;
+  }
+  std::string logs() const {
+    return "--- modem:\n" + ::testing::PrintToString(modem->notes()) + "\n" + modem->errors() +
+           "\n--- callee events:\n" + callee->received + "\n" +
+           (caller ? caller->log() : std::string()) + callee->log();
+  }
+
+  void exitDialer(DialerSession &s) {
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    auto status = waitForExit(s.program, Milliseconds(10000));
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_EQ(status->code, 0);
+  }
+};
+
+} // namespace
+
+TEST_F(SoftphoneE2E, EnterCallsTheNumberAndSpaceHangsUp) {
+  ASSERT_NO_FATAL_FAILURE(startCaller());
+  startModem(caller->control());
+  auto s = browseDialer(install);
+
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
+  ASSERT_TRUE(waitForCallee(s, "CALL_ESTABLISHED")) << logs();
+  EXPECT_NE(callee->received.find("\"peeruri\":\"" + caller->uri("caller") + "\""),
+            std::string::npos)
+      << logs();
+  ASSERT_TRUE(waitForNote(s, "call established " + callee->uri(DIALLED))) << logs();
+  EXPECT_TRUE(modem->waitForNote("dial " + DIALLED));
+
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(waitForCallee(s, "CALL_CLOSED")) << logs();
+  EXPECT_TRUE(waitForNote(s, "call closed " + callee->uri(DIALLED) + ": ")) << logs();
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  exitDialer(s);
+  EXPECT_EQ(modem->errors(), "");
+}
+
+TEST_F(SoftphoneE2E, AControlPortDownAtADialIsSaidAndTheNextDialReachesIt) {
+  int controlPort = freeLoopbackPort();
+  ASSERT_NE(controlPort, 0);
+  std::string control = "127.0.0.1:" + std::to_string(controlPort);
+  startModem(control); // nothing listens there yet
+  auto s = browseDialer(install);
+  std::string refused = "zam-modem: baresip control port " + control +
+                        ": Connection refused; trying again at the next dial\n";
+
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
+  ASSERT_TRUE(waitForNote(s, "dial " + DIALLED));
+  EXPECT_EQ(modem->errors(), refused + refused) << "one line at the start, one at the dial";
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+
+  ASSERT_NO_FATAL_FAILURE(startCaller(controlPort));
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(waitForCallee(s, "CALL_ESTABLISHED")) << logs();
+
+  // baresip going away mid-call is one line too; the dialer goes on.
+  caller->stop();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (modem->errors().find("dropped") == std::string::npos &&
+         std::chrono::steady_clock::now() < until)
+    pump(s.program, Milliseconds(10));
+  EXPECT_EQ(modem->errors(), refused + refused + "zam-modem: baresip control port " + control +
+                                 " dropped: closed by baresip; trying again at the next dial\n");
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+  settle(s.program);
+  exitDialer(s);
+}
