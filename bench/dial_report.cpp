@@ -2,14 +2,21 @@
 // between bytes against the 20 ms the dialer aims for) and the CPU time the
 // dialer uses while dialling and while it waits for Space; then the same gaps
 // with the stand-in behind ser2net and socat on 127.0.0.1 (a modem on another
-// machine), when both are installed.
+// machine), when both are installed; last the time from Enter to the
+// softphone's dial request (zam-modem --baresip, a listener here standing in
+// for baresip's control port) and to the start of a --dial-command.
 #include "bench_support.h"
 #include "tests/pty_harness/modem_standin.h"
 #include "tests/pty_harness/remote_link.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono;
@@ -85,6 +92,125 @@ bool printGaps(const char *path, const std::vector<double> &gaps) {
   return true;
 }
 
+// A control port on 127.0.0.1 that takes zam-modem's connection and reads
+// its commands.
+struct ControlPortStandIn {
+  int listener = -1;
+  int client = -1;
+  int port = 0;
+  std::string received;
+
+  ControlPortStandIn() {
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        ::listen(listener, 1) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+      port = ntohs(a.sin_port);
+  }
+  ~ControlPortStandIn() {
+    if (client >= 0)
+      ::close(client);
+    ::close(listener);
+  }
+  // Takes the connection and what came on it, waiting up to `ms`.
+  void take(int ms) {
+    pollfd p{client >= 0 ? client : listener, POLLIN, 0};
+    if (::poll(&p, 1, ms) <= 0)
+      return;
+    if (client < 0) {
+      client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      return;
+    }
+    char buffer[1024];
+    ssize_t n = ::read(client, buffer, sizeof buffer);
+    if (n > 0)
+      received.append(buffer, static_cast<std::size_t>(n));
+  }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void printSpread(const char *what, const std::vector<double> &ms) {
+  if (ms.empty()) {
+    std::printf("%-36s no figure\n", what);
+    return;
+  }
+  std::printf("%-36s median %7.1f ms, min %7.1f, max %7.1f (%zu dials)\n", what, median(ms),
+              *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+              ms.size());
+}
+
+// Dials `count` times; for each, the time from Enter until `arrived` says the
+// request is there.
+std::vector<double> timeToRequest(const DialerInstall &install, int count,
+                                  const std::function<bool()> &arrived,
+                                  const std::function<void()> &reset) {
+  std::vector<double> figures;
+  auto p = bench::start(install);
+  e2e::waitForText(p, 24, "Press Any Key ...");
+  e2e::sendKeys(p, " ");
+  e2e::waitForText(p, 14, "View");
+  e2e::pumpFor(p, milliseconds(1500)); // the modem set-up goes out first
+  for (int i = 0; i < count; ++i) {
+    reset();
+    auto start = steady_clock::now();
+    e2e::sendKeys(p, e2e::keys::enter);
+    auto until = start + seconds(5);
+    while (!arrived() && steady_clock::now() < until)
+      e2e::pump(p, milliseconds(0));
+    if (arrived())
+      figures.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
+    e2e::pumpFor(p, milliseconds(200));
+    e2e::sendKeys(p, " ");
+    e2e::pumpFor(p, milliseconds(400));
+  }
+  e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
+  e2e::waitForExit(p);
+  return figures;
+}
+
+void reportTimeToSoftphone() {
+  const int dials = 5;
+  std::printf("Enter to the call request (the dial command \"%s\" paced at 20 ms a byte: "
+              "%.0f ms of it)\n",
+              "ATDT1-212-555-0147-0000", 20.0 * static_cast<double>(COMMAND.size() - 1));
+  {
+    DialerInstall install;
+    prepare(install);
+    ControlPortStandIn control;
+    ModemStandIn modem(install.path.string(), "COM1",
+                       {"--baresip", "127.0.0.1:" + std::to_string(control.port)});
+    auto figures = timeToRequest(
+        install, dials,
+        [&] {
+          control.take(0);
+          return control.received.find("\"command\":\"dial\"") != std::string::npos;
+        },
+        [&] {
+          control.take(0);
+          control.received.clear();
+        });
+    printSpread("to baresip's dial request", figures);
+  }
+  {
+    DialerInstall install;
+    prepare(install);
+    std::string mark = install.file("dialled");
+    ModemStandIn modem(install.path.string(), "COM1", {"--dial-command", ": > '" + mark + "'"});
+    auto figures = timeToRequest(
+        install, dials, [&] { return std::filesystem::exists(mark); },
+        [&] { std::filesystem::remove(mark); });
+    printSpread("to the dial command's start", figures);
+  }
+}
+
 } // namespace
 
 int main() {
@@ -112,10 +238,11 @@ int main() {
     RemoteSerialLink link(device.string(), install.file("COM1"), "9600n81");
     if (!link.ready()) {
       std::printf("ser2net + socat: skipped (%s)\n", link.failure.c_str());
-      return ok ? 0 : 1;
+    } else {
+      auto figures = dialOnce(install, modem);
+      ok = printGaps("ser2net + socat on 127.0.0.1", figures.gaps) && ok;
     }
-    auto figures = dialOnce(install, modem);
-    ok = printGaps("ser2net + socat on 127.0.0.1", figures.gaps) && ok;
   }
+  reportTimeToSoftphone();
   return ok ? 0 : 1;
 }
