@@ -59,10 +59,13 @@ bool logTypeTakes(const std::string &logType, const std::string &number) {
 }
 
 void appendCallRecord(Dialer &d, const std::string &number) {
+  appendCallRecordFor(d, recordText(d.dir, d.dir.currentSlot), number);
+}
+
+void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &number) {
   std::string line;
   if (logTypeTakes(d.config.logType, number)) {
-    line = callRecordLine(recordText(d.dir, d.dir.currentSlot), number, console::localTime(),
-                          d.directoryName);
+    line = callRecordLine(entry, number, console::localTime(), d.directoryName);
     line += "\r\n";
   }
   // Opening for append creates a missing log even when the line is filtered out.

@@ -18,6 +18,8 @@ void writeLogHeader(Dialer &d);
 // One fixed-column line for the call at currentSlot, filtered by the log type.
 // The log is created (without header) when missing; errors lose only the line.
 void appendCallRecord(Dialer &d, const std::string &number);
+// The same for a call whose name and remark come from `entry`.
+void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &number);
 
 // The line as it is written, without its CR LF.
 std::string callRecordLine(std::string_view entry, const std::string &number,

@@ -25,6 +25,18 @@ CommandLine parseCommandLine(std::string_view tail);
 // "NEW.DIR" when it has no usable form.
 std::string settleDirectoryName(const CommandLine &line, const std::string &configuredName);
 
+// A tel: link (RFC 3966) or callto: link given as the dialer's first
+// argument, as a desktop hands one to its handler.
+struct TelLink {
+  bool given = false; // the argument is a tel: or callto: link
+  bool valid = false; // and it names a number to dial
+  std::string number; // digits, "*", "#", a leading "+", separators "-" "." "(" ")"
+};
+
+// Parameters after ";" are dropped and percent-escapes decoded; a link
+// holding anything else than the number's characters is not valid.
+TelLink parseTelLink(std::string_view argument);
+
 // Printed for "/H" or "/?", one line each.
 std::vector<std::string> syntaxText();
 

@@ -40,7 +40,18 @@ std::string portNotFoundMessage(int comPort) {
   return message;
 }
 
-void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
+namespace {
+
+std::string digitsOf(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9')
+      digits += c;
+  return digits;
+}
+
+// The dial itself, for the number of `entry` (the log's name and remark).
+void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode dialKey) {
   if (d.config.comPort <= 0) {
     errorBeep(d);
     return;
@@ -50,7 +61,6 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   clearPromptArea(d);
   console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, LAST_COL, d.config.generalColor);
 
-  std::string number = directory::entryNumber(recordText(d.dir, d.dir.currentSlot));
   number = stripLongDistance(number, d.config.longDistanceCode);
   // Only a call that can reach the line is announced and logged.
   if (!openModemPort(d)) {
@@ -61,7 +71,7 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
     return;
   }
   if (d.config.logCalls != 0)
-    appendCallRecord(d, number);
+    appendCallRecordFor(d, entry, number);
   if (!console::isBlank(d.config.accessCode) && dialKey != key::CTRL_ENTER)
     number = console::trimBoth(d.config.accessCode) + number;
 
@@ -73,6 +83,32 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
   sendModemString(HANGUP_COMMAND);
   closeModemPort();
   console::restorePanel(d.screenBeforeDial);
+}
+
+} // namespace
+
+void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
+  std::string_view entry = recordText(d.dir, d.dir.currentSlot);
+  dialNumberOf(d, entry, directory::entryNumber(entry), dialKey);
+}
+
+std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_view number) {
+  std::string wanted = digitsOf(number);
+  if (wanted.empty())
+    return std::nullopt;
+  for (int slot = firstRecordSlot(); slot <= lastRecordSlot(endSlotOf(dir)); ++slot)
+    if (digitsOf(directory::entryNumber(recordText(dir, slot))) == wanted)
+      return slot;
+  return std::nullopt;
+}
+
+void dialGivenNumber(Dialer &d, const std::string &number) {
+  std::string entry(directory::ENTRY_LENGTH, ' ');
+  if (auto slot = slotWithSameDigits(d.dir, number)) {
+    d.dir.windowNext = drawWindow(d, windowFirstFor(*slot));
+    entry = recordText(d.dir, *slot);
+  }
+  dialNumberOf(d, entry, number, key::ENTER);
 }
 
 } // namespace dialer

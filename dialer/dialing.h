@@ -2,6 +2,7 @@
 #include "dialer/dialer_keys.h"
 #include "dialer/dialer_state.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,13 @@ std::string portNotFoundMessage(int comPort);
 // Returns with rows 15-25 as they were once Space has hung up, or once a key
 // has been pressed after the message that the port is absent.
 void dialCurrentEntry(Dialer &d, KeyCode dialKey);
+
+// The record whose number has the same digits as `number`, if any.
+std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_view number);
+
+// Dials a number from outside the directory (a tel: link) as Enter would:
+// the record with the same digits is highlighted and named in the log, else
+// the log line's name is blank.
+void dialGivenNumber(Dialer &d, const std::string &number);
 
 } // namespace dialer

@@ -11,6 +11,7 @@
 #include "dialer/browse_loop.h"
 #include "dialer/call_log.h"
 #include "dialer/command_line.h"
+#include "dialer/dialing.h"
 #include "dialer/dialer_state.h"
 #include "dialer/window.h"
 #include "dialer/modem.h"
@@ -139,9 +140,27 @@ struct UnsavedWorkCheck {
   ~UnsavedWorkCheck() { console::setUnsavedWorkCheck(nullptr); }
 };
 
+// A tel: link first: taken off the arguments, the rest read as usual.
+TelLink takeTelLink(std::vector<std::string> &args) {
+  TelLink tel;
+  if (!args.empty())
+    tel = parseTelLink(args.front());
+  if (tel.given)
+    args.erase(args.begin());
+  return tel;
+}
+
 } // namespace
 
-int runDialer(const std::vector<std::string> &args) {
+int runDialer(const std::vector<std::string> &arguments) {
+  std::vector<std::string> args = arguments;
+  TelLink tel = takeTelLink(args);
+  if (tel.given && !tel.valid) {
+    std::fprintf(stderr, "zamn: not a number to dial: %s\n", arguments.front().c_str());
+    for (const auto &text : syntaxText())
+      std::fprintf(stderr, "%s\n", text.c_str());
+    return 2;
+  }
   CommandLine line = parseCommandLine(joinCommandTail(args));
   if (line.showSyntax) {
     for (const auto &text : syntaxText())
@@ -180,7 +199,9 @@ int runDialer(const std::vector<std::string> &args) {
   console::savePanel(d.screenAtStart);
   console::hideCursor();
   drawStartupScreen(d);
-  console::waitKeyOrTimeout(0);
+  // A link to dial goes on at once; otherwise the title waits for a key.
+  if (!tel.given)
+    console::waitKeyOrTimeout(0);
   if (console::terminalHungUp())
     return stopAfterHangUp(d, cursorAtStart);
 
@@ -198,6 +219,8 @@ int runDialer(const std::vector<std::string> &args) {
   setMode(d, "View");
   if (d.config.logCalls != 0)
     writeLogHeader(d);
+  if (tel.given)
+    dialGivenNumber(d, tel.number);
 
   browseLoop(d);
   if (console::terminalHungUp())

@@ -165,3 +165,28 @@ TEST_F(CallLogFileTest, ADialOnAnAbsentPortBeepsWaitsForAKeyAndLogsNothing) {
   EXPECT_EQ(screenText(20, 1, 80), before);
   EXPECT_EQ(tmp.readFile("not-a-tty"), "");
 }
+
+TEST(DialNumber, AGivenNumberFindsTheRecordWithTheSameDigits) {
+  DirectoryBuffer dir;
+  std::vector<std::string> records = {entry("AL", "Alice Local", "555-0199"),
+                                      entry("JD", "John Doe", "1-212-555-0147"),
+                                      entry("JT", "John Twin", "1(212)5550147"),
+                                      entry("BL", "Blank Number", "")};
+  dir.records.count = static_cast<int>(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    storeRecord(dir, firstRecordSlot() + static_cast<int>(i), records[i]);
+  EXPECT_EQ(slotWithSameDigits(dir, "+1-212-555-0147"), firstRecordSlot() + 1); // the first
+  EXPECT_EQ(slotWithSameDigits(dir, "555.0199"), firstRecordSlot());
+  EXPECT_EQ(slotWithSameDigits(dir, "555-0147"), std::nullopt); // all the digits, not the tail
+  EXPECT_EQ(slotWithSameDigits(dir, "*#"), std::nullopt);       // no digits match no blank
+}
+
+TEST_F(CallLogFileTest, AGivenNumberIsLoggedWithTheNameOfItsRecordElseABlankName) {
+  d.config.logCalls = -1;
+  appendCallRecordFor(d, entry("JD", "John Doe", "1-212-555-0147"), "555-0147");
+  appendCallRecordFor(d, std::string(directory::ENTRY_LENGTH, ' '), "555-0100");
+  std::string log = readBack(d.logPath);
+  EXPECT_NE(log.find("   John Doe"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n" + std::string(28, ' ') + "      555-0100"), std::string::npos)
+      << log;
+}

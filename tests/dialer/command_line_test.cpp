@@ -60,3 +60,40 @@ TEST(CommandLine, SyntaxTextLines) {
   EXPECT_EQ(lines[6], "  /t  toggle system time display");
   EXPECT_EQ(lines[0] + lines[2] + lines[4] + lines[7], "");
 }
+
+TEST(TelLink, TheNumberOfATelOrCalltoLinkWithItsParametersDroppedAndEscapesDecoded) {
+  struct Case {
+    const char *argument;
+    bool given, valid;
+    const char *number;
+  } cases[] = {
+      {"tel:+1-212-555-0147", true, true, "+1-212-555-0147"},
+      {"TEL:555.0147", true, true, "555.0147"},
+      {"tel:(030)%20123", true, false, ""}, // a blank is no dial character
+      {"tel:%2B49(30)123", true, true, "+49(30)123"},
+      {"tel:7042;phone-context=example.com", true, true, "7042"},
+      {"tel:+1-201-555-0123;ext=1234;isub=5", true, true, "+1-201-555-0123"},
+      {"tel:*31%23555", true, true, "*31#555"},
+      {"callto:+4930123", true, true, "+4930123"},
+      {"callto://555-0147", true, true, "555-0147"},
+      {"tel:", true, false, ""},
+      {"tel:;ext=1", true, false, ""},
+      {"tel:--", true, false, ""},
+      {"tel:555-0147%3BATZ", true, false, ""}, // a decoded ";" is a modem modifier
+      {"tel:555W123", true, false, ""},
+      {"tel:12+3", true, false, ""}, // "+" only in front
+      {"tel:$(touch${IFS}x)", true, false, ""},
+      {"tel:555%2", true, false, ""},
+      {"tel:555%zz", true, false, ""},
+      {"callto:someone", true, false, ""},
+      {"phone", false, false, ""},
+      {"telephone.dir", false, false, ""},
+      {"/b", false, false, ""},
+  };
+  for (const auto &c : cases) {
+    TelLink link = parseTelLink(c.argument);
+    EXPECT_EQ(link.given, c.given) << c.argument;
+    EXPECT_EQ(link.valid, c.valid) << c.argument;
+    EXPECT_EQ(link.number, c.number) << c.argument;
+  }
+}
