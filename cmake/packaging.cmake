@@ -60,6 +60,11 @@ add_custom_target(install_default_config ALL DEPENDS ${zam_default_config})
 install(FILES ${zam_default_config} DESTINATION ${CMAKE_INSTALL_DATADIR}/zam)
 list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DATADIR}/zam/ZAM.CNF")
 
+# zamn as the desktop's handler of tel: and callto: links, run in a terminal.
+install(FILES ${CMAKE_SOURCE_DIR}/share/applications/zamn.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DATADIR}/applications/zamn.desktop")
+
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DOCDIR}/README.md")
 

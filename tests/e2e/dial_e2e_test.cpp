@@ -261,3 +261,49 @@ TEST_F(DialE2E, ADialCommandGetsTheNumberAndSpaceRunsTheHangUpCommand) {
   ASSERT_TRUE(waitForExit(s.program).has_value());
   EXPECT_EQ(modem->errors(), "");
 }
+
+TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
+  // John Doe second, so the bar has to move to him.
+  install.writeFile("ZAM.DIR", directoryRecord("AL", "Alice Local", "555-0199") + "\r\n" +
+                                   directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n");
+  writeConfig(install, modemConfig());
+  startModem();
+  struct Case {
+    const char *link;
+    const char *dialled; // after the long-distance rule and the access code
+    const char *name;    // in the log and on the bar afterwards
+  } cases[] = {
+      {"tel:1-212-555-0147", "9,555-0147", "John Doe"},
+      {"tel:1(212)555.0147;ext=12", "9,1(212)555.0147", "John Doe"}, // the same digits
+      {"tel:%2B1-555-0100", "9,+1-555-0100", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::remove(install.file("ZAM.LOG"));
+    auto s = startDialer(install, {c.link});
+    ASSERT_TRUE(s.waitFor(20, std::string("Dialing  ") + c.dialled + "   \u25A0")) << s.dump();
+    ASSERT_TRUE(modemEndsWith(s, std::string("ATDT") + c.dialled + "\r")) << modem->text();
+    settle(s.program, Milliseconds(150));
+    sendKeys(s.program, " ");
+    ASSERT_TRUE(modemEndsWith(s, "ATH0\r"));
+    ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+    std::string bar = s.text(20);
+    if (*c.name != '\0')
+      EXPECT_NE(bar.find(c.name), std::string::npos) << "the record is highlighted\n" << s.dump();
+    else
+      EXPECT_NE(bar.find("Alice Local"), std::string::npos) << s.dump();
+    settle(s.program);
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->code, 0);
+
+    std::string log = install.readFile("ZAM.LOG");
+    std::string name = c.name;
+    name.resize(22, ' ');
+    std::string number = std::string(c.dialled).substr(2);
+    EXPECT_NE(log.find("\r\n   " + name + "   " + std::string(14 - number.size(), ' ') + number),
+              std::string::npos)
+        << log;
+  }
+}

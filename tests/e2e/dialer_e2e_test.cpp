@@ -319,6 +319,18 @@ TEST_F(DialerE2E, SyntaxTextNeedsNoTerminalNorConfiguration) {
   }
 }
 
+TEST_F(DialerE2E, ATelLinkThatIsNotANumberIsRefusedWithTheSyntaxText) {
+  for (const char *link : {"tel:555-CALL", "tel:$(touch${IFS}x)", "callto:someone", "tel:"}) {
+    auto r = runPiped(install.exe() + " '" + link + "' 2>&1");
+    EXPECT_EQ(r.status, 2) << link;
+    EXPECT_EQ(r.out, std::string("zamn: not a number to dial: ") + link + "\n" +
+                         "\nZAMn  vr.1.14\n\n  Syntax : ZAMN filename /option/option ...\n\n"
+                         "  /b  force display to black & white\n  /t  toggle system time display\n\n")
+        << link;
+  }
+  EXPECT_FALSE(std::filesystem::exists(install.file("x")));
+}
+
 TEST_F(DialerE2E, MissingConfigurationIsReported) {
   std::filesystem::remove(install.file("ZAM.CNF"));
   auto r = runPiped(install.exe());
