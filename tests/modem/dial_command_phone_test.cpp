@@ -79,3 +79,22 @@ TEST_F(DialCommandTest, WithoutAHangUpCommandOnlyTheDialIsEnded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialCommandTest, ADialCommandThatOutlivesItsHangUpIsStillNamedWhenItEnds) {
+  phone.placeCall({"T5", "5"});
+  pid_t first = host.started[0].pid;
+  phone.endCall();
+  phone.placeCall({"T6", "6"});
+  phone.childEnded(first, exited(3)); // it ignored the SIGTERM and failed later
+  ASSERT_EQ(kept.complaints.size(), 1u);
+  EXPECT_EQ(kept.complaints[0], "zam-modem: the dial command ended with status 3\n");
+  phone.endCall();
+  ASSERT_EQ(host.terminated.size(), 2u);
+  EXPECT_EQ(host.terminated[1], host.started[2].pid) << "the second dial is the one ended";
+  phone.childEnded(4242, killedBy(SIGKILL)); // not ours
+  EXPECT_EQ(kept.complaints.size(), 1u);
+}
+
+} // namespace

@@ -16,6 +16,8 @@ pid_t run(DialCommandPhone &p, const char *which, const std::string &command, co
   if (pid < 0)
     p.output.complain(std::string("zam-modem: cannot run the ") + which + " command: " + error +
                       "\n");
+  else
+    p.running[pid] = which;
   return pid;
 }
 
@@ -23,29 +25,34 @@ pid_t run(DialCommandPhone &p, const char *which, const std::string &command, co
 
 void DialCommandPhone::placeCall(const Dial &dial) {
   call = dial;
-  dialEnded = false;
   dialing = run(*this, "dial", dialCommand, dial);
 }
 
 void DialCommandPhone::endCall() {
   if (dialing > 0) {
-    dialEnded = true;
+    ended.insert(dialing);
     host.terminateGroup(dialing);
+    dialing = -1;
   }
   if (!hangupCommand.empty())
     run(*this, "hang-up", hangupCommand, call);
 }
 
 void DialCommandPhone::childEnded(pid_t pid, int status) {
-  bool wasDial = pid == dialing;
-  if (wasDial)
+  auto it = running.find(pid);
+  if (it == running.end())
+    return;
+  std::string which = it->second;
+  running.erase(it);
+  bool endedByUs = ended.erase(pid) > 0;
+  if (pid == dialing)
     dialing = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-    output.complain("zam-modem: the " + std::string(wasDial ? "dial" : "hang-up") +
-                    " command ended with status " + std::to_string(WEXITSTATUS(status)) + "\n");
-  else if (WIFSIGNALED(status) && !(wasDial && dialEnded))
-    output.complain("zam-modem: the " + std::string(wasDial ? "dial" : "hang-up") +
-                    " command ended by signal " + std::to_string(WTERMSIG(status)) + "\n");
+    output.complain("zam-modem: the " + which + " command ended with status " +
+                    std::to_string(WEXITSTATUS(status)) + "\n");
+  else if (WIFSIGNALED(status) && !endedByUs)
+    output.complain("zam-modem: the " + which + " command ended by signal " +
+                    std::to_string(WTERMSIG(status)) + "\n");
 }
 
 } // namespace modem

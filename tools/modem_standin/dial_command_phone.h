@@ -4,6 +4,9 @@
 #include "tools/modem_standin/phone.h"
 #include "tools/modem_standin/process_host.h"
 
+#include <map>
+#include <set>
+
 namespace modem {
 
 struct DialCommandPhone : Phone {
@@ -13,7 +16,10 @@ struct DialCommandPhone : Phone {
   std::string hangupCommand; // empty: none
   Dial call;                 // the hang-up command gets the same variables
   pid_t dialing = -1;        // the dial command while it runs
-  bool dialEnded = false;    // we ended it: its SIGTERM is no failure
+  // Every command still running, by what it is; those we ended by signal
+  // are no failure when they end by it.
+  std::map<pid_t, std::string> running;
+  std::set<pid_t> ended;
 
   DialCommandPhone(ProcessHost &h, Output o, std::string dial, std::string hangup)
       : host(h), output(std::move(o)), dialCommand(std::move(dial)),
