@@ -266,7 +266,7 @@ TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
   // John Doe second, so the bar has to move to him.
   install.writeFile("ZAM.DIR", directoryRecord("AL", "Alice Local", "555-0199") + "\r\n" +
                                    directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n");
-  writeConfig(install, modemConfig());
+  writeConfig(install, loggingModemConfig());
   startModem();
   struct Case {
     const char *link;

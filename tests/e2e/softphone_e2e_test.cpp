@@ -11,14 +11,6 @@ namespace {
 // John Doe's 1-212-555-0147 after the long-distance rule and access code.
 const std::string DIALLED = "95550147";
 
-config::ConfigRecord modemConfig() {
-  auto r = quietConfig();
-  r.comPort = 1;
-  r.accessCode = "9,";
-  r.longDistanceCode = "1-212-";
-  return r;
-}
-
 struct SoftphoneE2E : ::testing::Test {
   DialerInstall install;
   std::unique_ptr<BaresipPeer> callee;
