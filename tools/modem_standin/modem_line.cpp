@@ -40,6 +40,20 @@ std::string lineSettings(const ModemLine &line) {
   return text;
 }
 
+void watchOpeners(ModemLine &line) {
+  // Watched after our own open, so only the dialer's are counted.
+  line.openWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (line.openWatch >= 0 &&
+      ::inotify_add_watch(line.openWatch, line.slavePath.c_str(), IN_OPEN | IN_CLOSE) >= 0)
+    return;
+  // Without it only ATH and ATZ hang up; the rest works as before.
+  std::fprintf(stderr, "zam-modem: cannot watch %s (%s): a port closed mid-call is not a hang-up\n",
+               line.slavePath.c_str(), std::strerror(errno));
+  if (line.openWatch >= 0)
+    ::close(line.openWatch);
+  line.openWatch = -1;
+}
+
 } // namespace
 
 bool openLine(ModemLine &line) {
@@ -59,10 +73,7 @@ bool openLine(ModemLine &line) {
     ::cfmakeraw(&t);
     ::tcsetattr(line.slave, TCSANOW, &t);
   }
-  // Watched after our own open, so only the dialer's are counted.
-  line.openWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (line.openWatch < 0 || ::inotify_add_watch(line.openWatch, name, IN_OPEN | IN_CLOSE) < 0)
-    return false;
+  watchOpeners(line);
   return true;
 }
 
