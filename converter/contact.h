@@ -10,6 +10,10 @@ struct Phone {
   std::string number;
   // "mobile", "work", "home", "fax", another label, or empty.
   std::string kind;
+  // The record's remark exactly, from a card we wrote (one TEL per record);
+  // never merged with another number then.
+  std::string remark;
+  bool remarkGiven = false;
 };
 
 struct Contact {

@@ -174,7 +174,7 @@ struct CsvState {
           if (!number.empty()) {
             if (!col.group.empty())
               groupPhones.emplace_back(c.phones.size(), col.group);
-            c.phones.push_back(Phone{number, col.kind});
+            c.phones.push_back(Phone{number, col.kind, {}, false});
           }
           rest = sep == std::string_view::npos ? std::string_view()
                                                 : rest.substr(sep + GOOGLE_NUMBER_SEPARATOR.size());

@@ -58,12 +58,26 @@ char capitalOf(char c) {
   }
 }
 
-// The first character of each word, as capitals.
+std::size_t utf8Length(unsigned char lead) {
+  if (lead >= 0xF0)
+    return 4;
+  if (lead >= 0xE0)
+    return 3;
+  if (lead >= 0xC0)
+    return 2;
+  return 1;
+}
+
+// The first character of each word, as capitals; a word that begins with a
+// character CP437 lacks (a CJK name, an emoji) gives none rather than "?".
 void addInitials(std::string &initials, std::string_view utf8) {
-  for (const std::string &word : wordsOf(toCp437(utf8).text)) {
+  for (const std::string &word : wordsOf(utf8)) {
     if (initials.size() >= INITIALS_WIDTH)
       return;
-    initials += capitalOf(word.front());
+    Cp437Text first = toCp437(std::string_view(word).substr(0, utf8Length(word.front())));
+    if (first.lossy || first.text.empty() || first.text.front() == '?')
+      continue;
+    initials += capitalOf(first.text.front());
   }
 }
 
@@ -138,16 +152,57 @@ std::string initialsOf(const Contact &c) {
   } else {
     addInitials(initials, c.formatted);
   }
+  if (initials.empty())
+    addInitials(initials, c.organisation);
   return initials;
 }
 
+std::string withoutTrunkPrefix(std::string number) {
+  // "+49 (0)171 ...", "0049(0)89-...": the 0 is dialled only at home.
+  std::size_t at = number.starts_with('+') ? 1 : number.starts_with("00") ? 2 : 0;
+  if (at == 0)
+    return number;
+  std::size_t digits = 0;
+  while (at + digits < number.size() && digits <= 3 && number[at + digits] >= '0' &&
+         number[at + digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 3)
+    return number;
+  std::size_t mark = at + digits;
+  bool separated = mark < number.size() && (number[mark] == '-' || number[mark] == '.');
+  if (separated)
+    ++mark;
+  if (number.compare(mark, 3, "(0)") != 0)
+    return number;
+  std::size_t after = mark + 3;
+  // One separator each side of it stays one.
+  if (separated && after < number.size() && (number[after] == '-' || number[after] == '.'))
+    ++after;
+  return number.substr(0, mark) + number.substr(after);
+}
+
 std::string fitNumber(std::string_view number) {
-  std::string fitted = toCp437(withoutBlanks(number)).text;
+  std::string fitted = toCp437(withoutTrunkPrefix(withoutBlanks(number))).text;
   if (fitted.size() > NUMBER_WIDTH)
     std::erase_if(fitted, [](char c) { return c == '.' || c == '/' || c == '(' || c == ')'; });
   if (fitted.size() > NUMBER_WIDTH)
+    std::erase(fitted, '-');
+  if (fitted.size() > NUMBER_WIDTH)
     return {};
   return fitted;
+}
+
+std::string dialCharacters(std::string_view number) {
+  std::string plain = withoutTrunkPrefix(withoutBlanks(number));
+  std::string dialled;
+  for (char c : plain) {
+    bool digit = c >= '0' && c <= '9';
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (digit || letter || c == '+' || c == '*' || c == '#' || c == ',' || c == '!' || c == '@' ||
+        c == ';')
+      dialled += console::upperCase(c);
+  }
+  return dialled;
 }
 
 RecordFields recordFields(std::string_view record) {
@@ -190,13 +245,18 @@ BuiltRecords buildRecords(const Contact &contact) {
   if (baseRemark.empty())
     baseRemark = firstLine(contact.note);
 
+  // "(0176) 123/45678" and "0176 12345678" are one number.
   std::vector<std::string> seen;
   std::vector<const Phone *> phones;
   for (const Phone &phone : contact.phones) {
-    std::string plain = withoutBlanks(phone.number);
-    if (plain.empty() || std::find(seen.begin(), seen.end(), plain) != seen.end())
+    std::string dialled = dialCharacters(phone.number);
+    if (withoutBlanks(phone.number).empty())
       continue;
-    seen.push_back(plain);
+    if (!phone.remarkGiven) {
+      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
+        continue;
+      seen.push_back(dialled);
+    }
     phones.push_back(&phone);
   }
   if (phones.empty()) {
@@ -224,8 +284,9 @@ BuiltRecords buildRecords(const Contact &contact) {
       fields.initials = console::trimRight(fields.initials.substr(0, INITIALS_WIDTH));
       cuts.push_back("initials cut to " + std::to_string(INITIALS_WIDTH) + " characters");
     }
-    std::string remarkUtf8 =
-        phones.size() > 1 && !phone->kind.empty() ? phone->kind : baseRemark;
+    std::string remarkUtf8 = phone->remarkGiven                          ? phone->remark
+                             : phones.size() > 1 && !phone->kind.empty() ? phone->kind
+                                                                         : baseRemark;
     Cp437Text remark = toCp437(remarkUtf8);
     // A remark reaching the number would join it: zamn dials what follows
     // the last blank.

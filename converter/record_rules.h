@@ -18,16 +18,24 @@ struct BuiltRecords {
 
 BuiltRecords buildRecords(const Contact &contact);
 
-// The number as it must stand in columns 61-74: no blanks ever; dots,
-// slashes and parentheses dropped too when it is still too long; empty when
-// even that does not fit (the record is then left out).
+// The number as it must stand in columns 61-74: no blanks ever, no "(0)"
+// trunk prefix after a country code; dots, slashes and parentheses dropped
+// too when it is still too long, then hyphens; empty when even that does not
+// fit (the record is then left out).
 std::string fitNumber(std::string_view number);
+
+// What the modem dials of a number (digits, letters in capitals, + * # and
+// the dial modifiers), the punctuation and "(0)" trunk prefix left out: two
+// numbers are the same when these are.
+std::string dialCharacters(std::string_view number);
 
 // "Family, Given" from the structured name, else the formatted name, else
 // the organisation (UTF-8).
 std::string directoryName(const Contact &c);
 
-// Capitals of the given and family names' words, at most 6 (UTF-8 in, CP437 out).
+// Capitals of the given and family names' words, at most 6 (UTF-8 in, CP437
+// out); only words that begin with a character CP437 has count, and when none
+// does, the organisation's words do; else blank.
 std::string initialsOf(const Contact &c);
 
 // The fields of a record, trailing blanks removed (CP437): what the export

@@ -229,7 +229,7 @@ void takeTelephone(VcardReader &r, const Property &p) {
   }
   if (!p.group.empty())
     r.phoneGroups.emplace_back(r.card.phones.size(), p.group);
-  r.card.phones.push_back(Phone{value, kindOfTypes(p)});
+  r.card.phones.push_back(Phone{value, kindOfTypes(p), {}, false});
 }
 
 void takeProperty(VcardReader &r, const Property &p) {

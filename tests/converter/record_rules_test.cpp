@@ -17,16 +17,66 @@ TEST(RecordRules, NumbersLoseBlanksAlwaysAndPunctuationOnlyWhenTooLong) {
       {"555 0100", "5550100"},
       {"+48 22 555 01 02", "+48225550102"},
       {"+1 (408) 555-0123", "+1408555-0123"}, // 15 without blanks: parentheses go
-      {"(0)12 345-67-89", "(0)12345-67-89"},  // 14: kept as it is
+      {"(0)12 345-67-89", "(0)12345-67-89"},  // 14: kept as it is (no country code)
       {"030/123.456.78", "030/123.456.78"},
       {"030/123.456.7890", "0301234567890"},    // 16 without blanks: dots and slash go
-      {"0049 30/123.456.789", ""},                // still 15 without them
-      {"+48-600-111-222", ""},                    // dashes stay: does not fit
+      {"0049 30/123.456.789", ""},                // still 15 without them, no hyphens
+      {"+48-600-111-222", "+48600111222"},        // 15: hyphens go last
+      {"+49-171-6666666", "+491716666666"},
+      {"+49 30 1234567-89", "+4930123456789"},
+      {"+49 (0)89 123456-78", "+4989123456-78"},  // trunk prefix out, then it fits
+      {"+49 (0)171 5555555", "+491715555555"},
+      {"+44 (0) 20 7946 0018", "+442079460018"},
+      {"0049 (0)30 123", "004930123"},
+      {"+49-(0)-30-123", "+49-30-123"},
+      {"+1-555-555-5555", "+15555555555"},        // the RFC examples
+      {"+49-30-1234-5678-90", ""},                // 16 digits: left out
       {"\t555\xC2\xA0" "0100 ", "5550100"},       // tab and no-break space
       {"12345678901234", "12345678901234"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(converter::fitNumber(c.in), c.out) << c.in;
+}
+
+TEST(RecordRules, NumbersAreTheSameWhenTheirDialCharactersAre) {
+  struct Case {
+    const char *a;
+    const char *b;
+    bool same;
+  } cases[] = {
+      {"(0176) 123/45678", "0176 12345678", true},
+      {"+49 (0)171 5555555", "+491715555555", true},
+      {"1-800-my-apple", "1800MYAPPLE", true},
+      {"555-0100", "555.0100", true},
+      {"555 0100", "555 0101", false},
+      {"*31#555", "31555", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(converter::dialCharacters(c.a) == converter::dialCharacters(c.b), c.same)
+        << c.a << " / " << c.b;
+}
+
+TEST(RecordRules, InitialsUseOnlyCharactersCp437HasElseTheOrganisationElseNone) {
+  struct Case {
+    const char *given;
+    const char *family;
+    const char *formatted;
+    const char *organisation;
+    const char *initials;
+  } cases[] = {
+      {"", "", "Mama \xF0\x9F\x98\x80", "", "M"},             // an emoji after the name
+      {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE7\x8E\x8B", "", "Acme Trading", "AT"}, // CJK
+      {"", "", "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "", ""},
+      {"\xC3\x89lodie", "\xE7\x8E\x8B", "", "Acme", "\x90"}, // É, then nothing for the CJK
+  };
+  for (const Case &c : cases) {
+    Contact contact;
+    contact.given = c.given;
+    contact.family = c.family;
+    contact.formatted = c.formatted;
+    contact.organisation = c.organisation;
+    EXPECT_EQ(converter::initialsOf(contact), c.initials) << c.given << c.formatted;
+  }
 }
 
 TEST(RecordRules, TheNameIsFamilyCommaGivenElseFormattedElseOrganisation) {
@@ -71,14 +121,15 @@ TEST(RecordRules, OneRecordPerNumberTheRemarkSayingWhichOrTheOrganisationForOne)
   c.family = "Kowalska";
   c.given = "Anna";
   c.organisation = "Biuro";
-  c.phones = {{"601 234 567", "mobile"}, {"22 555 01 02", "work"}, {"601234567", "home"}};
+  c.phones = {{"601 234 567", "mobile", {}, false}, {"22 555 01 02", "work", {}, false},
+              {"(601) 234-567", "home", {}, false}};
   auto built = converter::buildRecords(c);
   ASSERT_EQ(built.records.size(), 2u); // the same number twice is one record
   EXPECT_EQ(converter::recordFields(built.records[0]).remark, "mobile");
   EXPECT_EQ(converter::recordFields(built.records[1]).remark, "work");
   EXPECT_TRUE(built.reports.empty());
 
-  c.phones = {{"601 234 567", "mobile"}};
+  c.phones = {{"601 234 567", "mobile", {}, false}};
   built = converter::buildRecords(c);
   ASSERT_EQ(built.records.size(), 1u);
   EXPECT_EQ(built.records[0],
@@ -96,7 +147,7 @@ TEST(RecordRules, CutsAndLeftOutNumbersAreReportedOneLineEach) {
   c.family = "Wolfeschlegelsteinhausenberger";
   c.given = "Hubert";
   c.organisation = "A remark that is far too long for its column";
-  c.phones = {{"+49 30 123456789", ""}, {"+49-30-123-456-789", ""}};
+  c.phones = {{"+49 30 123456789", "", {}, false}, {"+49-30-123-456-7890", "", {}, false}};
   auto built = converter::buildRecords(c);
   ASSERT_EQ(built.records.size(), 1u);
   const std::string &r = built.records[0];
@@ -110,7 +161,7 @@ TEST(RecordRules, CutsAndLeftOutNumbersAreReportedOneLineEach) {
   EXPECT_EQ(r.substr(33, 26), "A remark that is far too l");
   EXPECT_EQ(built.reports[0], "\"Wolfeschlegelsteinhausenberger, Hubert\" (+49 30 123456789): "
                               "name cut to 27 characters; remark cut to 26 characters");
-  EXPECT_EQ(built.reports[1], "\"Wolfeschlegelsteinhausenberger, Hubert\" (+49-30-123-456-789): "
+  EXPECT_EQ(built.reports[1], "\"Wolfeschlegelsteinhausenberger, Hubert\" (+49-30-123-456-7890): "
                               "the number is longer than 14 characters: left out");
 }
 

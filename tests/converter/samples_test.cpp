@@ -23,15 +23,27 @@ const std::vector<Sample> SAMPLES = {
       "JA    Appleseed, John            work                       1-800-MY-APPLE",
       "JM    Müller, Jürgen                                            0301234567"},
      {}},
-    {"android.vcf", 1,
+    {"android.vcf", 0,
      {"FG    Gérard, François           Line one                     +33123456789",
+      "ZW    Wójcik, Zofia              mobile                       +48600111222",
       "ZW    Wójcik, Zofia              home                            221112233"},
-     {"\"Wójcik, Zofia\" (+48-600-111-222): the number is longer than 14 characters: left out"}},
+     {}},
     {"v4.vcf", 1,
-     {"CD    Díaz, Carla                mobile                     +34-600-123456",
+     {"AR    Acme Reception             Acme S.L.                    +34915550001",
+      "CD    Díaz, Carla                mobile                     +34-600-123456",
       "CD    Díaz, Carla                work                         +34915550000"},
-     {"\"Díaz, Carla\": extension 12 of +34915550000 left off",
-      "\"Acme Reception\" (+34-91-555-0001): the number is longer than 14 characters: left out"}},
+     {"\"Díaz, Carla\": extension 12 of +34915550000 left off"}},
+    {"hyphens.vcf", 1,
+     {"JB    Becker, Jonas              work                       +4930123456789",
+      "JB    Becker, Jonas              home                       +4989123456-78",
+      "JB    Becker, Jonas              mobile                      +491715555555",
+      "FD    Dawson, Frank              work                         +19196769515",
+      "FD    Dawson, Frank              fax                          +19196769564",
+      "JD    Doe, J.                    home                         +15555555555",
+      "JD    Doe, J.                    work                        +491716666666"},
+     {"\"Doe, J.\": extension 5555 of +1-555-555-5555 left off",
+      "\"Becker, Jonas\" (+49-30-1234-5678-901): the number is longer than 14 characters: left "
+      "out"}},
     {"google.csv", 0,
      {"AK    Kowalska, Anna             mobile                       +48601234567",
       "AK    Kowalska, Anna             work                         +48225550102",
@@ -163,10 +175,9 @@ TEST(ConvertSamples, StandardInputAndOutputStandForFilesWithTheFormatNamed) {
 
 TEST(ConvertSamples, MessagesGoToStandardErrorNamedByTheProgram) {
   test_support::TempDir dir;
-  auto run = runProgram(dir, "'" + fixturePath("android.vcf") + "' PHONE.DIR");
+  auto run = runProgram(dir, "'" + fixturePath("v4.vcf") + "' PHONE.DIR");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "zam-convert: \"Wójcik, Zofia\" (+48-600-111-222): the number is longer "
-                        "than 14 characters: left out\n");
+  EXPECT_EQ(run.errors, "zam-convert: \"Díaz, Carla\": extension 12 of +34915550000 left off\n");
 }
 
 } // namespace
