@@ -1,6 +1,7 @@
 #include "converter/csv_reader.h"
 
 #include "console/text.h"
+#include "converter/problem_tally.h"
 #include "converter/text_encoding.h"
 
 #include <csv.h>
@@ -20,53 +21,146 @@ struct Column {
   std::string group; // "phone 1" for Google's "Phone 1 - Type" / "Phone 1 - Value"
 };
 
-// The header names of the exporters, in lower case.
+struct Named {
+  std::string_view name; // in lower case (A-Z only: accents as exported)
+  Role role;
+  std::string_view kind; // of a Number column: the remark it gives
+};
+
+// The header names of the exporters. A language is one more block of lines.
+constexpr Named NAMED[] = {
+    // Our own columns.
+    {"initials", Role::Initials, ""},
+    {"name", Role::Name, ""},
+    {"remark", Role::Remark, ""},
+    {"number", Role::Number, ""},
+    // English: Google, Outlook, Thunderbird.
+    {"given name", Role::Given, ""},
+    {"first name", Role::Given, ""},
+    {"family name", Role::Family, ""},
+    {"last name", Role::Family, ""},
+    {"display name", Role::Formatted, ""},
+    {"full name", Role::Formatted, ""},
+    {"organization 1 - name", Role::Organisation, ""},
+    {"organization name", Role::Organisation, ""},
+    {"organization", Role::Organisation, ""},
+    {"organisation", Role::Organisation, ""},
+    {"company", Role::Organisation, ""},
+    {"organization 1 - title", Role::Title, ""},
+    {"organization title", Role::Title, ""},
+    {"job title", Role::Title, ""},
+    {"notes", Role::Note, ""},
+    {"note", Role::Note, ""},
+    {"business phone", Role::Number, "work"},
+    {"business phone 2", Role::Number, "work"},
+    {"company main phone", Role::Number, "work"},
+    {"work phone", Role::Number, "work"},
+    {"home phone", Role::Number, "home"},
+    {"home phone 2", Role::Number, "home"},
+    {"mobile phone", Role::Number, "mobile"},
+    {"mobile number", Role::Number, "mobile"},
+    {"business fax", Role::Number, "fax"},
+    {"home fax", Role::Number, "fax"},
+    {"other fax", Role::Number, "fax"},
+    {"fax number", Role::Number, "fax"},
+    {"pager", Role::Number, "pager"},
+    {"pager number", Role::Number, "pager"},
+    {"car phone", Role::Number, "car"},
+    {"primary phone", Role::Number, ""},
+    {"other phone", Role::Number, "other"},
+    {"assistant's phone", Role::Number, "assistant"},
+    {"callback", Role::Number, "callback"},
+    {"isdn", Role::Number, "ISDN"},
+    {"radio phone", Role::Number, "radio"},
+    {"telex", Role::Number, "telex"},
+    {"tty/tdd phone", Role::Number, "TTY/TDD"},
+    // German: Outlook, Thunderbird.
+    {"initialen", Role::Initials, ""},
+    {"vorname", Role::Given, ""},
+    {"nachname", Role::Family, ""},
+    {"anzeigename", Role::Formatted, ""},
+    {"firma", Role::Organisation, ""},
+    {"position", Role::Title, ""},
+    {"arbeitstitel", Role::Title, ""},
+    {"notizen", Role::Note, ""},
+    {"telefon gesch\u00e4ftlich", Role::Number, "work"},
+    {"telefon gesch\u00e4ftlich 2", Role::Number, "work"},
+    {"telefon firma", Role::Number, "work"},
+    {"tel. dienstlich", Role::Number, "work"},
+    {"telefon privat", Role::Number, "home"},
+    {"telefon privat 2", Role::Number, "home"},
+    {"tel. privat", Role::Number, "home"},
+    {"mobiltelefon", Role::Number, "mobile"},
+    {"mobil-tel.-nr.", Role::Number, "mobile"},
+    {"fax gesch\u00e4ftlich", Role::Number, "fax"},
+    {"fax privat", Role::Number, "fax"},
+    {"weiteres fax", Role::Number, "fax"},
+    {"fax-nummer", Role::Number, "fax"},
+    {"pager-nummer", Role::Number, "pager"},
+    {"autotelefon", Role::Number, "car"},
+    {"haupttelefon", Role::Number, ""},
+    {"weiteres telefon", Role::Number, "other"},
+    {"telefon assistent", Role::Number, "assistant"},
+    {"r\u00fcckmeldung", Role::Number, "callback"},
+    {"funktelefon", Role::Number, "radio"},
+    {"texttelefon", Role::Number, "TTY/TDD"},
+    // French: Outlook, Thunderbird.
+    {"initiales", Role::Initials, ""},
+    {"pr\u00e9nom", Role::Given, ""},
+    {"nom", Role::Family, ""},
+    {"nom de famille", Role::Family, ""},
+    {"nom \u00e0 afficher", Role::Formatted, ""},
+    {"soci\u00e9t\u00e9", Role::Organisation, ""},
+    {"titre", Role::Title, ""},
+    {"fonction", Role::Title, ""},
+    {"t\u00e9l\u00e9phone bureau", Role::Number, "work"},
+    {"t\u00e9l\u00e9phone bureau 2", Role::Number, "work"},
+    {"t\u00e9l\u00e9phone soci\u00e9t\u00e9", Role::Number, "work"},
+    {"t\u00e9l. professionnel", Role::Number, "work"},
+    {"t\u00e9l\u00e9phone domicile", Role::Number, "home"},
+    {"t\u00e9l\u00e9phone domicile 2", Role::Number, "home"},
+    {"t\u00e9l. personnel", Role::Number, "home"},
+    {"t\u00e9l\u00e9phone mobile", Role::Number, "mobile"},
+    {"t\u00e9l. mobile", Role::Number, "mobile"},
+    {"portable", Role::Number, "mobile"},
+    {"t\u00e9l\u00e9copie bureau", Role::Number, "fax"},
+    {"t\u00e9l\u00e9copie domicile", Role::Number, "fax"},
+    {"autre t\u00e9l\u00e9copie", Role::Number, "fax"},
+    {"fax", Role::Number, "fax"},
+    {"r\u00e9cepteur de radiomessagerie", Role::Number, "pager"},
+    {"t\u00e9l\u00e9phone voiture", Role::Number, "car"},
+    {"t\u00e9l\u00e9phone principal", Role::Number, ""},
+    {"autre t\u00e9l\u00e9phone", Role::Number, "other"},
+    // Spanish: Outlook, Thunderbird.
+    {"iniciales", Role::Initials, ""},
+    {"nombre", Role::Given, ""},
+    {"apellidos", Role::Family, ""},
+    {"nombre para mostrar", Role::Formatted, ""},
+    {"organizaci\u00f3n", Role::Organisation, ""},
+    {"compa\u00f1\u00eda", Role::Organisation, ""},
+    {"puesto", Role::Title, ""},
+    {"notas", Role::Note, ""},
+    {"tel\u00e9fono del trabajo", Role::Number, "work"},
+    {"tel\u00e9fono del trabajo 2", Role::Number, "work"},
+    {"tel\u00e9fono de la compa\u00f1\u00eda", Role::Number, "work"},
+    {"tel\u00e9fono particular", Role::Number, "home"},
+    {"tel\u00e9fono particular 2", Role::Number, "home"},
+    {"tel\u00e9fono m\u00f3vil", Role::Number, "mobile"},
+    {"n\u00famero de m\u00f3vil", Role::Number, "mobile"},
+    {"fax del trabajo", Role::Number, "fax"},
+    {"fax particular", Role::Number, "fax"},
+    {"otro fax", Role::Number, "fax"},
+    {"n\u00famero de fax", Role::Number, "fax"},
+    {"localizador", Role::Number, "pager"},
+    {"n\u00famero de buscapersonas", Role::Number, "pager"},
+    {"tel\u00e9fono del autom\u00f3vil", Role::Number, "car"},
+    {"tel\u00e9fono principal", Role::Number, ""},
+    {"otro tel\u00e9fono", Role::Number, "other"},
+};
+
+// The role of a header name, in any case.
 Column columnFor(std::string name) {
   name = console::lowerCase(console::trimBoth(name));
-  struct Named {
-    std::string_view name;
-    Role role;
-    std::string_view kind;
-  };
-  static constexpr Named NAMED[] = {
-      {"initials", Role::Initials, ""},
-      {"name", Role::Name, ""},
-      {"remark", Role::Remark, ""},
-      {"number", Role::Number, ""},
-      {"given name", Role::Given, ""},
-      {"first name", Role::Given, ""},
-      {"family name", Role::Family, ""},
-      {"last name", Role::Family, ""},
-      {"display name", Role::Formatted, ""},
-      {"full name", Role::Formatted, ""},
-      {"organization 1 - name", Role::Organisation, ""},
-      {"organization name", Role::Organisation, ""},
-      {"organization", Role::Organisation, ""},
-      {"organisation", Role::Organisation, ""},
-      {"company", Role::Organisation, ""},
-      {"organization 1 - title", Role::Title, ""},
-      {"organization title", Role::Title, ""},
-      {"job title", Role::Title, ""},
-      {"notes", Role::Note, ""},
-      {"note", Role::Note, ""},
-      {"business phone", Role::Number, "work"},
-      {"business phone 2", Role::Number, "work"},
-      {"company main phone", Role::Number, "work"},
-      {"work phone", Role::Number, "work"},
-      {"home phone", Role::Number, "home"},
-      {"home phone 2", Role::Number, "home"},
-      {"mobile phone", Role::Number, "mobile"},
-      {"mobile number", Role::Number, "mobile"},
-      {"business fax", Role::Number, "fax"},
-      {"home fax", Role::Number, "fax"},
-      {"other fax", Role::Number, "fax"},
-      {"fax number", Role::Number, "fax"},
-      {"pager", Role::Number, "pager"},
-      {"pager number", Role::Number, "pager"},
-      {"car phone", Role::Number, "car"},
-      {"primary phone", Role::Number, ""},
-      {"other phone", Role::Number, ""},
-  };
   for (const Named &n : NAMED)
     if (name == n.name)
       return Column{n.role, std::string(n.kind), {}};
@@ -110,6 +204,10 @@ struct CsvState {
   long rowNumber = 0;
   std::vector<Column> columns;
   bool headerRead = false;
+  // Our own four columns: an empty Initials cell is an empty column then,
+  // not one to derive.
+  bool ownLayout = false;
+  ProblemTally tally;
   std::vector<Contact> contacts;
   std::vector<std::string> reports;
   std::string error;
@@ -124,7 +222,10 @@ struct CsvState {
       std::string name = row[i];
       if (i == 0 && name.starts_with("\xEF\xBB\xBF"))
         name = name.substr(3);
+      // A German Outlook writes its header in Windows-1252 as well.
+      name = asUtf8(name).text;
       columns.push_back(columnFor(name));
+      ownLayout = ownLayout || columns.back().role == Role::Remark;
     }
     bool known = std::any_of(columns.begin(), columns.end(), [](const Column &c) {
       return c.role == Role::Number || c.role == Role::Name || c.role == Role::Given ||
@@ -152,7 +253,7 @@ struct CsvState {
       case Role::Ignored: break;
       case Role::Initials:
         c.initials = value;
-        c.initialsGiven = true;
+        c.initialsGiven = !value.empty() || ownLayout;
         break;
       case Role::Name:
       case Role::Formatted:
@@ -188,13 +289,9 @@ struct CsvState {
         if (typeGroup == group)
           c.phones[index].kind = kindOfType(type);
     if (guessed)
-      c.problems.push_back("line " + std::to_string(rowNumber) +
-                           " is not UTF-8: read as Windows-1252");
+      tallyProblem(tally, "not UTF-8, read as Windows-1252", rowNumber);
     if (row.size() > columns.size())
-      c.problems.push_back("line " + std::to_string(rowNumber) + " has " +
-                           std::to_string(row.size()) + " fields where the header names " +
-                           std::to_string(columns.size()) + ": the last " +
-                           std::to_string(row.size() - columns.size()) + " left out");
+      tallyProblem(tally, "more fields than the header names, the extra ones left out", rowNumber);
     contacts.push_back(std::move(c));
   }
 
@@ -278,6 +375,8 @@ CsvResult finishCsv(CsvReader &reader) {
   result.error = s.error;
   result.contacts = std::move(s.contacts);
   result.reports = std::move(s.reports);
+  for (std::string &line : tallyLines(s.tally))
+    result.reports.push_back(std::move(line));
   if (s.sawNul)
     result.reports.insert(result.reports.begin(), "NUL bytes in the input were left out");
   return result;

@@ -17,8 +17,7 @@ constexpr std::size_t MAX_STEM = 8;
 
 std::string sameKey(std::string_view record) {
   RecordFields f = recordFields(record);
-  std::erase(f.number, ' ');
-  return f.name + '\n' + f.number;
+  return f.name + '\n' + dialCharacters(f.number);
 }
 
 std::string describe(std::string_view record) {

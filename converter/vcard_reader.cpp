@@ -88,6 +88,37 @@ std::string decodeQuotedPrintable(std::string_view value) {
   return out;
 }
 
+// The label of an X-CUSTOM(...) type, decoded; false when it is not one.
+bool customLabelOf(std::string_view param, std::string &label) {
+  std::string trimmed = console::trimBoth(param);
+  std::string_view inner = trimmed;
+  if (!startsWithNoCase(inner, "X-CUSTOM(") || !inner.ends_with(')'))
+    return false;
+  inner = inner.substr(9, inner.size() - 10);
+  std::string charset;
+  bool quotedPrintable = false;
+  std::string text;
+  for (const std::string &part : splitOutsideQuotes(inner, ',')) {
+    std::string upper = console::upperCase(console::trimBoth(part));
+    if (upper.starts_with("CHARSET="))
+      charset = console::trimBoth(part).substr(8);
+    else if (upper == "ENCODING=QUOTED-PRINTABLE")
+      quotedPrintable = true;
+    else
+      text += (text.empty() ? "" : ",") + part;
+  }
+  if (quotedPrintable)
+    text = decodeQuotedPrintable(text);
+  std::string upperSet = console::upperCase(charset);
+  if (!charset.empty() && upperSet != "UTF-8" && upperSet != "UTF8") {
+    Decoded d = decodeCharset(text, charset);
+    if (d.ok)
+      text = d.text;
+  }
+  label = console::trimBoth(asUtf8(text).text);
+  return true;
+}
+
 struct Property {
   std::string group;
   std::string name; // in capitals
@@ -95,6 +126,8 @@ struct Property {
   std::string charset;
   bool quotedPrintable = false;
   bool uri = false;
+  // Samsung's own label: TEL;X-CUSTOM(CHARSET=UTF-8,ENCODING=QUOTED-PRINTABLE,=42=C3=BCro)
+  std::string customLabel;
   std::string value; // raw, after the colon
 };
 
@@ -130,6 +163,8 @@ bool parseProperty(std::string_view line, Property &p) {
   p.name = console::upperCase(name);
   for (std::size_t i = 1; i < head.size(); ++i) {
     std::string param = head[i];
+    if (customLabelOf(param, p.customLabel))
+      continue;
     std::size_t eq = param.find('=');
     std::string key = console::upperCase(console::trimBoth(param.substr(0, eq)));
     std::string val = eq == std::string::npos ? std::string() : unquote(param.substr(eq + 1));
@@ -229,7 +264,10 @@ void takeTelephone(VcardReader &r, const Property &p) {
   }
   if (!p.group.empty())
     r.phoneGroups.emplace_back(r.card.phones.size(), p.group);
-  r.card.phones.push_back(Phone{value, kindOfTypes(p), {}, false});
+  std::string kind = kindOfTypes(p);
+  if (!p.customLabel.empty())
+    kind = p.customLabel;
+  r.card.phones.push_back(Phone{value, kind, {}, false});
 }
 
 void takeProperty(VcardReader &r, const Property &p) {
@@ -332,6 +370,16 @@ void takePhysicalLine(VcardReader &r, std::string_view line) {
     r.logical.pop_back();
     appendKept(r, line);
     return;
+  }
+  // Two files joined without a line break between them: END:VCARDBEGIN:VCARD.
+  if (startsWithNoCase(line, "END:VCARD") && line.size() > 9) {
+    std::string_view rest = line.substr(9);
+    if (startsWithNoCase(console::trimBoth(rest), "BEGIN:VCARD")) {
+      std::string next(rest);
+      takePhysicalLine(r, "END:VCARD");
+      takePhysicalLine(r, next);
+      return;
+    }
   }
   processLogical(r);
   if (console::isBlank(line))

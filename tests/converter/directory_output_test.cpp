@@ -65,6 +65,15 @@ TEST(DirectoryOutput, MergeAddsWhatIsNewSortedWithWhatIsThere) {
                     record("BS", "Smith, Bob", "home", "+15550100"),
                     record("BS", "Smith, Bob", "home", "+15550101"),
                     record("ZZ", "Zeta", "kept", "555 0100")}));
+  // Again, the numbers written otherwise: the same dial characters, nothing new.
+  dir.writeFile("again.csv", "Name,Given Name,Family Name,Phone 1 - Value\r\n"
+                             "Anna Kowalska,Anna,Kowalska,+48 (601) 234-567\r\n"
+                             "Zeta,,,555-0100\r\n");
+  std::string merged = dir.readFile("PHONE.DIR");
+  auto punctuated = runConvert({"--merge", dir.file("again.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(joined(punctuated.messages),
+            dir.file("PHONE.DIR") + ": 2 records were there already and not added again\n");
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), merged);
   // Again: nothing new, the file as it was.
   std::string before = dir.readFile("PHONE.DIR");
   auto again = runConvert({"--merge", fixturePath("google.csv"), dir.file("PHONE.DIR")});

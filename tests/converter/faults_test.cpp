@@ -50,7 +50,7 @@ std::vector<Fault> faults() {
        "\"Müller, Jürgen\": N is not UTF-8: read as Windows-1252", 1},
       {"ragged CSV rows", "in.csv",
        "Name,Number,Notes\r\nShort,555 0106\r\nLong,555 0104,note,extra\r\n", 1,
-       "\"Long\": line 3 has 4 fields where the header names 3: the last 1 left out", 2},
+       "IN: line 3: more fields than the header names, the extra ones left out", 2},
       {"unknown header columns", "in.csv",
        "Shoe Size,Name,Favourite Colour,Number\r\n44,Tall Person,blue,555 0105\r\n", 0, "", 1},
       {"UTF-16", "in.vcf", std::string("\xFF\xFE" "B\0E\0G\0", 8), 2,

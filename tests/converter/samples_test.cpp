@@ -44,6 +44,49 @@ const std::vector<Sample> SAMPLES = {
      {"\"Doe, J.\": extension 5555 of +1-555-555-5555 left off",
       "\"Becker, Jonas\" (+49-30-1234-5678-901): the number is longer than 14 characters: left "
       "out"}},
+    {"outlook_full.csv", 0,
+     {"AB    Byron, Ada                 assistant                         5550101",
+      "AB    Byron, Ada                 callback                          5550102",
+      "AB    Byron, Ada                 ISDN                              5550103",
+      "AB    Byron, Ada                 radio                             5550104",
+      "AB    Byron, Ada                 TTY/TDD                           5550105",
+      "AB    Byron, Ada                 telex                             5550106",
+      "KL    Lee, Kim                                                     5550200"},
+     {}},
+    {"german_outlook.csv", 1,
+     {"JB    Böhm, Jörg                                                    040557",
+      "KK    Krüger, Käthe                                                 040558",
+      "BK    Köhler, Björn                                                 040555",
+      "UL    Lo, Uwe                                                       040556",
+      "JM    Müller, Jürgen             work                           0301234567",
+      "JM    Müller, Jürgen             mobile                        01712345678",
+      "GS    Straßer, Günther                                        017612345678"},
+     {"IN: 5 lines: not UTF-8, read as Windows-1252 (lines 2, 3, 4, ...)"}},
+    {"french_thunderbird.csv", 0,
+     {"AP    Poulain, Amélie            work                           0123456789",
+      "AP    Poulain, Amélie            mobile                         0612345678"},
+     {}},
+    {"spanish_outlook.csv", 0,
+     {"CGL   García López, Carmen       work                            915550102",
+      "CGL   García López, Carmen       mobile                          600123456"},
+     {}},
+    {"joined.vcf", 0,
+     {"FF    First File                                                   5550101",
+      "SF    Second File                                                  5550102"},
+     {}},
+    {"samsung.vcf", 1,
+     {"      ?                                                      +861012345678",
+      "AT    ?, ??                      Acme Trading               +8613800138000",
+      "M     Mama ?                     mobile                        01711111111",
+      "M     Mama ?                     Büro                           0302222222"},
+     {"\"Mama 😀\" (0171 1111111): characters CP437 lacks written as \"?\"",
+      "\"Mama 😀\" (030 2222222): characters CP437 lacks written as \"?\"",
+      "\"王, 小明\" (+86 138 0013 8000): characters CP437 lacks written as \"?\"",
+      "\"李\" (+86 10 1234 5678): characters CP437 lacks written as \"?\""}},
+    {"same_number.vcf", 0,
+     {"AS    Schulz, Anke               mobile                       017612345678",
+      "AS    Schulz, Anke               work                          +4930555-01"},
+     {}},
     {"google.csv", 0,
      {"AK    Kowalska, Anna             mobile                       +48601234567",
       "AK    Kowalska, Anna             work                         +48225550102",
@@ -66,7 +109,10 @@ TEST(ConvertSamples, EachExportersFileGivesItsRecordsSortedWithTheReportedLosses
     test_support::TempDir dir;
     auto result = runConvert({fixturePath(s.file), dir.file("PHONE.DIR")});
     EXPECT_EQ(result.status, s.status);
-    EXPECT_EQ(joined(result.messages), joined(s.messages));
+    std::vector<std::string> messages;
+    for (const std::string &m : s.messages)
+      messages.push_back(m.starts_with("IN: ") ? fixturePath(s.file) + m.substr(2) : m);
+    EXPECT_EQ(joined(result.messages), joined(messages));
     EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined(s.records));
   }
 }
