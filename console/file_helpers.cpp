@@ -90,6 +90,26 @@ std::vector<std::string> listFiles(const std::string &pattern) {
   return matching(pattern, LISTED_NAME_LENGTH);
 }
 
+std::vector<std::string> listFilesIn(const std::string &dir, const std::string &pattern) {
+  beginOperation();
+  return platform::listMatching(dir, pattern, std::numeric_limits<std::size_t>::max());
+}
+
+bool isDirectory(const std::string &path) {
+  beginOperation();
+  return platform::isDirectory(path);
+}
+
+bool makeDirectory(const std::string &path) {
+  beginOperation();
+  return platform::makeDirectory(path);
+}
+
+bool removeFile(const std::string &path) {
+  beginOperation();
+  return platform::removeFile(path);
+}
+
 std::int32_t countLines(const std::string &name, std::size_t bufferSize) {
   beginOperation();
   if (bufferSize < SMALLEST_LINE_BUFFER) {

@@ -21,6 +21,16 @@ int countFiles(const std::string &pattern);
 // The matching names (no path), in listing order.
 std::vector<std::string> listFiles(const std::string &pattern);
 
+// Regular files in `dir` whose names match `pattern` (any case, names of
+// any length), sorted by name; empty with lastError set when `dir` cannot be
+// listed.
+std::vector<std::string> listFilesIn(const std::string &dir, const std::string &pattern);
+// Folders: exactly the name given, no case lookup.
+bool isDirectory(const std::string &path);
+bool makeDirectory(const std::string &path);
+// Removes a regular file of exactly this name.
+bool removeFile(const std::string &path);
+
 // Lines of the file: a carriage return, a CR LF pair and a line feed alone
 // each end one, plus one for a last line without an ending; 0 for an empty
 // file; -1 when the file cannot be read or bufferSize < 256.

@@ -13,20 +13,27 @@ Format formatNamed(const std::string &word) {
     return Format::Csv;
   if (w == "dir")
     return Format::Directory;
+  if (w == "vdir")
+    return Format::Vdir;
   return Format::Unknown;
 }
 
 } // namespace
 
 const char *const USAGE =
-    "usage: zam-convert [--from FORMAT] [--to FORMAT] [--merge] [--split] INPUT OUTPUT\n"
-    "  contacts.vcf PHONE.DIR   vCard 2.1, 3.0 or 4.0 in\n"
-    "  export.csv PHONE.DIR     CSV in (Google, Outlook, Thunderbird, or Initials,Name,Remark,Number)\n"
-    "  PHONE.DIR phone.vcf      vCard 3.0 out\n"
-    "  PHONE.DIR phone.csv      CSV out: Initials,Name,Remark,Number\n"
-    "FORMAT is vcard, csv or dir; '-' is standard input or output.\n"
-    "--merge adds to the .DIR, leaving out records already there (same name and number).\n"
-    "--split writes PHONE.DIR, PHONE2.DIR, ... when there are more than 800 records.\n"
+    "usage: zam-convert [options] INPUT... OUTPUT\n"
+    "  contacts.vcf PHONE.DIR           vCard 2.1, 3.0 or 4.0 in\n"
+    "  export.csv PHONE.DIR             CSV in (Google, Outlook, Thunderbird, or Initials,Name,Remark,Number)\n"
+    "  ~/.contacts/office/ a.vcf PHONE.DIR   every .vcf of a folder (a vdir), and more files\n"
+    "  PHONE.DIR phone.vcf              vCard out: one card per person\n"
+    "  PHONE.DIR phone.csv              CSV out: Initials,Name,Remark,Number\n"
+    "  PHONE.DIR --to vdir ~/.contacts/office/   one UID.vcf per person\n"
+    "--from, --to FORMAT  vcard, csv, dir or vdir; '-' is standard input or output.\n"
+    "--merge              add to the .DIR, leaving out records already there (same name and number).\n"
+    "--split              write PHONE.DIR, PHONE2.DIR, ... when there are more than 800 records.\n"
+    "--prune              with --to vdir: remove the cards written before of persons now gone.\n"
+    "--vcard-version V    3.0 (the default) or 4.0.\n"
+    "--csv-layout L       zam (the default: Initials,Name,Remark,Number) or google.\n"
     "Exit status: 0 all went in whole, 1 something was cut or left out, 2 nothing written.\n";
 
 Format formatOfName(const std::string &name) {
@@ -63,20 +70,37 @@ Arguments parseArguments(const std::vector<std::string> &args) {
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    if (option == "--from" || option == "--to") {
-      if (!hasValue) {
-        if (i + 1 == args.size()) {
-          a.error = option + " needs a format: vcard, csv or dir";
-          return a;
-        }
-        value = args[++i];
+    bool takesValue = option == "--from" || option == "--to" || option == "--vcard-version" ||
+                      option == "--csv-layout";
+    if (takesValue && !hasValue) {
+      if (i + 1 == args.size()) {
+        a.error = option + " needs a value";
+        return a;
       }
+      value = args[++i];
+    }
+    if (option == "--from" || option == "--to") {
       Format f = formatNamed(value);
       if (f == Format::Unknown) {
-        a.error = "unknown format \"" + value + "\" (vcard, csv or dir)";
+        a.error = "unknown format \"" + value + "\" (vcard, csv, dir or vdir)";
         return a;
       }
       (option == "--from" ? a.from : a.to) = f;
+    } else if (option == "--vcard-version") {
+      if (value != "3.0" && value != "4.0") {
+        a.error = "unknown vCard version \"" + value + "\" (3.0 or 4.0)";
+        return a;
+      }
+      a.vcardVersion = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
+    } else if (option == "--csv-layout") {
+      std::string layout = console::lowerCase(value);
+      if (layout != "zam" && layout != "google") {
+        a.error = "unknown CSV layout \"" + value + "\" (zam or google)";
+        return a;
+      }
+      a.csvLayout = layout == "google" ? CsvLayout::Google : CsvLayout::Zam;
+    } else if (option == "--prune" && !hasValue) {
+      a.prune = true;
     } else if (option == "--merge" && !hasValue) {
       a.merge = true;
     } else if (option == "--split" && !hasValue) {
@@ -89,12 +113,13 @@ Arguments parseArguments(const std::vector<std::string> &args) {
       return a;
     }
   }
-  if (names.size() != 2) {
-    a.error = names.size() < 2 ? "name an input and an output" : "too many names";
+  if (names.size() < 2) {
+    a.error = "name an input and an output";
     return a;
   }
-  a.input = names[0];
-  a.output = names[1];
+  a.output = names.back();
+  names.pop_back();
+  a.inputs = std::move(names);
   return a;
 }
 

@@ -1,19 +1,27 @@
 #pragma once
+#include "converter/csv_writer.h"
+#include "converter/vcard_writer.h"
+
 #include <string>
 #include <vector>
 
-// zam-convert's arguments: INPUT OUTPUT with --from, --to, --merge, --split.
+// zam-convert's arguments: INPUT... OUTPUT with --from, --to, --merge,
+// --split, --prune, --vcard-version, --csv-layout.
 namespace converter {
 
-enum class Format { Unknown, Vcard, Csv, Directory };
+enum class Format { Unknown, Vcard, Csv, Directory, Vdir };
 
 struct Arguments {
-  std::string input;
+  // One or more; a folder stands for every .vcf in it.
+  std::vector<std::string> inputs;
   std::string output;
   Format from = Format::Unknown;
   Format to = Format::Unknown;
   bool merge = false;
   bool split = false;
+  bool prune = false;
+  VcardVersion vcardVersion = VcardVersion::V3;
+  CsvLayout csvLayout = CsvLayout::Zam;
   bool help = false;
   // Set when the arguments cannot be used; what is wrong.
   std::string error;

@@ -28,6 +28,9 @@ struct Contact {
   bool initialsGiven = false; // even when empty
   std::string remark;
   std::vector<Phone> phones;
+  // A card's UID and PRODID, which tell a card this program wrote.
+  std::string uid;
+  std::string prodid;
   // Something the reader could not read whole (one line each), reported with
   // the contact's name.
   std::vector<std::string> problems;

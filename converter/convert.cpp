@@ -2,20 +2,18 @@
 
 #include "console/file_helpers.h"
 #include "console/text.h"
-#include "converter/csv_reader.h"
+#include "converter/address_book_input.h"
 #include "converter/csv_writer.h"
 #include "converter/directory_output.h"
 #include "converter/record_rules.h"
-#include "converter/vcard_reader.h"
 #include "converter/vcard_writer.h"
+#include "converter/vdir_output.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 
 namespace converter {
 namespace {
-
-constexpr std::size_t CHUNK = 64 * 1024;
 
 std::string displayName(const std::string &name) {
   return name == "-" ? "standard input" : name;
@@ -27,101 +25,6 @@ std::string errorText() {
 
 ConvertResult failure(const std::string &name, const std::string &why) {
   return ConvertResult{EXIT_NOTHING_WRITTEN, {name + ": " + why}};
-}
-
-// The first bytes decide for a name that does not: a vCard begins so.
-Format sniff(std::string_view start) {
-  if (start.starts_with("\xEF\xBB\xBF"))
-    start.remove_prefix(3);
-  while (!start.empty() && (start.front() == ' ' || start.front() == '\r' || start.front() == '\n' ||
-                            start.front() == '\t'))
-    start.remove_prefix(1);
-  return console::upperCase(start.substr(0, 11)) == "BEGIN:VCARD" ? Format::Vcard : Format::Csv;
-}
-
-struct Contacts {
-  std::vector<Contact> contacts;
-  std::vector<std::string> reports;
-  std::string error;
-};
-
-Contacts readAddressBook(const Arguments &args, Format from) {
-  Contacts out;
-  console::InputFile file = args.input == "-" ? console::standardInput()
-                                              : console::InputFile(args.input);
-  if (!file.isOpen()) {
-    out.error = "cannot be read: " + errorText();
-    return out;
-  }
-  VcardReader vcard;
-  CsvReader csv;
-  std::array<std::uint8_t, CHUNK> chunk{};
-  std::size_t total = 0;
-  // A pipe may hand over the first bytes in pieces: the mark and the format
-  // are judged on enough of them, which then go to the reader chosen.
-  constexpr std::size_t JUDGED_BYTES = 16;
-  std::string head;
-  bool judged = false;
-  auto feed = [&](std::string_view bytes) {
-    if (from == Format::Vcard)
-      feedVcard(vcard, bytes);
-    else
-      feedCsv(csv, bytes);
-  };
-  auto judge = [&]() {
-    judged = true;
-    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
-      out.error = "is UTF-16 text: save it as UTF-8";
-      return false;
-    }
-    if (from == Format::Unknown)
-      from = sniff(head);
-    feed(head);
-    head.clear();
-    return true;
-  };
-  for (;;) {
-    long n = file.read(chunk);
-    if (n < 0) {
-      out.error = "cannot be read: " + errorText();
-      return out;
-    }
-    if (n == 0)
-      break;
-    std::string_view bytes(reinterpret_cast<const char *>(chunk.data()), static_cast<std::size_t>(n));
-    total += bytes.size();
-    if (judged) {
-      feed(bytes);
-      continue;
-    }
-    head += bytes;
-    if (head.size() >= JUDGED_BYTES && !judge())
-      return out;
-  }
-  if (!judged && !head.empty() && !judge())
-    return out;
-  if (total == 0) {
-    out.error = "is empty";
-    return out;
-  }
-  if (from == Format::Vcard) {
-    VcardResult r = finishVcard(vcard);
-    if (r.notVcard) {
-      out.error = "holds no BEGIN:VCARD: not a vCard file";
-      return out;
-    }
-    out.contacts = std::move(r.contacts);
-    out.reports = std::move(r.reports);
-  } else {
-    CsvResult r = finishCsv(csv);
-    if (!r.error.empty()) {
-      out.error = r.error;
-      return out;
-    }
-    out.contacts = std::move(r.contacts);
-    out.reports = std::move(r.reports);
-  }
-  return out;
 }
 
 // zamn opens a directory by an 8.3 name only.
@@ -137,20 +40,43 @@ bool writeOutput(const std::string &name, const std::string &bytes) {
   return name == "-" ? console::writeStandardOutput(data) : console::writeFileAtomic(name, data);
 }
 
-ConvertResult importContacts(const Arguments &args, Format from) {
-  Contacts read = readAddressBook(args, from);
-  if (!read.error.empty())
-    return failure(displayName(args.input), read.error);
+// A folder given as an input: its .vcf files, in name order.
+struct Input {
+  std::string name;
+  Format format;
+};
+
+ConvertResult importContacts(const Arguments &args) {
+  std::vector<Input> inputs;
   ConvertResult result;
-  for (const std::string &r : read.reports)
-    result.messages.push_back(displayName(args.input) + ": " + r);
+  for (const std::string &name : args.inputs) {
+    if (name != "-" && console::isDirectory(name)) {
+      std::vector<std::string> files = console::listFilesIn(name, "*.vcf");
+      if (files.empty() && console::lastError() != 0)
+        return failure(name, "cannot be read: " + errorText());
+      if (files.empty())
+        result.messages.push_back(name + ": holds no .vcf file");
+      std::string folder = name.ends_with('/') ? name : name + "/";
+      for (const std::string &file : files)
+        inputs.push_back(Input{folder + file, Format::Vcard});
+      continue;
+    }
+    inputs.push_back(Input{name, args.from != Format::Unknown ? args.from : formatOfName(name)});
+  }
   std::vector<std::string> records;
-  for (const Contact &c : read.contacts) {
-    BuiltRecords built = buildRecords(c);
-    for (std::string &r : built.records)
-      records.push_back(std::move(r));
-    for (std::string &r : built.reports)
-      result.messages.push_back(std::move(r));
+  for (const Input &input : inputs) {
+    AddressBook read = readAddressBook(input.name, input.format);
+    if (!read.error.empty())
+      return failure(displayName(input.name), read.error);
+    for (const std::string &r : read.reports)
+      result.messages.push_back(displayName(input.name) + ": " + r);
+    for (const Contact &c : read.contacts) {
+      BuiltRecords built = buildRecords(c);
+      for (std::string &r : built.records)
+        records.push_back(std::move(r));
+      for (std::string &r : built.reports)
+        result.messages.push_back(std::move(r));
+    }
   }
   bool lost = !result.messages.empty();
   DirectoryPlan plan = planDirectory(std::move(records), args.output,
@@ -187,44 +113,80 @@ ConvertResult importContacts(const Arguments &args, Format from) {
 }
 
 ConvertResult exportDirectory(const Arguments &args, Format to) {
-  if (args.input == "-")
+  const std::string &input = args.inputs.front();
+  if (input == "-")
     return failure("standard input",
                    "a directory is read from its file: name it instead of '-'");
-  DirectoryRead read = readDirectory(args.input);
+  DirectoryRead read = readDirectory(input);
   if (!read.error.empty())
-    return failure(args.input, read.error);
+    return failure(input, read.error);
   if (read.records.empty())
-    return failure(args.input, "holds no records");
+    return failure(input, "holds no records");
   ConvertResult result;
   for (const std::string &loss : read.losses)
-    result.messages.push_back(args.input + ": " + loss);
-  std::string text = to == Format::Vcard ? vcardText(read.records) : csvText(read.records);
+    result.messages.push_back(input + ": " + loss);
+  bool lost = !read.losses.empty();
+  if (to == Format::Vdir) {
+    VdirResult vdir = writeVdir(read.records, args.output, VdirOptions{args.vcardVersion, args.prune});
+    for (const std::string &loss : vdir.losses)
+      result.messages.push_back(loss);
+    for (const std::string &note : vdir.notes)
+      result.messages.push_back(args.output + ": " + note);
+    if (!vdir.error.empty()) {
+      result.messages.push_back(vdir.error.starts_with(args.output) ? vdir.error
+                                                                     : args.output + ": " + vdir.error);
+      result.status = EXIT_NOTHING_WRITTEN;
+      return result;
+    }
+    result.status = lost || !vdir.losses.empty() ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
+    return result;
+  }
+  std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion)
+                                         : csvText(read.records, args.csvLayout);
   if (!writeOutput(args.output, text)) {
     result.messages.push_back((args.output == "-" ? "standard output" : args.output) +
                               ": cannot be written: " + errorText());
     result.status = EXIT_NOTHING_WRITTEN;
     return result;
   }
-  result.status = read.losses.empty() ? EXIT_WHOLE : EXIT_SOMETHING_LOST;
+  result.status = lost ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
   return result;
 }
 
 } // namespace
 
 ConvertResult convert(const Arguments &args) {
-  Format from = args.from != Format::Unknown ? args.from : formatOfName(args.input);
   Format to = args.to != Format::Unknown ? args.to : formatOfName(args.output);
+  if (to == Format::Unknown && args.output != "-" && console::isDirectory(args.output))
+    to = Format::Vdir;
   if (to == Format::Unknown)
-    return failure(displayName(args.output) == "standard input" ? "standard output" : args.output,
-                   "cannot tell the format from the name: give --to vcard, csv or dir");
-  if ((from == Format::Directory) == (to == Format::Directory) && from != Format::Unknown)
-    return failure(args.output, "one side must be a .DIR file and the other vCard or CSV");
+    return failure(args.output == "-" ? "standard output" : args.output,
+                   "cannot tell the format from the name: give --to vcard, csv, dir or vdir");
+  if (to == Format::Vdir && args.output == "-")
+    return failure("standard output", "a vdir is a folder: name it instead of '-'");
   if ((args.merge || args.split) && to != Format::Directory)
     return failure(args.output, "--merge and --split write .DIR files only");
-  if (to == Format::Directory)
-    return importContacts(args, from);
-  if (from != Format::Directory && from != Format::Unknown)
-    return failure(args.output, "one side must be a .DIR file and the other vCard or CSV");
+  if (args.prune && to != Format::Vdir)
+    return failure(args.output, "--prune is for --to vdir only");
+  auto isDirectoryFile = [&](const std::string &name) {
+    Format f = args.from != Format::Unknown ? args.from : formatOfName(name);
+    return f == Format::Directory && !(name != "-" && console::isDirectory(name));
+  };
+  std::size_t directoryInputs =
+      static_cast<std::size_t>(std::count_if(args.inputs.begin(), args.inputs.end(), isDirectoryFile));
+  if (std::count(args.inputs.begin(), args.inputs.end(), "-") > 1)
+    return failure("standard input", "can be read only once");
+  if (to == Format::Directory) {
+    if (directoryInputs > 0)
+      return failure(args.output, "one side must be a .DIR file and the other vCard, CSV or a vdir");
+    return importContacts(args);
+  }
+  if (args.inputs.size() > 1)
+    return failure(args.output, "several inputs are read into a .DIR only");
+  if (directoryInputs == 0 && (args.from != Format::Unknown ||
+                               formatOfName(args.inputs.front()) != Format::Unknown ||
+                               console::isDirectory(args.inputs.front())))
+    return failure(args.output, "one side must be a .DIR file and the other vCard, CSV or a vdir");
   return exportDirectory(args, to);
 }
 

@@ -179,16 +179,21 @@ Column columnFor(std::string name) {
   return Column{};
 }
 
-// Google's phone types: "Mobile", "* Work" (the starred one is the primary).
+// Google's phone types: "Mobile", "* Work" (the starred one is the primary);
+// a label of the user's own is kept as written.
 std::string kindOfType(std::string_view type) {
-  std::string lower = console::lowerCase(console::trimBoth(type));
-  if (lower.starts_with("*"))
-    lower = console::trimBoth(lower.substr(1));
+  std::string written = console::trimBoth(type);
+  if (written.starts_with("*"))
+    written = console::trimBoth(written.substr(1));
+  std::string lower = console::lowerCase(written);
   if (lower.find("fax") != std::string::npos)
     return "fax";
   if (lower == "cell" || lower == "iphone")
     return "mobile";
-  return lower;
+  for (std::string_view known : {"mobile", "work", "home", "pager", "main", "other"})
+    if (lower == known)
+      return lower;
+  return written;
 }
 
 constexpr std::string_view GOOGLE_NUMBER_SEPARATOR = " ::: ";

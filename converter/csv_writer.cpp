@@ -1,12 +1,14 @@
 #include "converter/csv_writer.h"
 
+#include "converter/persons.h"
 #include "converter/text_encoding.h"
+
+#include <algorithm>
 
 namespace converter {
 namespace {
 
-std::string csvField(const std::string &cp437) {
-  std::string text = fromCp437(cp437);
+std::string utf8Field(const std::string &text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos && text.find_first_of(" \t") != 0)
     return text;
   std::string out = "\"";
@@ -18,9 +20,66 @@ std::string csvField(const std::string &cp437) {
   return out + "\"";
 }
 
+std::string csvField(const std::string &cp437) {
+  return utf8Field(fromCp437(cp437));
+}
+
+// Google's own phone types for the kinds; any other remark is the label.
+std::string googleType(const std::string &remark) {
+  std::string_view kind = phoneKindOfRemark(remark);
+  if (kind == "cell")
+    return "Mobile";
+  if (kind == "work")
+    return "Work";
+  if (kind == "home")
+    return "Home";
+  if (kind == "fax")
+    return "Fax";
+  if (kind == "pager")
+    return "Pager";
+  return remark;
+}
+
+std::string googleText(const std::vector<RecordFields> &records) {
+  std::vector<Person> persons = personsOf(records);
+  std::size_t phones = 1;
+  for (const Person &p : persons)
+    phones = std::max(phones, p.records.size());
+  std::string out = "Name,Given Name,Family Name,Initials,Notes";
+  for (std::size_t i = 1; i <= phones; ++i)
+    out += ",Phone " + std::to_string(i) + " - Type,Phone " + std::to_string(i) + " - Value";
+  out += "\r\n";
+  for (const Person &p : persons) {
+    std::string name = fromCp437(p.records.front().name);
+    NameParts parts = nameParts(name);
+    std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
+    // The remarks that are no kind of telephone, for when a phone shows one number alone.
+    std::string notes;
+    for (const RecordFields &r : p.records) {
+      std::string remark = fromCp437(r.remark);
+      if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
+          notes.find(remark) == std::string::npos)
+        notes += (notes.empty() ? "" : "\n") + remark;
+    }
+    out += utf8Field(formatted) + "," + utf8Field(parts.given) + "," + utf8Field(parts.family) +
+           "," + csvField(p.records.front().initials) + "," + utf8Field(notes);
+    for (std::size_t i = 0; i < phones; ++i) {
+      if (i < p.records.size())
+        out += "," + utf8Field(googleType(fromCp437(p.records[i].remark))) + "," +
+               csvField(p.records[i].number);
+      else
+        out += ",,";
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
 } // namespace
 
-std::string csvText(const std::vector<RecordFields> &records) {
+std::string csvText(const std::vector<RecordFields> &records, CsvLayout layout) {
+  if (layout == CsvLayout::Google)
+    return googleText(records);
   std::string out = "Initials,Name,Remark,Number\r\n";
   for (const RecordFields &r : records)
     out += csvField(r.initials) + "," + csvField(r.name) + "," + csvField(r.remark) + "," +

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-// CSV out: Initials,Name,Remark,Number, quoted where a field needs it.
+// CSV out, quoted where a field needs it: our own four columns, one row per
+// record, or Google Contacts' layout, one row per person.
 namespace converter {
 
-// The header and one row per record (fields in CP437), in UTF-8 with CR LF.
-std::string csvText(const std::vector<RecordFields> &records);
+enum class CsvLayout { Zam, Google };
+
+// The header and the rows (fields in CP437), in UTF-8 with CR LF.
+std::string csvText(const std::vector<RecordFields> &records, CsvLayout layout);
 
 } // namespace converter

@@ -242,10 +242,18 @@ void finishCard(VcardReader &r) {
     if (label != r.groupLabels.end() && r.card.phones[index].kind.empty())
       r.card.phones[index].kind = kindOfLabel(label->second);
   }
+  // Only while every TEL still has its remark: a card another program
+  // changed since falls back to the rules.
+  if (!r.zamRemarks.empty() && r.zamRemarks.size() == r.card.phones.size())
+    for (std::size_t i = 0; i < r.zamRemarks.size(); ++i) {
+      r.card.phones[i].remark = r.zamRemarks[i];
+      r.card.phones[i].remarkGiven = true;
+    }
   r.contacts.push_back(std::move(r.card));
   r.card = Contact{};
   r.groupLabels.clear();
   r.phoneGroups.clear();
+  r.zamRemarks.clear();
   r.inCard = false;
 }
 
@@ -277,6 +285,7 @@ void takeProperty(VcardReader &r, const Property &p) {
       r.card = Contact{};
       r.groupLabels.clear();
       r.phoneGroups.clear();
+      r.zamRemarks.clear();
     }
     r.inCard = true;
     r.sawCard = true;
@@ -303,6 +312,12 @@ void takeProperty(VcardReader &r, const Property &p) {
     takeTelephone(r, p);
   } else if (p.name == "X-ABLABEL" && !p.group.empty()) {
     r.groupLabels[p.group] = unescape(decodedValue(r, p));
+  } else if (p.name == "UID") {
+    r.card.uid = console::trimBoth(unescape(decodedValue(r, p)));
+  } else if (p.name == "PRODID") {
+    r.card.prodid = console::trimBoth(unescape(decodedValue(r, p)));
+  } else if (p.name == "X-ZAM-REMARK") {
+    r.zamRemarks.push_back(console::trimBoth(unescape(decodedValue(r, p))));
   } else if (p.name == "X-ZAM-INITIALS") {
     r.card.initials = console::trimBoth(unescape(decodedValue(r, p)));
     r.card.initialsGiven = true;

@@ -30,6 +30,8 @@ struct VcardReader {
   // belong to which group.
   std::map<std::string, std::string> groupLabels;
   std::vector<std::pair<std::size_t, std::string>> phoneGroups;
+  // X-ZAM-REMARK of a card we wrote: the remark of each TEL, in order.
+  std::vector<std::string> zamRemarks;
   std::vector<Contact> contacts;
   std::vector<std::string> reports;
 };

@@ -1,6 +1,9 @@
 #include "converter/vcard_writer.h"
 
+#include "console/text.h"
 #include "converter/text_encoding.h"
+
+#include <algorithm>
 
 namespace converter {
 namespace {
@@ -35,46 +38,80 @@ void appendLine(std::string &out, const std::string &line) {
   out += "\r\n";
 }
 
-std::string telephoneType(const std::string &remark) {
-  if (remark == "mobile")
-    return "CELL";
-  if (remark == "work")
-    return "WORK";
-  if (remark == "home")
-    return "HOME";
-  if (remark == "fax")
-    return "FAX";
-  return "VOICE";
+// A number a tel: URI can hold as it is (visual separators only).
+bool fitsTelUri(std::string_view number) {
+  if (number.empty())
+    return false;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    char c = number[i];
+    bool digit = c >= '0' && c <= '9';
+    if (!(digit || c == '-' || c == '.' || c == '(' || c == ')' || c == '*' || c == '#' ||
+          (c == '+' && i == 0)))
+      return false;
+  }
+  return true;
+}
+
+std::string telephoneLine(const std::string &number, std::string_view kind, VcardVersion version) {
+  std::string line = "TEL";
+  if (version == VcardVersion::V4) {
+    bool uri = fitsTelUri(number);
+    if (uri)
+      line += ";VALUE=uri";
+    if (!kind.empty())
+      line += ";TYPE=" + std::string(kind);
+    return line + ":" + (uri ? "tel:" + number : escaped(number));
+  }
+  if (!kind.empty())
+    line += ";TYPE=" + console::upperCase(kind);
+  return line + ":" + escaped(number);
 }
 
 } // namespace
 
-std::string vcardText(const std::vector<RecordFields> &records) {
+std::string personCard(const Person &person, VcardVersion version) {
+  const RecordFields &first = person.records.front();
+  std::string name = fromCp437(first.name);
+  NameParts parts = nameParts(name);
+  std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
   std::string out;
-  for (const RecordFields &r : records) {
-    std::string name = fromCp437(r.name);
-    // "Family, Given" is how the directory writes a person.
-    std::string family = name;
-    std::string given;
-    std::size_t comma = name.find(", ");
-    if (comma != std::string::npos) {
-      family = name.substr(0, comma);
-      given = name.substr(comma + 2);
-    }
-    std::string formatted = given.empty() ? family : given + " " + family;
-    appendLine(out, "BEGIN:VCARD");
-    appendLine(out, "VERSION:3.0");
-    appendLine(out, "N:" + escaped(family) + ";" + escaped(given) + ";;;");
-    appendLine(out, "FN:" + escaped(formatted));
-    // Written even when empty, so the initials come back as they were.
-    appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(r.initials)));
-    if (!r.remark.empty())
-      appendLine(out, "NOTE:" + escaped(fromCp437(r.remark)));
-    if (!r.number.empty())
-      appendLine(out, "TEL;TYPE=" + telephoneType(fromCp437(r.remark)) + ":" +
-                          escaped(fromCp437(r.number)));
-    appendLine(out, "END:VCARD");
+  appendLine(out, "BEGIN:VCARD");
+  appendLine(out, version == VcardVersion::V4 ? "VERSION:4.0" : "VERSION:3.0");
+  appendLine(out, "PRODID:" + std::string(ZAM_PRODID));
+  appendLine(out, "UID:" + person.uid);
+  appendLine(out, "N:" + escaped(parts.family) + ";" + escaped(parts.given) + ";;;");
+  appendLine(out, "FN:" + escaped(formatted));
+  // Written even when empty, so the initials come back as they were.
+  appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(first.initials)));
+  // What other programs show of the remarks that name no kind of telephone.
+  std::vector<std::string> notes;
+  for (const RecordFields &r : person.records) {
+    std::string remark = fromCp437(r.remark);
+    if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
+        std::find(notes.begin(), notes.end(), remark) == notes.end())
+      notes.push_back(remark);
   }
+  if (!notes.empty()) {
+    std::string note;
+    for (const std::string &n : notes)
+      note += (note.empty() ? "" : "\\n") + escaped(n);
+    appendLine(out, "NOTE:" + note);
+  }
+  for (const RecordFields &r : person.records) {
+    if (r.number.empty())
+      continue;
+    std::string remark = fromCp437(r.remark);
+    appendLine(out, telephoneLine(fromCp437(r.number), phoneKindOfRemark(remark), version));
+    appendLine(out, "X-ZAM-REMARK:" + escaped(remark));
+  }
+  appendLine(out, "END:VCARD");
+  return out;
+}
+
+std::string vcardText(const std::vector<RecordFields> &records, VcardVersion version) {
+  std::string out;
+  for (const Person &p : personsOf(records))
+    out += personCard(p, version);
   return out;
 }
 

@@ -1,14 +1,26 @@
 #pragma once
+#include "converter/persons.h"
 #include "converter/record_rules.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-// vCard 3.0 out, what phones import: one card per directory record.
+// vCard out, what phones and CardDAV servers take back: one card per person
+// with a stable UID, one TEL per record.
 namespace converter {
 
-// The cards for the records (fields in CP437), in UTF-8 with CR LF lines
-// folded at 75 bytes.
-std::string vcardText(const std::vector<RecordFields> &records);
+enum class VcardVersion { V3, V4 };
+
+// Marks the cards this program wrote (and so may write again).
+inline constexpr std::string_view ZAM_PRODID = "-//zam//zam-convert//EN";
+
+// The person's card in UTF-8 with CR LF lines folded at 75 bytes. Each
+// record's remark comes back exactly from X-ZAM-REMARK (one per TEL, in
+// order), the initials from X-ZAM-INITIALS.
+std::string personCard(const Person &person, VcardVersion version);
+
+// The cards of all the records' persons, one after the other.
+std::string vcardText(const std::vector<RecordFields> &records, VcardVersion version);
 
 } // namespace converter

@@ -92,6 +92,52 @@ bool regularFileExists(const std::string &path) {
   return !path.empty() && ::stat(resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isDirectory(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    fail();
+    return false;
+  }
+  return S_ISDIR(st.st_mode);
+}
+
+bool makeDirectory(const std::string &path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    fail();
+    return false;
+  }
+  if (::mkdir(path.c_str(), 0777) == 0)
+    return true;
+  if (errno != EEXIST) {
+    fail();
+    return false;
+  }
+  if (isDirectory(path))
+    return true;
+  errno = ENOTDIR;
+  fail();
+  return false;
+}
+
+bool removeFile(const std::string &path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    fail();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    errno = EISDIR;
+    fail();
+    return false;
+  }
+  if (::unlink(path.c_str()) != 0) {
+    fail();
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
                                       std::size_t maxNameLength) {
   std::vector<std::string> names;

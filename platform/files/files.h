@@ -21,6 +21,14 @@ bool regularFileExists(const std::string &path);
 std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
                                       std::size_t maxNameLength = 255);
 
+// A directory (or a link to one) of exactly this name.
+bool isDirectory(const std::string &path);
+// Makes the directory (mode 0777 & ~umask) when it is missing; true when it
+// is a directory afterwards.
+bool makeDirectory(const std::string &path);
+// Removes the regular file of exactly this name.
+bool removeFile(const std::string &path);
+
 // A file opened for reading; closes itself. fd < 0 when the open failed;
 // anything but a regular file fails too (EISDIR for a directory, EINVAL for a
 // FIFO, device or socket), without waiting on it.

@@ -1,4 +1,5 @@
 // Each exporter's sample file converted record for record, and the round trips back to the same bytes.
+#include "converter/persons.h"
 #include "tests/converter/converter_fixture.h"
 
 namespace {
@@ -157,6 +158,7 @@ std::string handTyped() {
   return record("AK", "Kowalska, Anna", "mobile", "+48601234567") + "\r\n" +
          record("AK", "Kowalska, Anna", "work", "+48225550102") + "\r\n" +
          record("M\x9A", "M\x81ller, J\x81rgen", "B\x81ro, Stra\xE1" "e 5", "0301234567") + "\r\n" +
+         record("", "Nobody, Known", "", "5550199") + "\r\n" +
          record("S", "Smith, \"Bob\"; Jr.", "a\\b, c", "+15550100") + "\r\n" +
          record("VX", "Veltrix Corporation", "Tech Support", "1-555-555-0199") + "\r\n" +
          record("ZW", "W\xA2jcik, Zofia", "home", "221112233") + "\r\n";
@@ -175,18 +177,83 @@ TEST(ConvertSamples, ADirectoryComesBackByteForByteThroughVcardAndThroughCsv) {
   }
 }
 
-TEST(ConvertSamples, TheVcardWrittenIsVersion3WithEscapesAndUtf8) {
+TEST(ConvertSamples, TheVcardWrittenHasOneCardPerPersonWithAStableUidAndOneTelPerRecord) {
   test_support::TempDir dir;
   dir.writeFile("PHONE.DIR", handTyped());
   ASSERT_EQ(runConvert({dir.file("PHONE.DIR"), dir.file("out.vcf")}).status, 0);
   std::string v = dir.readFile("out.vcf");
-  EXPECT_NE(v.find("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kowalska;Anna;;;\r\nFN:Anna Kowalska\r\n"
-                   "X-ZAM-INITIALS:AK\r\nNOTE:mobile\r\nTEL;TYPE=CELL:+48601234567\r\nEND:VCARD\r\n"),
+  EXPECT_NE(v.find("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//zam//zam-convert//EN\r\nUID:" +
+                   converter::personUid("Kowalska, Anna", 0) +
+                   "\r\nN:Kowalska;Anna;;;\r\nFN:Anna Kowalska\r\nX-ZAM-INITIALS:AK\r\n"
+                   "TEL;TYPE=CELL:+48601234567\r\nX-ZAM-REMARK:mobile\r\n"
+                   "TEL;TYPE=WORK:+48225550102\r\nX-ZAM-REMARK:work\r\nEND:VCARD\r\n"),
+            std::string::npos)
+      << v;
+  // Seven records, six persons.
+  std::size_t cards = 0;
+  for (std::size_t at = v.find("BEGIN:VCARD"); at != std::string::npos; at = v.find("BEGIN:VCARD", at + 1))
+    ++cards;
+  EXPECT_EQ(cards, 6u);
+  // A remark that names no kind of telephone: a plain TEL, the remark as the note too.
+  EXPECT_NE(v.find("NOTE:Tech Support\r\nTEL:1-555-555-0199\r\nX-ZAM-REMARK:Tech Support\r\n"),
             std::string::npos)
       << v;
   EXPECT_NE(v.find("N:Smith;\"Bob\"\\; Jr.;;;\r\n"), std::string::npos) << v;
   EXPECT_NE(v.find("NOTE:a\\\\b\\, c\r\n"), std::string::npos) << v;
   EXPECT_NE(v.find("NOTE:Büro\\, Straße 5\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("X-ZAM-INITIALS:\r\nTEL:5550199\r\nX-ZAM-REMARK:\r\n"), std::string::npos) << v;
+  // Exported again: the same bytes, so the same UIDs.
+  ASSERT_EQ(runConvert({dir.file("PHONE.DIR"), dir.file("again.vcf")}).status, 0);
+  EXPECT_EQ(dir.readFile("again.vcf"), v);
+}
+
+TEST(ConvertSamples, Version4CardsCarryTelUrisWhereTheNumberIsOneAndComeBackTheSame) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", handTyped());
+  ASSERT_EQ(runConvert({"--vcard-version", "4.0", dir.file("PHONE.DIR"), dir.file("v4.vcf")}).status,
+            0);
+  std::string v = dir.readFile("v4.vcf");
+  EXPECT_NE(v.find("VERSION:4.0\r\n"), std::string::npos) << v;
+  EXPECT_EQ(v.find("VERSION:3.0"), std::string::npos) << v;
+  EXPECT_NE(v.find("TEL;VALUE=uri;TYPE=cell:tel:+48601234567\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("TEL;VALUE=uri;TYPE=home:tel:221112233\r\n"), std::string::npos) << v;
+  EXPECT_NE(v.find("TEL;VALUE=uri:tel:1-555-555-0199\r\n"), std::string::npos) << v;
+  auto back = runConvert({dir.file("v4.vcf"), dir.file("BACK.DIR")});
+  EXPECT_EQ(back.status, 0) << joined(back.messages);
+  EXPECT_EQ(dir.readFile("BACK.DIR"), handTyped());
+}
+
+TEST(ConvertSamples, ACardAnotherProgramChangedFallsBackToTheRulesForItsRemarks) {
+  test_support::TempDir dir;
+  // A number added on a phone: the remarks no longer pair with the TELs.
+  dir.writeFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kowalska;Anna;;;\r\n"
+                          "X-ZAM-INITIALS:AK\r\nTEL;TYPE=CELL:+48601234567\r\n"
+                          "X-ZAM-REMARK:my mobile\r\nTEL;TYPE=HOME:221112233\r\nEND:VCARD\r\n");
+  ASSERT_EQ(runConvert({dir.file("in.vcf"), dir.file("PHONE.DIR")}).status, 0);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))),
+            joined({record("AK", "Kowalska, Anna", "mobile", "+48601234567"),
+                    record("AK", "Kowalska, Anna", "home", "221112233")}));
+}
+
+TEST(ConvertSamples, TheGoogleLayoutHasOneRowPerPersonWithTypedPhones) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", handTyped());
+  ASSERT_EQ(runConvert({"--csv-layout", "google", dir.file("PHONE.DIR"), dir.file("g.csv")}).status,
+            0);
+  EXPECT_EQ(dir.readFile("g.csv"),
+            "Name,Given Name,Family Name,Initials,Notes,Phone 1 - Type,Phone 1 - Value,"
+            "Phone 2 - Type,Phone 2 - Value\r\n"
+            "Anna Kowalska,Anna,Kowalska,AK,,Mobile,+48601234567,Work,+48225550102\r\n"
+            "Jürgen Müller,Jürgen,Müller,MÜ,\"Büro, Straße 5\",\"Büro, Straße 5\",0301234567,,\r\n"
+            "Known Nobody,Known,Nobody,,,,5550199,,\r\n"
+            "\"\"\"Bob\"\"; Jr. Smith\",\"\"\"Bob\"\"; Jr.\",Smith,S,\"a\\b, c\",\"a\\b, c\",+15550100,,\r\n"
+            "Veltrix Corporation,,Veltrix Corporation,VX,Tech Support,Tech Support,1-555-555-0199,,\r\n"
+            "Zofia Wójcik,Zofia,Wójcik,ZW,,Home,221112233,,\r\n");
+  // Read back: the same records but for the initials Google's layout leaves blank.
+  auto back = runConvert({dir.file("g.csv"), dir.file("BACK.DIR")});
+  EXPECT_EQ(back.status, 0) << joined(back.messages);
+  EXPECT_EQ(directoryLines(dir.readFile("BACK.DIR"))[0],
+            record("AK", "Kowalska, Anna", "mobile", "+48601234567"));
 }
 
 TEST(ConvertSamples, TheCsvWrittenHasTheFourColumnsQuotedWhereNeeded) {
@@ -198,6 +265,7 @@ TEST(ConvertSamples, TheCsvWrittenHasTheFourColumnsQuotedWhereNeeded) {
             "AK,\"Kowalska, Anna\",mobile,+48601234567\r\n"
             "AK,\"Kowalska, Anna\",work,+48225550102\r\n"
             "MÜ,\"Müller, Jürgen\",\"Büro, Straße 5\",0301234567\r\n"
+            ",\"Nobody, Known\",,5550199\r\n"
             "S,\"Smith, \"\"Bob\"\"; Jr.\",\"a\\b, c\",+15550100\r\n"
             "VX,Veltrix Corporation,Tech Support,1-555-555-0199\r\n"
             "ZW,\"Wójcik, Zofia\",home,221112233\r\n");

@@ -1,0 +1,36 @@
+#pragma once
+#include "converter/record_rules.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Directory records gathered into the persons other address books keep: the
+// records of one initials and name in a row are one person, with one stable
+// UID, so that exporting again names the same cards.
+namespace converter {
+
+struct Person {
+  std::string uid;
+  std::vector<RecordFields> records; // CP437, in directory order
+};
+
+std::vector<Person> personsOf(const std::vector<RecordFields> &records);
+
+// A UUID (version 8, name-based) from the name and how many persons of that
+// name came before in the directory: the same directory gives the same UIDs.
+std::string personUid(std::string_view name, int earlier);
+
+// The kind of telephone a remark names: "cell", "work", "home", "fax",
+// "pager", or empty when it names none.
+std::string_view phoneKindOfRemark(std::string_view remark);
+
+// "Family, Given" split as the directory writes a person; a name without
+// ", " is all family name.
+struct NameParts {
+  std::string family;
+  std::string given;
+};
+NameParts nameParts(const std::string &name);
+
+} // namespace converter
