@@ -1,4 +1,8 @@
-// zam-convert: reading a vCard heavy with photos, and a Google CSV, into records.
+// zam-convert: reading a vCard heavy with photos, and a Google CSV, into
+// records; a vdir of 10,000 contacts into .DIR files and a .DIR into a vdir.
+// Each gives its speed and the peak memory of one run alone.
+#include "converter/command_line.h"
+#include "converter/convert.h"
 #include "converter/csv_reader.h"
 #include "converter/record_rules.h"
 #include "converter/text_encoding.h"
@@ -6,9 +10,111 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// The peak resident size in MB of `work` run once in a child of its own.
+double peakMegabytes(const std::function<void()> &work) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    work();
+    ::_exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+    return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void convertOnce(const std::vector<std::string> &args) {
+  converter::Arguments parsed = converter::parseArguments(args);
+  benchmark::DoNotOptimize(converter::convert(parsed).status);
+}
+
+// A scratch folder removed at the end of the run.
+struct Scratch {
+  std::filesystem::path path;
+  Scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zambench.XXXXXX").string();
+    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path.empty())
+      std::filesystem::remove_all(path, ignored);
+  }
+  std::string file(const std::string &name) const { return (path / name).string(); }
+};
+
+// 10,000 contacts as vdirsyncer keeps them: one card a file, two numbers each.
+std::size_t writeVdir(const std::string &folder, int contacts) {
+  std::filesystem::create_directories(folder);
+  std::size_t bytes = 0;
+  for (int i = 0; i < contacts; ++i) {
+    std::string n = std::to_string(100000 + i).substr(1);
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-" + n + "\r\nN:Nowak" + n +
+                       ";Ewa;;;\r\nFN:Ewa Nowak" + n + "\r\nORG:Biuro " + n +
+                       "\r\nEMAIL:ewa" + n + "@example.com\r\nTEL;TYPE=CELL:+48 601 2" + n +
+                       "\r\nTEL;TYPE=WORK:+48 (22) 555-" + n + "\r\nEND:VCARD\r\n";
+    std::ofstream(folder + "/card-" + n + ".vcf", std::ios::binary) << card;
+    bytes += card.size();
+  }
+  return bytes;
+}
+
+void BM_VdirOf10000IntoDirectory(benchmark::State &state) {
+  converter::prepareTransliteration();
+  Scratch scratch;
+  std::size_t bytes = writeVdir(scratch.file("vdir"), 10000);
+  std::vector<std::string> args = {"--split", scratch.file("vdir"), scratch.file("PHONE.DIR")};
+  for (auto _ : state)
+    convertOnce(args);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 10000);
+  state.counters["peak_MB"] = peakMegabytes([&] { convertOnce(args); });
+}
+BENCHMARK(BM_VdirOf10000IntoDirectory)->Unit(benchmark::kMillisecond);
+
+void BM_DirectoryOf800IntoNewVdir(benchmark::State &state) {
+  converter::prepareTransliteration();
+  Scratch scratch;
+  writeVdir(scratch.file("vdir"), 400);
+  convertOnce({scratch.file("vdir"), scratch.file("PHONE.DIR")});
+  int run = 0;
+  auto args = [&] {
+    return std::vector<std::string>{scratch.file("PHONE.DIR"), "--to", "vdir",
+                                    scratch.file("out" + std::to_string(run++))};
+  };
+  for (auto _ : state)
+    convertOnce(args());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 400);
+  state.counters["peak_MB"] = peakMegabytes([&] { convertOnce(args()); });
+}
+BENCHMARK(BM_DirectoryOf800IntoNewVdir)->Unit(benchmark::kMillisecond);
+
+void BM_DirectoryOf800IntoTheSameVdirAgain(benchmark::State &state) {
+  converter::prepareTransliteration();
+  Scratch scratch;
+  writeVdir(scratch.file("vdir"), 400);
+  convertOnce({scratch.file("vdir"), scratch.file("PHONE.DIR")});
+  std::vector<std::string> args = {scratch.file("PHONE.DIR"), "--to", "vdir", scratch.file("out")};
+  convertOnce(args);
+  for (auto _ : state)
+    convertOnce(args);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 400);
+  state.counters["peak_MB"] = peakMegabytes([&] { convertOnce(args); });
+}
+BENCHMARK(BM_DirectoryOf800IntoTheSameVdirAgain)->Unit(benchmark::kMillisecond);
 
 // 48 cards, each with a 108 KB photo folded over 1400 lines (about 5 MB).
 const std::string &photoCards() {
@@ -37,6 +143,12 @@ void BM_VcardWithPhotos(benchmark::State &state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
+  state.counters["peak_MB"] = peakMegabytes([&] {
+    converter::VcardReader reader;
+    for (std::size_t at = 0; at < text.size(); at += 64 * 1024)
+      converter::feedVcard(reader, std::string_view(text).substr(at, 64 * 1024));
+    benchmark::DoNotOptimize(converter::finishVcard(reader).contacts.size());
+  });
 }
 BENCHMARK(BM_VcardWithPhotos);
 
