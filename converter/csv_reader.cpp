@@ -22,7 +22,7 @@ struct Column {
 };
 
 struct Named {
-  std::string_view name; // in lower case (A-Z only: accents as exported)
+  std::string_view name; // A-Z lowered, other letters as the exporters write them
   Role role;
   std::string_view kind; // of a Number column: the remark it gives
 };

@@ -127,7 +127,7 @@ bool removeFile(const std::string &path) {
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    errno = EISDIR;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
     fail();
     return false;
   }
