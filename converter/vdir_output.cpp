@@ -47,9 +47,13 @@ struct Existing {
   std::set<std::string> otherNames;     // persons in other programs' cards (CP437)
 };
 
-Existing existingCards(const std::string &folder) {
-  Existing e;
-  for (const std::string &file : console::listFilesIn(folder, "*.vcf")) {
+// False when the folder cannot be listed: then nothing may be written, as a
+// card of another program could not be told from a free name.
+bool existingCards(const std::string &folder, Existing &e) {
+  std::vector<std::string> files = console::listFilesIn(folder, "*.vcf");
+  if (files.empty() && console::lastError() != 0)
+    return false;
+  for (const std::string &file : files) {
     e.files.insert(file);
     AddressBook book = readAddressBook(folder + "/" + file, Format::Vcard);
     for (const Contact &c : book.contacts) {
@@ -61,7 +65,7 @@ Existing existingCards(const std::string &folder) {
         e.otherNames.insert(name);
     }
   }
-  return e;
+  return true;
 }
 
 std::vector<std::string> recordsOf(const Person &p) {
@@ -81,7 +85,11 @@ VdirResult writeVdir(const std::vector<RecordFields> &records, const std::string
     result.error = "cannot be made a folder: " + errorText();
     return result;
   }
-  Existing existing = existingCards(folder);
+  Existing existing;
+  if (!existingCards(folder, existing)) {
+    result.error = "cannot be read: " + errorText();
+    return result;
+  }
   std::vector<std::string> added, changed, otherHas;
   std::size_t unchanged = 0;
   std::set<std::string> written;
