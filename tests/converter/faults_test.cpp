@@ -170,6 +170,15 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   auto unknown = runProgram(dir, "--sideways PHONE.DIR out.vcf");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_TRUE(unknown.errors.starts_with("zam-convert: unknown option --sideways\nusage: "));
+  for (const auto &[arguments, message] :
+       {std::pair{"--vcard-version 2.1 PHONE.DIR out.vcf", "unknown vCard version \"2.1\" (3.0 or 4.0)"},
+        {"--csv-layout outlook PHONE.DIR out.csv", "unknown CSV layout \"outlook\" (zam or google)"},
+        {"PHONE.DIR out.vcf --to", "--to needs a value"}}) {
+    auto bad = runProgram(dir, arguments);
+    EXPECT_EQ(bad.status, 2) << arguments;
+    EXPECT_TRUE(bad.errors.starts_with("zam-convert: " + std::string(message) + "\nusage: "))
+        << bad.errors;
+  }
   auto one = runProgram(dir, "PHONE.DIR");
   EXPECT_EQ(one.status, 2);
   EXPECT_TRUE(one.errors.starts_with("zam-convert: name an input and an output\n"));
