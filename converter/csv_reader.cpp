@@ -380,7 +380,7 @@ CsvResult finishCsv(CsvReader &reader) {
   result.error = s.error;
   result.contacts = std::move(s.contacts);
   result.reports = std::move(s.reports);
-  for (std::string &line : tallyLines(s.tally))
+  for (std::string &line : tallyLines(s.tally, "line", "lines"))
     result.reports.push_back(std::move(line));
   if (s.sawNul)
     result.reports.insert(result.reports.begin(), "NUL bytes in the input were left out");

@@ -14,11 +14,12 @@ void tallyProblem(ProblemTally &tally, std::string_view what, long line) {
   tally.kinds.push_back(ProblemTally::Kind{std::string(what), 1, {line}});
 }
 
-std::vector<std::string> tallyLines(const ProblemTally &tally) {
+std::vector<std::string> tallyLines(const ProblemTally &tally, std::string_view one,
+                                    std::string_view many) {
   std::vector<std::string> lines;
   for (const ProblemTally::Kind &k : tally.kinds) {
     if (k.count == 1) {
-      lines.push_back("line " + std::to_string(k.first[0]) + ": " + k.what);
+      lines.push_back(std::string(one) + " " + std::to_string(k.first[0]) + ": " + k.what);
       continue;
     }
     std::string where;
@@ -26,7 +27,8 @@ std::vector<std::string> tallyLines(const ProblemTally &tally) {
       where += (where.empty() ? "" : ", ") + std::to_string(line);
     if (k.count > static_cast<long>(k.first.size()))
       where += ", ...";
-    lines.push_back(std::to_string(k.count) + " lines: " + k.what + " (lines " + where + ")");
+    lines.push_back(std::to_string(k.count) + " " + std::string(many) + ": " + k.what + " (lines " +
+                    where + ")");
   }
   return lines;
 }

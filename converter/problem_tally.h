@@ -20,7 +20,9 @@ inline constexpr std::size_t TALLY_EXAMPLES = 3;
 
 void tallyProblem(ProblemTally &tally, std::string_view what, long line);
 
-// "line 4: WHAT", or "12 lines: WHAT (lines 4, 9, 10, ...)".
-std::vector<std::string> tallyLines(const ProblemTally &tally);
+// "ONE 4: WHAT", or "12 MANY: WHAT (lines 4, 9, 10, ...)": ONE is "line" or
+// "the card at line", MANY "lines" or "cards".
+std::vector<std::string> tallyLines(const ProblemTally &tally, std::string_view one,
+                                    std::string_view many);
 
 } // namespace converter

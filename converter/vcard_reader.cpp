@@ -232,11 +232,15 @@ std::string decodedValue(VcardReader &r, const Property &p) {
   }
   AsUtf8 text = asUtf8(bytes);
   if (text.guessed)
-    r.card.problems.push_back(p.name + " is not UTF-8: read as Windows-1252");
+    r.cardGuessed = true;
   return text.text;
 }
 
 void finishCard(VcardReader &r) {
+  // A whole file from an old Windows program: one line for all its cards.
+  if (r.cardGuessed)
+    tallyProblem(r.tally, "not UTF-8, read as Windows-1252", r.cardLine);
+  r.cardGuessed = false;
   for (const auto &[index, group] : r.phoneGroups) {
     auto label = r.groupLabels.find(group);
     if (label != r.groupLabels.end() && r.card.phones[index].kind.empty())
@@ -289,6 +293,8 @@ void takeProperty(VcardReader &r, const Property &p) {
     }
     r.inCard = true;
     r.sawCard = true;
+    r.cardGuessed = false;
+    r.cardLine = r.logicalLine;
     return;
   }
   if (!r.inCard)
@@ -400,6 +406,7 @@ void takePhysicalLine(VcardReader &r, std::string_view line) {
   if (console::isBlank(line))
     return;
   r.haveLogical = true;
+  r.logicalLine = r.lineNumber;
   r.logical.clear();
   r.logicalSkipped = isSkippedName(line);
   r.logicalIsQuotedPrintable = namesQuotedPrintable(line);
@@ -415,6 +422,7 @@ void feedVcard(VcardReader &r, std::string_view bytes) {
       continue;
     }
     if (c == '\n') {
+      ++r.lineNumber;
       takePhysicalLine(r, r.physical);
       r.physical.clear();
       continue;
@@ -427,6 +435,7 @@ void feedVcard(VcardReader &r, std::string_view bytes) {
 
 VcardResult finishVcard(VcardReader &r) {
   if (!r.physical.empty()) {
+    ++r.lineNumber;
     takePhysicalLine(r, r.physical);
     r.physical.clear();
   }
@@ -436,6 +445,8 @@ VcardResult finishVcard(VcardReader &r) {
     r.reports.push_back("\"" + reportName(r.card) + "\": no END:VCARD at the end: left out");
     r.inCard = false;
   }
+  for (std::string &line : tallyLines(r.tally, "the card at line", "cards"))
+    r.reports.push_back(std::move(line));
   if (r.sawNul)
     r.reports.insert(r.reports.begin(), "NUL bytes in the input were left out");
   result.notVcard = !r.sawCard;

@@ -1,5 +1,6 @@
 #pragma once
 #include "converter/contact.h"
+#include "converter/problem_tally.h"
 
 #include <map>
 #include <string>
@@ -25,6 +26,11 @@ struct VcardReader {
   bool sawNul = false;
   bool sawCard = false;
   bool inCard = false;
+  long lineNumber = 0;  // physical lines so far
+  long logicalLine = 0; // where the logical line being gathered began
+  long cardLine = 0;   // where the card began
+  bool cardGuessed = false; // some text of the card was not UTF-8
+  ProblemTally tally;
   Contact card;
   // Item groups of the card: the label (X-ABLabel) of each, and which phones
   // belong to which group.

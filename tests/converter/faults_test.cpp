@@ -47,7 +47,7 @@ std::vector<Fault> faults() {
        withNuls("BEGIN:VCARD\r\nFN:Nu#l\r\nTEL:555# 0103\r\nEND:VCARD\r\n"), 1,
        "IN: NUL bytes in the input were left out", 1},
       {"invalid UTF-8", "in.vcf", invalidUtf8, 1,
-       "\"Müller, Jürgen\": N is not UTF-8: read as Windows-1252", 1},
+       "IN: the card at line 1: not UTF-8, read as Windows-1252", 1},
       {"ragged CSV rows", "in.csv",
        "Name,Number,Notes\r\nShort,555 0106\r\nLong,555 0104,note,extra\r\n", 1,
        "IN: line 3: more fields than the header names, the extra ones left out", 2},
