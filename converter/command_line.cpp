@@ -53,6 +53,10 @@ Arguments parseArguments(const std::vector<std::string> &args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string &arg = args[i];
+    if (!optionsEnded && (arg == "-h" || arg == "--version")) {
+      (arg == "-h" ? a.help : a.version) = true;
+      return a;
+    }
     if (optionsEnded || arg == "-" || !arg.starts_with("--")) {
       names.push_back(arg);
       continue;

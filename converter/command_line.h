@@ -22,7 +22,8 @@ struct Arguments {
   bool prune = false;
   VcardVersion vcardVersion = VcardVersion::V3;
   CsvLayout csvLayout = CsvLayout::Zam;
-  bool help = false;
+  bool help = false;    // --help or -h
+  bool version = false; // --version
   // Set when the arguments cannot be used; what is wrong.
   std::string error;
 };

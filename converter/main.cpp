@@ -21,8 +21,8 @@ int main(int argc, char **argv) {
   converter::prepareTransliteration();
   std::vector<std::string> args(argv + 1, argv + argc);
   converter::Arguments parsed = converter::parseArguments(args);
-  if (parsed.help) {
-    std::string usage = converter::USAGE;
+  if (parsed.help || parsed.version) {
+    std::string usage = parsed.help ? converter::USAGE : "zam-convert " ZAM_VERSION "\n";
     bool written = console::writeStandardOutput(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t *>(usage.data()), usage.size()));
     return written ? converter::EXIT_WHOLE : converter::EXIT_NOTHING_WRITTEN;

@@ -3,28 +3,56 @@
 #include "console/text.h"
 
 namespace dialer {
+namespace {
 
-std::string joinCommandTail(const std::vector<std::string> &args) {
-  std::string tail;
-  for (const auto &arg : args) {
-    if (!tail.empty())
-      tail += ' ';
-    tail += arg;
-  }
-  return tail;
+bool isOptionLetter(char c) {
+  return std::string_view("BbTtHh?").find(c) != std::string_view::npos;
 }
 
-CommandLine parseCommandLine(std::string_view tail) {
-  std::size_t start = tail.find_first_not_of(" \t");
-  std::string upper =
-      console::upperCase(start == std::string_view::npos ? std::string_view() : tail.substr(start));
+// A word of option letters, each after its "/".
+void takeOptionWord(CommandLine &line, std::string_view word) {
+  for (std::size_t i = 1; i < word.size(); i += 2) {
+    char letter = console::upperCase(word[i]);
+    line.monoColors = line.monoColors || letter == 'B';
+    line.clockToggle = line.clockToggle || letter == 'T';
+    line.showSyntax = line.showSyntax || letter == 'H' || letter == '?';
+  }
+}
 
+} // namespace
+
+bool isOptionWord(std::string_view argument) {
+  if (argument.empty() || argument.size() % 2 != 0)
+    return false;
+  for (std::size_t i = 0; i < argument.size(); i += 2)
+    if (argument[i] != '/' || !isOptionLetter(argument[i + 1]))
+      return false;
+  return true;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string> &args) {
   CommandLine line;
-  line.monoColors = upper.find("/B") != std::string::npos;
-  line.clockToggle = upper.find("/T") != std::string::npos;
-  line.showSyntax = upper.find("/?") != std::string::npos || upper.find("/H") != std::string::npos;
-  line.name = upper.substr(0, upper.find('/'));
-  line.nameGiven = !console::isBlank(line.name);
+  // The name's words, joined as the DOS command tail had them.
+  std::string given;
+  for (const std::string &arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      line.showUsage = true;
+    } else if (arg == "--version") {
+      line.showVersion = true;
+    } else if (isOptionWord(arg)) {
+      takeOptionWord(line, arg);
+    } else {
+      if (!given.empty())
+        given += ' ';
+      given += arg;
+    }
+  }
+  if (auto slash = given.rfind('/'); slash != std::string::npos) {
+    line.folder = given.substr(0, slash + 1);
+    given.erase(0, slash + 1);
+  }
+  line.name = console::upperCase(given);
+  line.nameGiven = !console::isBlank(line.name) || !line.folder.empty();
   return line;
 }
 
@@ -32,6 +60,8 @@ std::string settleDirectoryName(const CommandLine &line, const std::string &conf
   if (!line.nameGiven)
     return configuredName;
   std::string name = console::trimBoth(line.name);
+  if (name.empty())
+    return "NEW.DIR"; // a folder alone
   if (name.find('.') == std::string::npos)
     name += ".DIR";
   if (auto backslash = name.rfind('\\'); backslash != std::string::npos)
@@ -120,6 +150,10 @@ TelLink parseTelLink(std::string_view argument) {
   return link;
 }
 
+std::string directoryFolder(const CommandLine &line, const std::string &programDir) {
+  return line.folder.empty() ? programDir : line.folder;
+}
+
 std::vector<std::string> syntaxText() {
   return {"",
           "ZAMn  vr.1.14",
@@ -129,6 +163,21 @@ std::vector<std::string> syntaxText() {
           "  /b  force display to black & white",
           "  /t  toggle system time display",
           ""};
+}
+
+std::string usageText() {
+  return "usage: zamn [FILE] [/b] [/t] [/h] [/?]\n"
+         "       zamn --help | --version\n"
+         "  FILE     a directory file: a bare name (PHONE, \".DIR\" added) in the data\n"
+         "           directory, a path (~/phones/PHONE.DIR, ./PHONE.DIR) where it is\n"
+         "  /b       force display to black & white\n"
+         "  /t       toggle system time display\n"
+         "  /h, /?   print the syntax\n"
+         "Options are whole words and may be joined: /b/t.\n";
+}
+
+std::string versionText() {
+  return std::string("zamn ") + ZAM_VERSION + "\n";
 }
 
 } // namespace dialer

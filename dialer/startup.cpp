@@ -47,7 +47,7 @@ void settleConfiguration(Dialer &d, config::ConfigRecord config, const CommandLi
   d.clockToggle = line.clockToggle;
   d.baud = console::parseInteger(d.config.baudRate);
   d.directoryName = settleDirectoryName(line, d.config.directoryFile);
-  d.directoryPath = d.programDir + d.directoryName;
+  d.directoryPath = directoryFolder(line, d.programDir) + d.directoryName;
   d.logPath = d.programDir + "ZAM.LOG";
 }
 
@@ -161,7 +161,11 @@ int runDialer(const std::vector<std::string> &arguments) {
       std::fprintf(stderr, "%s\n", text.c_str());
     return 2;
   }
-  CommandLine line = parseCommandLine(joinCommandTail(args));
+  CommandLine line = parseCommandLine(args);
+  if (line.showUsage || line.showVersion) {
+    std::fputs((line.showUsage ? usageText() : versionText()).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (line.showSyntax) {
     for (const auto &text : syntaxText())
       std::printf("%s\n", text.c_str());

@@ -4,51 +4,100 @@
 
 using namespace dialer;
 
-TEST(CommandLine, OptionsAnywhereInAnyCase) {
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, OptionsAreWholeWordsInAnyCase) {
   struct Case {
-    const char *tail;
+    Args args;
     bool mono, clock, syntax;
   } cases[] = {
-      {"", false, false, false},    {"/b/t", true, true, false}, {"phone /B", true, false, false},
-      {"x /h", false, false, true}, {"/?", false, false, true},  {"  PHONE/t/H", false, true, true},
-      {"bt", false, false, false},
+      {{}, false, false, false},
+      {{"/b/t"}, true, true, false},
+      {{"phone", "/B"}, true, false, false},
+      {{"x", "/h"}, false, false, true},
+      {{"/?"}, false, false, true},
+      {{"/T/H"}, false, true, true},
+      {{"bt"}, false, false, false},
+      // A "/" inside anything else makes a path, never an option.
+      {{"PHONE/t/H"}, false, false, false},
+      {{"/home/u/FRIENDS.DIR"}, false, false, false},
+      {{"/tmp/x.dir"}, false, false, false},
+      {{"/b/"}, false, false, false},
+      {{"/x"}, false, false, false},
   };
   for (const auto &c : cases) {
-    auto line = parseCommandLine(c.tail);
-    EXPECT_EQ(line.monoColors, c.mono) << c.tail;
-    EXPECT_EQ(line.clockToggle, c.clock) << c.tail;
-    EXPECT_EQ(line.showSyntax, c.syntax) << c.tail;
+    auto line = parseCommandLine(c.args);
+    std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.monoColors, c.mono) << shown;
+    EXPECT_EQ(line.clockToggle, c.clock) << shown;
+    EXPECT_EQ(line.showSyntax, c.syntax) << shown;
   }
 }
 
-TEST(CommandLine, DirectoryNameIsSettledToAnEightThreeNameInTheProgramDirectory) {
+TEST(CommandLine, OptionWords) {
+  for (const char *word : {"/b", "/B", "/t", "/h", "/?", "/b/t", "/T/b/H/?"})
+    EXPECT_TRUE(isOptionWord(word)) << word;
+  for (const char *word : {"", "/", "b", "/bt", "/b/", "//b", "/home", "/h/x", "./b", "-h"})
+    EXPECT_FALSE(isOptionWord(word)) << word;
+}
+
+TEST(CommandLine, HelpAndVersionAreTheirOwnWords) {
+  EXPECT_TRUE(parseCommandLine({"--help"}).showUsage);
+  EXPECT_TRUE(parseCommandLine({"phone", "-h"}).showUsage);
+  EXPECT_TRUE(parseCommandLine({"--version"}).showVersion);
+  auto plain = parseCommandLine({"phone", "/h"});
+  EXPECT_FALSE(plain.showUsage || plain.showVersion);
+  EXPECT_EQ(parseCommandLine({"--help"}).nameGiven, false); // no --HELP.DIR
+}
+
+TEST(CommandLine, DirectoryNameIsSettledToAnEightThreeName) {
   struct Case {
-    const char *tail;
+    Args args;
     const char *name;
   } cases[] = {
-      {"", "my.dir"},                       // none given: the configured name, unchecked
-      {"/b/t", "my.dir"},                   // options only
-      {"   ", "my.dir"},                    // blank
-      {"phone", "PHONE.DIR"},               // extension added
-      {"phone /b/t", "PHONE.DIR"},          // trailing blank trimmed
-      {"c:\\work\\phone.lst", "PHONE.LST"}, // path dropped
-      {"verylongname", "NEW.DIR"},          // dot at 13
-      {"a.dirx", "NEW.DIR"},                // extension of 4
-      {"a.d", "NEW.DIR"},                   // extension of 1
-      {"abcdefgh.txt", "ABCDEFGH.TXT"},     // dot at 9
-      {"abcdefghi.txt", "NEW.DIR"},         // dot at 10
-      {"..", "NEW.DIR"},
-      {"..\\..\\secret", "NEW.DIR"},
+      {{}, "my.dir"},                         // none given: the configured name, unchecked
+      {{"/b/t"}, "my.dir"},                   // options only
+      {{"   "}, "my.dir"},                    // blank
+      {{"phone"}, "PHONE.DIR"},               // extension added
+      {{"phone ", "/b/t"}, "PHONE.DIR"},      // trailing blank trimmed
+      {{"c:\\work\\phone.lst"}, "PHONE.LST"}, // a DOS path dropped
+      {{"verylongname"}, "NEW.DIR"},          // dot at 13
+      {{"a.dirx"}, "NEW.DIR"},                // extension of 4
+      {{"a.d"}, "NEW.DIR"},                   // extension of 1
+      {{"abcdefgh.txt"}, "ABCDEFGH.TXT"},     // dot at 9
+      {{"abcdefghi.txt"}, "NEW.DIR"},         // dot at 10
+      {{".."}, "NEW.DIR"},
+      {{"..\\..\\secret"}, "NEW.DIR"},
+      // A path's name keeps the same rule.
+      {{"/home/u/friends.dir"}, "FRIENDS.DIR"},
+      {{"./friends"}, "FRIENDS.DIR"},
+      {{"../phones/averylongname.dir"}, "NEW.DIR"},
+      {{"/tmp/"}, "NEW.DIR"}, // a folder alone
   };
   for (const auto &c : cases) {
-    auto line = parseCommandLine(c.tail);
-    EXPECT_EQ(settleDirectoryName(line, "my.dir"), c.name) << c.tail;
+    auto line = parseCommandLine(c.args);
+    EXPECT_EQ(settleDirectoryName(line, "my.dir"), c.name) << ::testing::PrintToString(c.args);
   }
 }
 
-TEST(CommandLine, ArgumentsJoinIntoOneTail) {
-  EXPECT_EQ(joinCommandTail({"phone", "/b/t"}), "phone /b/t");
-  EXPECT_EQ(joinCommandTail({}), "");
+TEST(CommandLine, APathNamesItsFolderABareNameTheDataDirectory) {
+  struct Case {
+    Args args;
+    const char *folder;
+  } cases[] = {
+      {{}, "/data/"},
+      {{"phone"}, "/data/"},
+      {{"c:\\work\\phone.lst"}, "/data/"},
+      {{"/home/U/Phones/friends.dir"}, "/home/U/Phones/"}, // the folder keeps its case
+      {{"./FRIENDS.DIR"}, "./"},
+      {{"../x"}, "../"},
+      {{"/tmp/x.dir", "/b"}, "/tmp/"},
+      {{"/My Phones/x.dir"}, "/My Phones/"},
+  };
+  for (const auto &c : cases) {
+    auto line = parseCommandLine(c.args);
+    EXPECT_EQ(directoryFolder(line, "/data/"), c.folder) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(CommandLine, SyntaxTextLines) {

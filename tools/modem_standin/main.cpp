@@ -231,6 +231,13 @@ int run(StandIn &s, Options &o) {
 } // namespace
 
 int main(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      std::fputs(arg == "--version" ? "zam-modem " ZAM_VERSION "\n" : USAGE, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
   ParsedOptions parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "zam-modem: %s\n%s", parsed.error.c_str(), USAGE);
