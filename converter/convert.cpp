@@ -24,7 +24,7 @@ std::string errorText() {
 }
 
 ConvertResult failure(const std::string &name, const std::string &why) {
-  return ConvertResult{EXIT_NOTHING_WRITTEN, {name + ": " + why}};
+  return ConvertResult{EXIT_NOTHING_WRITTEN, {name + ": " + why}, {}};
 }
 
 // zamn opens a directory by an 8.3 name only.
@@ -32,6 +32,13 @@ bool hasShortName(const std::string &path) {
   std::string name = path.substr(path.rfind('/') + 1);
   std::size_t dot = name.find('.');
   return dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot == 4;
+}
+
+std::size_t recordsIn(const std::string &bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+    ++count;
+  return count;
 }
 
 bool writeOutput(const std::string &name, const std::string &bytes) {
@@ -107,6 +114,7 @@ ConvertResult importContacts(const Arguments &args) {
       result.status = EXIT_NOTHING_WRITTEN;
       return result;
     }
+    result.written.push_back({f.path, recordsIn(f.bytes)});
   }
   result.status = lost ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
   return result;

@@ -2,6 +2,7 @@
 #include "console/file_helpers.h"
 #include "converter/command_line.h"
 #include "converter/convert.h"
+#include "converter/directory_place.h"
 #include "converter/text_encoding.h"
 
 #include <string>
@@ -11,8 +12,52 @@ namespace {
 
 void say(const std::string &text) {
   std::string line = text + "\n";
-  console::writeStandardError(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(line.data()), line.size()));
+  console::writeStandardError(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t *>(line.data()), line.size()));
+}
+
+converter::Format formatOf(converter::Format given, const std::string &name) {
+  return given != converter::Format::Unknown ? given : converter::formatOfName(name);
+}
+
+// A .DIR named without a path is the data directory's, as in zamn. False
+// (and said) when there is one to place and the data directory is unusable.
+bool placeDirectoryNames(converter::Arguments &args) {
+  bool input = formatOf(args.from, args.input) == converter::Format::Directory &&
+               converter::isBareName(args.input);
+  bool output = formatOf(args.to, args.output) == converter::Format::Directory &&
+                converter::isBareName(args.output);
+  if (!input && !output)
+    return true;
+  const console::DataDirectory &home = console::dataDirectory();
+  if (!home.ok) {
+    say("zam-convert: " + home.error);
+    return false;
+  }
+  if (input)
+    args.input = home.path + args.input;
+  if (output)
+    args.output = home.path + args.output;
+  return true;
+}
+
+// The last line: where the records went and how to open them.
+void sayWhereWritten(const converter::ConvertResult &result) {
+  if (result.written.empty() || result.written.front().path == "-")
+    return;
+  const std::string dataDir = console::programDir();
+  std::string line = "zam-convert: wrote ";
+  for (std::size_t i = 0; i < result.written.size(); ++i) {
+    const converter::WrittenDirectory &w = result.written[i];
+    line += (i == 0                           ? ""
+             : i + 1 == result.written.size() ? " and "
+                                              : ", ") +
+            std::to_string(w.records) + (w.records == 1 ? " record to " : " records to ") + w.path;
+  }
+  std::string open = converter::openCommand(result.written.front().path, dataDir);
+  if (!open.empty())
+    line += "; open it with: " + open;
+  say(line);
 }
 
 } // namespace
@@ -32,8 +77,11 @@ int main(int argc, char **argv) {
     say(std::string(converter::USAGE).substr(0, std::string(converter::USAGE).find('\n')));
     return converter::EXIT_NOTHING_WRITTEN;
   }
+  if (!placeDirectoryNames(parsed))
+    return converter::EXIT_NOTHING_WRITTEN;
   converter::ConvertResult result = converter::convert(parsed);
   for (const std::string &m : result.messages)
     say("zam-convert: " + m);
+  sayWhereWritten(result);
   return result.status;
 }

@@ -50,11 +50,14 @@ struct ProgramRun {
 };
 
 // The built program through the shell (for standard input and output), its
-// standard error kept.
-inline ProgramRun runProgram(const test_support::TempDir &dir, const std::string &arguments) {
+// standard error kept. It runs in dir, which is also its data directory
+// unless zamHome names another.
+inline ProgramRun runProgram(const test_support::TempDir &dir, const std::string &arguments,
+                             const std::string &zamHome = "") {
   std::string errFile = dir.file("stderr.txt");
-  std::string command = "cd '" + dir.path.string() + "' && '" + ZAM_CONVERT_PATH + "' " +
-                        arguments + " 2>'" + errFile + "'";
+  std::string home = zamHome.empty() ? dir.path.string() : zamHome;
+  std::string command = "cd '" + dir.path.string() + "' && ZAM_HOME='" + home + "' '" +
+                        ZAM_CONVERT_PATH + "' " + arguments + " 2>'" + errFile + "'";
   int raw = std::system(command.c_str());
   ProgramRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -203,7 +203,7 @@ TEST(ConvertFaults, StandardInputIsJudgedOnMoreThanItsFirstPiece) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.first);
     std::string command = "cd '" + dir.path.string() + "' && (printf '" + c.first +
-                          "'; sleep 0.3; printf '" + c.rest + "') | '" + ZAM_CONVERT_PATH +
+                          "'; sleep 0.3; printf '" + c.rest + "') | ZAM_HOME=. '" + ZAM_CONVERT_PATH +
                           "' - PHONE.DIR 2>/dev/null";
     int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;

@@ -298,7 +298,10 @@ TEST(ConvertSamples, MessagesGoToStandardErrorNamedByTheProgram) {
   test_support::TempDir dir;
   auto run = runProgram(dir, "'" + fixturePath("v4.vcf") + "' PHONE.DIR");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "zam-convert: \"Díaz, Carla\": extension 12 of +34915550000 left off\n");
+  std::size_t written = directoryLines(dir.readFile("PHONE.DIR")).size();
+  EXPECT_EQ(run.errors, "zam-convert: \"Díaz, Carla\": extension 12 of +34915550000 left off\n"
+                        "zam-convert: wrote " + std::to_string(written) + " records to " +
+                            dir.file("PHONE.DIR") + "; open it with: zamn PHONE\n");
 }
 
 } // namespace
