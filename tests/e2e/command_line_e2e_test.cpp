@@ -47,7 +47,8 @@ TEST(CommandLineE2E, EveryProgramAnswersHelpAndVersionAndEnds) {
       Finished f = runToExit(program.path, {help});
       EXPECT_TRUE(endedWith(f, 0)) << program.name << " " << help << "\n" << f.screen;
       EXPECT_NE(f.screen.find(std::string("usage: ") + program.name), std::string::npos)
-          << program.name << " " << help << "\n" << f.screen;
+          << program.name << " " << help << "\n"
+          << f.screen;
     }
     Finished v = runToExit(program.path, {"--version"});
     EXPECT_TRUE(endedWith(v, 0)) << program.name << "\n" << v.screen;
