@@ -310,8 +310,9 @@ static PipeResult runPiped(const std::string &command) {
 
 TEST_F(DialerE2E, SyntaxTextNeedsNoTerminalNorConfiguration) {
   std::filesystem::remove(install.file("ZAM.CNF"));
-  for (const char *arg : {"/?", "x /h", "/H"}) {
-    auto r = runPiped(install.exe() + " '" + arg + "'");
+  // As the shell splits them: "x /h" is a name and an option.
+  for (const char *arg : {"'/?'", "x /h", "/H"}) {
+    auto r = runPiped(install.exe() + " " + arg);
     EXPECT_EQ(r.status, 0) << arg;
     EXPECT_EQ(r.out, "\nZAMn  vr.1.14\n\n  Syntax : ZAMN filename /option/option ...\n\n"
                      "  /b  force display to black & white\n  /t  toggle system time display\n\n")
