@@ -20,6 +20,9 @@ struct Dialer {
   bool monoColors = false;
   bool clockToggle = false;
   int baud = 0;
+  // The appearance of the port's device (serial::portAppearance) the modem
+  // was last prepared on; 0: never.
+  std::uint64_t preparedAppearance = 0;
 
   DirectoryBuffer dir;
   // The load had to cut something off the file: its first save keeps the

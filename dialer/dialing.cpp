@@ -9,11 +9,22 @@
 #include "dialer/screen.h"
 #include "directory/record.h"
 
+#include <cerrno>
+
 namespace dialer {
 namespace {
 
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
 constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
+constexpr std::string_view PERMISSION_TAIL = ": Permission Denied  \xFE  Press Any Key";
+
+// The dial goes no further: the message and the beep, until a key.
+void refuseDial(Dialer &d, std::string_view message) {
+  showMessage(d, message);
+  errorBeep(d);
+  console::readKey();
+  console::restorePanel(d.screenBeforeDial);
+}
 
 } // namespace
 
@@ -34,9 +45,10 @@ std::string dialingMessage(const std::string &number) {
   return message;
 }
 
-std::string portNotFoundMessage(int comPort) {
-  std::string message = comPort == 2 ? "COM2" : "COM1";
-  message += NOT_FOUND_TAIL;
+std::string portFailureMessage(int comPort, int error) {
+  // The driver takes any other number for COM1.
+  std::string message = "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
+  message += error == EACCES || error == EPERM ? PERMISSION_TAIL : NOT_FOUND_TAIL;
   return message;
 }
 
@@ -61,13 +73,15 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
   clearPromptArea(d);
   console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, LAST_COL, d.config.generalColor);
 
+  if (number.empty()) {
+    refuseDial(d, NO_NUMBER_MESSAGE);
+    return;
+  }
   number = stripLongDistance(number, d.config.longDistanceCode);
   // Only a call that can reach the line is announced and logged.
-  if (!openModemPort(d)) {
-    showMessage(d, portNotFoundMessage(d.config.comPort));
-    errorBeep(d);
-    console::readKey();
-    console::restorePanel(d.screenBeforeDial);
+  PortOpening port = openModemPort(d);
+  if (!port.open) {
+    refuseDial(d, portFailureMessage(d.config.comPort, port.error));
     return;
   }
   if (d.config.logCalls != 0)
@@ -76,6 +90,7 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
     number = console::trimBoth(d.config.accessCode) + number;
 
   showMessage(d, dialingMessage(number));
+  prepareModemIfNew(d);
   sendModemString(d.config.dialCommand + number + "\r");
   for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
        k = console::readKey()) {

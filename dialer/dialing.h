@@ -16,12 +16,18 @@ std::string stripLongDistance(const std::string &number, const std::string &long
 // the bar and the tail stays whole.
 std::string dialingMessage(const std::string &number);
 
-// "COM1 Not Found  ■  Press Any Key", or COM2 for port 2.
-std::string portNotFoundMessage(int comPort);
+// Why the port did not open: "COM1: Permission Denied  ■  Press Any Key"
+// when the device refused us (EACCES, EPERM), else "COM1 Not Found  ■  Press
+// Any Key"; COM1 to COM4 as the driver opens them.
+std::string portFailureMessage(int comPort, int error);
+
+// A record whose number is blank dials nothing.
+inline constexpr std::string_view NO_NUMBER_MESSAGE = "No Number  \xFE  Press Any Key";
 
 // Enter (13) puts the access code in front; Ctrl+Enter (10) leaves it out.
 // Returns with rows 15-25 as they were once Space has hung up, or once a key
-// has been pressed after the message that the port is absent.
+// has been pressed after the message that the record has no number or the
+// port is absent.
 void dialCurrentEntry(Dialer &d, KeyCode dialKey);
 
 // The record whose number has the same digits as `number`, if any.

@@ -1,5 +1,6 @@
 #include "dialer/modem.h"
 
+#include "console/file_helpers.h"
 #include "console/text.h"
 #include "console/timing.h"
 #include "serial/serial_driver.h"
@@ -8,9 +9,23 @@ namespace dialer {
 namespace {
 
 constexpr std::int32_t CHARACTER_PAUSE_US = 20000;
+// Between one command and the next, so the modem has taken the first.
+constexpr int COMMAND_PAUSE_TICKS = 4;
 
 std::int16_t operand(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+// "ATZ", "ATE0S0=0S11=65Q1" and the configured init string, on the open port.
+void prepareModem(Dialer &d) {
+  sendModemString(RESET_COMMAND);
+  console::pauseTicks(COMMAND_PAUSE_TICKS);
+  sendModemString(SETUP_COMMAND);
+  if (!console::isBlank(d.config.initString)) {
+    console::pauseTicks(COMMAND_PAUSE_TICKS);
+    sendModemString(console::trimBoth(d.config.initString) + "\r");
+  }
+  d.preparedAppearance = serial::portAppearance();
 }
 
 } // namespace
@@ -23,32 +38,35 @@ void sendModemString(std::string_view text) {
   }
 }
 
-bool openModemPort(const Dialer &d) {
-  auto reply = serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort,
-                                     operand(d.baud),
-                                     static_cast<std::int16_t>(serial::LineFormat::EightNone));
-  return reply.status == serial::SerialStatus::Ok;
+PortOpening openModemPort(const Dialer &d) {
+  auto reply =
+      serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort, operand(d.baud),
+                            static_cast<std::int16_t>(serial::LineFormat::EightNone));
+  if (reply.status == serial::SerialStatus::Ok)
+    return {true, 0};
+  return {false, console::lastError()};
 }
 
 void closeModemPort() {
   serial::serialRequest(serial::SerialCommand::Close);
 }
 
-void initialiseModem(const Dialer &d) {
-  if (d.config.comPort <= 0 || !openModemPort(d))
+void initialiseModem(Dialer &d) {
+  if (d.config.comPort <= 0 || !openModemPort(d).open)
     return;
-  sendModemString(RESET_COMMAND);
-  console::pauseTicks(4);
-  sendModemString(SETUP_COMMAND);
-  if (!console::isBlank(d.config.initString)) {
-    console::pauseTicks(4);
-    sendModemString(console::trimBoth(d.config.initString) + "\r");
-  }
+  prepareModem(d);
   closeModemPort();
 }
 
+void prepareModemIfNew(Dialer &d) {
+  if (d.preparedAppearance == serial::portAppearance())
+    return;
+  prepareModem(d);
+  console::pauseTicks(COMMAND_PAUSE_TICKS);
+}
+
 void resetModem(const Dialer &d) {
-  if (d.config.comPort <= 0 || !openModemPort(d))
+  if (d.config.comPort <= 0 || !openModemPort(d).open)
     return;
   sendModemString(RESET_COMMAND);
   closeModemPort();

@@ -10,14 +10,23 @@ namespace dialer {
 // Each character through the driver, then 20 ms, so the modem keeps up.
 void sendModemString(std::string_view text);
 
-// False when the configured port is absent: no such device, not a
-// terminal, or held by another program.
-bool openModemPort(const Dialer &d);
+struct PortOpening {
+  bool open = false;
+  int error = 0; // why not: the errno of the device's open, or 0
+};
+
+// Not open when the configured port is absent: no such device, no
+// permission, not a terminal, or held by another program.
+PortOpening openModemPort(const Dialer &d);
 void closeModemPort();
 
-// Start-up: "ATZ", "ATE0S0=0S11=65Q1" and the configured init string (none
-// of it when the port is absent).
-void initialiseModem(const Dialer &d);
+// Start-up: the modem is prepared when its port is there.
+void initialiseModem(Dialer &d);
+
+// On a port just opened for a dial: the modem is prepared first when it has
+// not been since its device (re)appeared (a link made after the start, a
+// modem plugged in again).
+void prepareModemIfNew(Dialer &d);
 
 // Stop: "ATZ".
 void resetModem(const Dialer &d);

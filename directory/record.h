@@ -27,8 +27,11 @@ inline constexpr std::string_view SAMPLE_ENTRY =
     "VX    Veltrix Corporation        Tech Support               1-555-555-0199";
 static_assert(SAMPLE_ENTRY.size() == ENTRY_LENGTH);
 
-// The number a record dials: what follows its last blank (all of it when it
-// has none), so a number dials only when it ends in the last column.
+// The number a record dials. A record that ends in a blank has its number
+// where it was typed: the last word inside the number column, empty when that
+// column is blank. Any other record has it at its end: what follows its last
+// blank (all of it when it has none), so a right-aligned number may run back
+// beyond the column.
 std::string entryNumber(std::string_view entry);
 
 } // namespace directory

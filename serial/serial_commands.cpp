@@ -50,7 +50,8 @@ SerialStatus openPort(SerialPort &port, Uart &uart, std::int16_t portOperand, st
   forgetVanishedDevice(port, uart);
   if (port.isOpen)
     closePort(port, uart);
-  port.portNumber = lowByte(portOperand) == 2 ? 2 : 1;
+  const std::uint8_t asked = lowByte(portOperand);
+  port.portNumber = asked >= 1 && asked <= 4 ? asked : 1;
   port.rxOverflowCount.store(0);
   port.txOverflowCount.store(0);
   port.lineStatusCount.store(0);

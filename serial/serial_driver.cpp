@@ -30,6 +30,10 @@ platform::SerialDevice &hostSerialDevice() {
   return driverContext().uart.device;
 }
 
+std::uint64_t portAppearance() {
+  return driverContext().uart.device.appearance();
+}
+
 void serialDispatch(std::int16_t &command, std::int16_t &data, std::int16_t &port,
                     std::int16_t &baud, std::int16_t &format) {
   DriverContext &context = driverContext();

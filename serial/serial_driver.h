@@ -34,7 +34,7 @@ using LineFormat = platform::LineFormat;
 
 // The low byte of command selects the operation; the status comes back in
 // command. Results, where the command has any, come back in the others:
-//   Open         uses port (2 = COM2, else COM1), baud, format
+//   Open         uses port (1 to 4 = COM1 to COM4, else COM1), baud, format
 //   GetChar      data = next received byte (unchanged when there is none)
 //   PutChar      uses the low byte of data
 //   QueueCounts  data = bytes received and unread, port = bytes queued to send
@@ -54,6 +54,11 @@ struct SerialReply {
   std::int16_t baud = 0;
   std::int16_t format = 0;
 };
+
+// Counts the devices Open has found on the host: the same number while it
+// finds the device it found last, a new one when the device is another or came
+// back after it was gone. 0 before the first Open.
+std::uint64_t portAppearance();
 
 // serialDispatch with its operands by value and its results returned.
 SerialReply serialRequest(SerialCommand command, std::int16_t data = 0, std::int16_t port = 0,

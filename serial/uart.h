@@ -15,7 +15,7 @@ namespace serial {
 struct Uart {
   virtual ~Uart() = default;
 
-  // Finds and sets up the port (1 or 2) at the speed and frame; no events yet.
+  // Finds and sets up the port (1 to 4) at the speed and frame; no events yet.
   // False when the port is absent.
   virtual bool open(int portNumber, std::uint16_t baud, platform::LineFormat format) = 0;
   // Starts delivering events. False when the handler cannot run.

@@ -157,12 +157,12 @@ void SerialDevice::setLinkDirectory(const std::string &dir) {
 }
 
 std::string SerialDevice::path(int portNumber) const {
-  bool second = portNumber == 2;
+  const int index = portNumber >= 1 && portNumber <= 4 ? portNumber - 1 : 0;
   std::string dir = linkDirectory.empty() ? programDir() : linkDirectory;
   if (!dir.empty()) {
     if (dir.back() != '/')
       dir += '/';
-    std::string link = resolvePath(dir + (second ? "COM2" : "COM1"));
+    std::string link = resolvePath(dir + "COM" + std::to_string(index + 1));
     struct stat st {};
     if (::lstat(link.c_str(), &st) == 0) {
       char target[PATH_MAX];
@@ -170,7 +170,35 @@ std::string SerialDevice::path(int portNumber) const {
       return ::realpath(link.c_str(), target) != nullptr ? std::string(target) : link;
     }
   }
-  return second ? "/dev/ttyS1" : "/dev/ttyS0";
+  return "/dev/ttyS" + std::to_string(index);
+}
+
+void SerialDevice::forgetDevice() {
+  lastFound.reset();
+}
+
+bool SerialDevice::giveUpOpen(int opened, int err) {
+  forgetDevice();
+  return abandonOpen(opened, err);
+}
+
+void SerialDevice::noteAppearance(int opened) {
+  struct stat st {};
+  if (::fstat(opened, &st) != 0) {
+    lastFound.reset();
+    ++appearances; // cannot tell: taken for another device
+    return;
+  }
+  DeviceIdentity found{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::uint64_t>(st.st_rdev), st.st_ctim.tv_sec,
+                       st.st_ctim.tv_nsec};
+  if (!lastFound || *lastFound != found)
+    ++appearances;
+  lastFound = found;
+}
+
+std::uint64_t SerialDevice::appearance() const {
+  return appearances;
 }
 
 bool SerialDevice::open(int portNumber, std::uint16_t baud, LineFormat format) {
@@ -188,21 +216,23 @@ bool SerialDevice::open(int portNumber, std::uint16_t baud, LineFormat format) {
   } while (opened < 0 && errno == EINTR);
   if (opened < 0) {
     setLastError(errno);
+    forgetDevice();
     return false;
   }
   if (!serial_lines::isTerminal(opened))
-    return abandonOpen(opened, ENOTTY);
+    return giveUpOpen(opened, ENOTTY);
   if (!lockExclusive(opened))
-    return abandonOpen(opened, errno);
+    return giveUpOpen(opened, errno);
   if (int err = serial_lines::applySettings(opened, rawLineSettings(*speed, format)); err != 0)
-    return abandonOpen(opened, err);
+    return giveUpOpen(opened, err);
   // Whatever arrived before we were listening is stale. The output side is
   // left alone: a pseudo-terminal's peer may not have read the last session.
   serial_lines::discardInput(opened);
   int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wake < 0)
-    return abandonOpen(opened, errno);
+    return giveUpOpen(opened, errno);
 
+  noteAppearance(opened);
   fd = opened;
   wakeFd = wake;
   rate = speed->rate;
@@ -277,6 +307,8 @@ void SerialDevice::drain(const std::function<std::size_t()> &queuedBytes) {
 
 void SerialDevice::close() {
   stopHandler();
+  if (vanished.load())
+    forgetDevice();
   if (fd >= 0) {
     // What did not leave in time is dropped, so close never waits on it.
     int left = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,8 +16,9 @@
 // at a time, as the driver serves one port at a time.
 //
 // COM1 is the device that a file named "COM1" (any case) in the link
-// directory points to, else /dev/ttyS0; COM2 likewise with "COM2" and
-// /dev/ttyS1. The link directory is the program's directory unless set.
+// directory points to, else /dev/ttyS0; COM2, COM3 and COM4 likewise with
+// their names and /dev/ttyS1 to /dev/ttyS3. The link directory is the
+// program's directory unless set.
 //
 // While open, a handler thread stands in for the interrupt: it reports every
 // received byte and, while the transmitter-empty interrupt is enabled, each
@@ -32,10 +34,10 @@ public:
   // Closes the device if it is still open, so the handler never outlives it.
   ~SerialDevice();
 
-  // Where the COM1/COM2 links are looked for; empty means programDir().
+  // Where the COM links are looked for; empty means programDir().
   void setLinkDirectory(const std::string &dir);
 
-  // Path to open for port 2 (COM2) or any other number (COM1).
+  // Path to open for port 1 to 4 (COM1 to COM4); any other number is COM1.
   std::string path(int portNumber) const;
 
   // Opens, checks and locks the device and sets it up: raw at the nearest
@@ -59,6 +61,12 @@ public:
 
   bool isOpen() const;
   bool lost() const;
+
+  // Counts the devices open() has found: the same while it finds the device
+  // it found last, one more when that is another device, or the same one
+  // back after an open failed or it vanished (a link made anew, a USB modem
+  // plugged in again). 0 before the first open.
+  std::uint64_t appearance() const;
 
   // Hands one byte to the device; dropped when the device is gone or has had
   // no room for a second.
@@ -92,7 +100,22 @@ private:
   void wakeHandler();
   void clearWake();
 
+  // What tells one appearance of a device from the next: its node, and the
+  // moment the node was made or changed.
+  struct DeviceIdentity {
+    std::uint64_t device = 0, inode = 0, special = 0;
+    std::int64_t changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const DeviceIdentity &) const = default;
+  };
+  void noteAppearance(int opened);
+  // The next device found counts as a new appearance.
+  void forgetDevice();
+  // A half-made open undone: the device closed, err kept for lastError.
+  bool giveUpOpen(int opened, int err);
+
   std::string linkDirectory;
+  std::optional<DeviceIdentity> lastFound; // none after a failed open or a vanished device
+  std::uint64_t appearances = 0;
   int fd = -1;
   int wakeFd = -1;
   unsigned rate = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 using namespace dialer;
@@ -103,12 +104,6 @@ TEST_F(CallLogFileTest, F6TwiceWritesTheHeaderOnlyWhenSwitchedOnWithoutAFile) {
   EXPECT_EQ(readBack(d.logPath), header);
 }
 
-TEST(DialNumber, NumberIsWhatFollowsTheLastBlank) {
-  EXPECT_EQ(directory::entryNumber(entry("", "X", "1-555-0147")), "1-555-0147");
-  EXPECT_EQ(directory::entryNumber(std::string(73, 'a') + " "), "");
-  EXPECT_EQ(directory::entryNumber(std::string(74, '7')), std::string(74, '7'));
-}
-
 TEST(DialNumber, LongDistanceStripping) {
   struct Case {
     const char *number, *code, *expected;
@@ -131,10 +126,22 @@ TEST(DialNumber, LongDistanceStripping) {
     EXPECT_EQ(stripLongDistance(c.number, c.code), c.expected) << c.number << " / " << c.code;
 }
 
-TEST(DialNumber, AnAbsentPortIsNamedInItsMessage) {
-  EXPECT_EQ(portNotFoundMessage(1), "COM1 Not Found  \xFE  Press Any Key");
-  EXPECT_EQ(portNotFoundMessage(2), "COM2 Not Found  \xFE  Press Any Key");
-  EXPECT_EQ(portNotFoundMessage(3), "COM1 Not Found  \xFE  Press Any Key"); // as the driver opens it
+TEST(DialNumber, APortThatDidNotOpenIsNamedWithTheReason) {
+  struct Case {
+    int comPort, error;
+    const char *message;
+  } cases[] = {
+      {1, ENOENT, "COM1 Not Found  \xFE  Press Any Key"},
+      {2, ENOENT, "COM2 Not Found  \xFE  Press Any Key"},
+      {3, ENOTTY, "COM3 Not Found  \xFE  Press Any Key"},
+      {4, EWOULDBLOCK, "COM4 Not Found  \xFE  Press Any Key"}, // held by another program
+      {5, ENOENT, "COM1 Not Found  \xFE  Press Any Key"},      // as the driver opens it
+      {1, EACCES, "COM1: Permission Denied  \xFE  Press Any Key"},
+      {2, EPERM, "COM2: Permission Denied  \xFE  Press Any Key"},
+      {1, 0, "COM1 Not Found  \xFE  Press Any Key"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(portFailureMessage(c.comPort, c.error), c.message) << c.comPort << " " << c.error;
 }
 
 TEST(DialNumber, MessageKeepsItsTailWhole) {
@@ -189,4 +196,19 @@ TEST_F(CallLogFileTest, AGivenNumberIsLoggedWithTheNameOfItsRecordElseABlankName
   EXPECT_NE(log.find("   John Doe"), std::string::npos) << log;
   EXPECT_NE(log.find("\r\n" + std::string(28, ' ') + "      555-0100"), std::string::npos)
       << log;
+}
+
+TEST_F(CallLogFileTest, ARecordWithABlankNumberColumnDialsNothingAndLogsNothing) {
+  d.config.comPort = 1;
+  d.config.logCalls = -1;
+  d.baud = 1200;
+  storeRecord(d.dir, d.dir.currentSlot, "NN    No Number Yet");
+  std::string before = screenText(20, 1, 80);
+  memhost::pushKeys({'x'});
+  dialCurrentEntry(d, key::ENTER);
+
+  EXPECT_EQ(memhost::keysLeft(), 0u); // the key that ended the message
+  ASSERT_EQ(memhost::tones().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(d.logPath));
+  EXPECT_EQ(screenText(20, 1, 80), before);
 }

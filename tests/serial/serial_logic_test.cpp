@@ -32,12 +32,21 @@ protected:
   }
 };
 
-TEST_F(SerialLogic, PortOperandTwoSelectsTheSecondPortAndEveryOtherTheFirst) {
+TEST_F(SerialLogic, PortOperandsOneToFourSelectTheirPortsAndEveryOtherTheFirst) {
   struct Case {
     std::int16_t operand;
     int expected;
   };
-  for (Case c : {Case{0, 1}, {1, 1}, {2, 2}, {3, 1}, {4, 1}, {-1, 1}, {0x0102, 2}, {0x0201, 1}}) {
+  for (Case c : {Case{0, 1},
+                 {1, 1},
+                 {2, 2},
+                 {3, 3},
+                 {4, 4},
+                 {5, 1},
+                 {-1, 1},
+                 {0x0102, 2},
+                 {0x0104, 4},
+                 {0x0201, 1}}) {
     ScriptedDriver fresh;
     EXPECT_EQ(fresh.open(c.operand), SerialStatus::Ok);
     EXPECT_EQ(fresh.uart.openedPort, c.expected) << "operand " << c.operand;

@@ -172,12 +172,52 @@ protected:
 
 TEST_F(SerialOnPty, TheComLinkLeadsToItsDevice) {
   EXPECT_EQ(devicePath(1), fs::canonical(pty->slavePath).string());
-  EXPECT_EQ(devicePath(3), devicePath(1));
+  EXPECT_EQ(devicePath(5), devicePath(1)) << "a number past COM4 is COM1";
   EXPECT_EQ(devicePath(2), "/dev/ttyS1");
+  EXPECT_EQ(devicePath(3), "/dev/ttyS2");
+  EXPECT_EQ(devicePath(4), "/dev/ttyS3");
   link("com2", pty->slavePath); // found whatever its case
   EXPECT_EQ(devicePath(2), fs::canonical(pty->slavePath).string());
+  link("COM3", pty->slavePath);
+  link("Com4", pty->slavePath);
+  EXPECT_EQ(devicePath(3), fs::canonical(pty->slavePath).string());
+  EXPECT_EQ(devicePath(4), fs::canonical(pty->slavePath).string());
   fs::remove(dir / "COM1");
   EXPECT_EQ(devicePath(1), "/dev/ttyS0");
+}
+
+// The dialer prepares a modem once per appearance of its device.
+TEST_F(SerialOnPty, AnAppearanceLastsWhileOpenFindsTheSameDevice) {
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  const std::uint64_t first = serial::portAppearance();
+  request(SerialCommand::Close);
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  EXPECT_EQ(serial::portAppearance(), first) << "the same device again";
+  request(SerialCommand::Close);
+
+  // The link dangling (socat ended) and back to the same device: a new one.
+  link("COM1", (dir / "gone").string());
+  EXPECT_EQ(openPort(1, 1200), SerialStatus::NotOpen);
+  link("COM1", pty->slavePath);
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  const std::uint64_t back = serial::portAppearance();
+  EXPECT_GT(back, first);
+  request(SerialCommand::Close);
+
+  // Another device behind the link, found without a failed open between;
+  // also when it is made under the old one's name, as a pty often is.
+  std::unique_ptr<Pty> old = std::move(pty);
+  newPty();
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  const std::uint64_t other = serial::portAppearance();
+  EXPECT_GT(other, back);
+  request(SerialCommand::Close);
+  const std::string oldName = old->slavePath;
+  old.reset();
+  pty.reset();
+  newPty();
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  EXPECT_GT(serial::portAppearance(), other) << oldName << " then " << pty->slavePath;
 }
 
 TEST_F(SerialOnPty, TheDeviceRunsAtTheSpeedAskedOrTheNearestStandardOne) {
