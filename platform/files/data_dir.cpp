@@ -104,6 +104,19 @@ std::string installedDefault(const std::string &executableDir) {
   return candidate;
 }
 
+// The directory, with the installed default configuration copied in when it
+// has none of its own.
+DataDirectory withDefaultConfig(const std::string &dir, const std::string &defaultConfig) {
+  const std::string config = withSlash(dir) + DEFAULT_CONFIG_NAME;
+  if (!regularFileExists(config)) {
+    std::optional<std::vector<std::uint8_t>> bytes = readFile(defaultConfig);
+    // Another copy of the program starting at the same moment may win the race.
+    if (!bytes || (!writeNewFile(config, *bytes) && lastError() != EEXIST))
+      return failure("cannot copy " + defaultConfig + " to " + config + ": " + why(lastError()));
+  }
+  return success(dir);
+}
+
 DataDirectory userDataDirectory(const DataDirectoryInputs &in, const std::string &defaultConfig) {
   // A relative XDG_DATA_HOME is to be ignored, as the XDG rules say.
   std::optional<std::string> xdg = nonEmpty(in.xdgDataHome);
@@ -125,14 +138,7 @@ DataDirectory userDataDirectory(const DataDirectoryInputs &in, const std::string
   if (std::string reason = unusableReason(dir); !reason.empty())
     return failure("data directory " + dir + ": " + reason);
 
-  const std::string config = withSlash(dir) + DEFAULT_CONFIG_NAME;
-  if (!regularFileExists(config)) {
-    std::optional<std::vector<std::uint8_t>> bytes = readFile(defaultConfig);
-    // Another copy of the program starting at the same moment may win the race.
-    if (!bytes || (!writeNewFile(config, *bytes) && lastError() != EEXIST))
-      return failure("cannot copy " + defaultConfig + " to " + config + ": " + why(lastError()));
-  }
-  return success(dir);
+  return withDefaultConfig(dir, defaultConfig);
 }
 
 std::optional<std::string> environmentValue(const char *name) {
@@ -147,7 +153,9 @@ DataDirectory resolveDataDirectory(const DataDirectoryInputs &in) {
     std::string dir = withoutSlash(absolute(*zamHome));
     if (std::string reason = unusableReason(dir); !reason.empty())
       return failure("ZAM_HOME " + dir + ": " + reason);
-    return success(dir);
+    // An installed program starts in a new ZAM_HOME as in its XDG home.
+    std::string defaultConfig = installedDefault(in.executableDir);
+    return defaultConfig.empty() ? success(dir) : withDefaultConfig(dir, defaultConfig);
   }
   if (std::string defaultConfig = installedDefault(in.executableDir); !defaultConfig.empty())
     return userDataDirectory(in, defaultConfig);

@@ -3,7 +3,7 @@
 #include <string>
 
 // Where the programs keep their files (ZAM.CNF, the directory files, ZAM.LOG,
-// the COM1/COM2 links): $ZAM_HOME when set; for an installed program (in a
+// the COM links): $ZAM_HOME when set; for an installed program (in a
 // bin/ whose sibling share/zam/ holds the default ZAM.CNF) the user's own
 // ${XDG_DATA_HOME:-$HOME/.local/share}/zam, made on first use with that
 // default copied in; otherwise the program's own directory.
@@ -27,7 +27,8 @@ struct DataDirectoryInputs {
 inline constexpr const char *DEFAULT_CONFIG_NAME = "ZAM.CNF";
 
 // Decides, and for an installed program makes the directory and copies the
-// default configuration in when it has none.
+// default configuration in when it has none (in $ZAM_HOME too, which must
+// exist).
 DataDirectory resolveDataDirectory(const DataDirectoryInputs &inputs);
 
 // This process's data directory, from its environment and its executable:

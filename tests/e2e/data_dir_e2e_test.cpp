@@ -66,6 +66,27 @@ TEST(DataDirectoryE2E, InstalledCopyUsesXdgDataHomeAndItsDirectoryFilesThere) {
   ASSERT_TRUE(exitDialer(s));
 }
 
+TEST(DataDirectoryE2E, AnInstalledCopyStartsAtOnceInANewEmptyZamHome) {
+  InstalledCopy inst;
+  fs::create_directories(inst.path / "work-phones");
+  DialerSession s =
+      start(inst.exe(), {"HOME=" + inst.file("home"), "ZAM_HOME=" + inst.file("work-phones")});
+  ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+  EXPECT_EQ(inst.readFile("work-phones/ZAM.CNF"), inst.readFile("prefix/share/zam/ZAM.CNF"));
+  quit(s);
+  EXPECT_FALSE(fs::exists(inst.path / "home/.local")) << "HOME is not used";
+
+  // The user's own configuration there is never replaced.
+  auto own = quietConfig();
+  own.toneFrequency = 1234;
+  ASSERT_TRUE(config::writeConfigFile(inst.file("work-phones/ZAM.CNF"), own));
+  const std::string ownBytes = inst.readFile("work-phones/ZAM.CNF");
+  DialerSession again = start(inst.exe(), {"ZAM_HOME=" + inst.file("work-phones")});
+  ASSERT_TRUE(again.waitFor(25, "Press Any Key ...")) << again.dump();
+  quit(again);
+  EXPECT_EQ(inst.readFile("work-phones/ZAM.CNF"), ownBytes);
+}
+
 TEST(DataDirectoryE2E, ZamHomeHoldsTheFilesOfAProgramInTheBuildTree) {
   DialerInstall install;
   test_support::TempDir home("zamhome");
