@@ -34,6 +34,8 @@ const char *const USAGE =
     "--prune              with --to vdir: remove the cards written before of persons now gone.\n"
     "--vcard-version V    3.0 (the default) or 4.0.\n"
     "--csv-layout L       zam (the default: Initials,Name,Remark,Number) or google.\n"
+    "--help, -h           this text; --version the version.\n"
+    "A .DIR named without a '/' is in the data directory, where zamn looks for it.\n"
     "Exit status: 0 all went in whole, 1 something was cut or left out, 2 nothing written.\n";
 
 Format formatOfName(const std::string &name) {

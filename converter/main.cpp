@@ -20,22 +20,28 @@ converter::Format formatOf(converter::Format given, const std::string &name) {
   return given != converter::Format::Unknown ? given : converter::formatOfName(name);
 }
 
-// A .DIR named without a path is the data directory's, as in zamn. False
-// (and said) when there is one to place and the data directory is unusable.
+// A .DIR file named without a path is the data directory's, as in zamn
+// (a folder of that name here stays a folder). False (and said) when there is
+// one to place and the data directory is unusable.
 bool placeDirectoryNames(converter::Arguments &args) {
-  bool input = formatOf(args.from, args.input) == converter::Format::Directory &&
-               converter::isBareName(args.input);
-  bool output = formatOf(args.to, args.output) == converter::Format::Directory &&
-                converter::isBareName(args.output);
-  if (!input && !output)
+  auto bareDirectoryFile = [](converter::Format given, const std::string &name) {
+    return formatOf(given, name) == converter::Format::Directory && converter::isBareName(name) &&
+           !console::isDirectory(name);
+  };
+  bool output = bareDirectoryFile(args.to, args.output);
+  bool anyInput = false;
+  for (const std::string &input : args.inputs)
+    anyInput = anyInput || bareDirectoryFile(args.from, input);
+  if (!output && !anyInput)
     return true;
   const console::DataDirectory &home = console::dataDirectory();
   if (!home.ok) {
     say("zam-convert: " + home.error);
     return false;
   }
-  if (input)
-    args.input = home.path + args.input;
+  for (std::string &input : args.inputs)
+    if (bareDirectoryFile(args.from, input))
+      input = home.path + input;
   if (output)
     args.output = home.path + args.output;
   return true;

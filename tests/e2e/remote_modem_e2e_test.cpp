@@ -107,10 +107,11 @@ TEST_F(RemoteModemE2E, TheLinkDroppingMidDialLeavesTheDialerBrowsingAndTheNextLi
   std::string sent = INIT + DIAL;
   EXPECT_EQ(got, sent.substr(0, got.size()));
 
-  // The port is opened for each call, so a link made again serves the next.
+  // The port is opened for each call, so a link made again serves the next,
+  // once the modem behind it is prepared anew.
   ASSERT_NO_FATAL_FAILURE(connect());
   sendKeys(s.program, keys::enter);
-  ASSERT_TRUE(modemEndsWith(s, got + DIAL)) << modem->text() << link->logs();
+  ASSERT_TRUE(modemEndsWith(s, got + INIT + DIAL)) << modem->text() << link->logs();
   settle(s.program, Milliseconds(150));
   sendKeys(s.program, " ");
   ASSERT_TRUE(modemEndsWith(s, "ATH0\r")) << modem->text();
