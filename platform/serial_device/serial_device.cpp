@@ -185,7 +185,7 @@ bool SerialDevice::giveUpOpen(int opened, int err) {
 void SerialDevice::noteAppearance(int opened) {
   struct stat st {};
   if (::fstat(opened, &st) != 0) {
-    lastFound.reset();
+    forgetDevice();
     ++appearances; // cannot tell: taken for another device
     return;
   }

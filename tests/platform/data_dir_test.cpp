@@ -20,8 +20,8 @@ using platform::resolveDataDirectory;
 constexpr const char *DEFAULT_BYTES = "the installed default";
 
 DataDirectoryInputs inputs(std::optional<std::string> zamHome,
-                           std::optional<std::string> xdgDataHome, std::optional<std::string> home,
-                           std::string executableDir) {
+                           std::optional<std::string> xdgDataHome,
+                           std::optional<std::string> home, std::string executableDir) {
   DataDirectoryInputs in;
   in.zamHome = std::move(zamHome);
   in.xdgDataHome = std::move(xdgDataHome);
@@ -44,9 +44,7 @@ struct Tree : test_support::TempDir {
     fs::create_directories(path / "bare/bin");
     writeFile("file", "not a directory");
   }
-  std::string at(const std::string &relative) const {
-    return relative.empty() ? "" : dir() + relative;
-  }
+  std::string at(const std::string &relative) const { return relative.empty() ? "" : dir() + relative; }
   std::optional<std::string> var(const std::optional<std::string> &relative) const {
     if (!relative)
       return std::nullopt;
@@ -57,9 +55,9 @@ struct Tree : test_support::TempDir {
 struct Case {
   const char *name;
   std::optional<std::string> zamHome, xdgDataHome, home; // relative to the tree
-  std::string executableDir;                             // relative to the tree
-  std::string expectedPath;                              // relative; "" for an error
-  std::string errorMentions;                             // path part the error names
+  std::string executableDir;                              // relative to the tree
+  std::string expectedPath;                               // relative; "" for an error
+  std::string errorMentions;                              // path part the error names
 };
 
 TEST(DataDirectory, isChosenInOrderZamHomeThenInstalledThenTheProgramsOwnDirectory) {
@@ -98,8 +96,8 @@ TEST(DataDirectory, isChosenInOrderZamHomeThenInstalledThenTheProgramsOwnDirecto
     // "relative/data" stays relative on purpose; the others are made absolute.
     if (xdg && !xdg->empty() && *xdg != "relative/data")
       xdg = t.at(*xdg);
-    platform::DataDirectory d =
-        resolveDataDirectory(inputs(t.var(c.zamHome), xdg, t.var(c.home), t.at(c.executableDir)));
+    platform::DataDirectory d = resolveDataDirectory(
+        inputs(t.var(c.zamHome), xdg, t.var(c.home), t.at(c.executableDir)));
     if (c.expectedPath.empty()) {
       EXPECT_FALSE(d.ok) << c.name;
       std::string expected = c.errorMentions;
@@ -173,14 +171,12 @@ TEST(DataDirectory, thatCannotBeWrittenIsAnErrorNamingIt) {
   ::chmod(t.file("home/.local/share/zam").c_str(), 0500);
   platform::DataDirectory viaZamHome = resolveDataDirectory(inputs(t.at("locked"), {}, {}, {}));
   EXPECT_FALSE(viaZamHome.ok);
-  EXPECT_NE(viaZamHome.error.find("ZAM_HOME " + t.dir() + "locked: not writable"),
-            std::string::npos)
+  EXPECT_NE(viaZamHome.error.find("ZAM_HOME " + t.dir() + "locked: not writable"), std::string::npos)
       << viaZamHome.error;
   platform::DataDirectory installed =
       resolveDataDirectory(inputs({}, {}, t.at("home"), t.at("prefix/bin/")));
   EXPECT_FALSE(installed.ok);
-  EXPECT_NE(installed.error.find(t.dir() + "home/.local/share/zam: not writable"),
-            std::string::npos)
+  EXPECT_NE(installed.error.find(t.dir() + "home/.local/share/zam: not writable"), std::string::npos)
       << installed.error;
   ::chmod(t.file("locked").c_str(), 0700);
   ::chmod(t.file("home/.local/share/zam").c_str(), 0700);
