@@ -25,7 +25,7 @@ std::string fullRemarkThenNumber(const std::string &number) {
 TEST(NumberRule, TheNumberIsTheLastWordOfItsColumnWhereverItStands) {
   struct Case {
     std::string record;
-    const char *number;
+    std::string number;
   } cases[] = {
       // Right-aligned, as zam-convert writes it: as it always dialled.
       {recordWithNumberAt("1-212-555-0147", 61), "1-212-555-0147"},
@@ -48,8 +48,7 @@ TEST(NumberRule, TheNumberIsTheLastWordOfItsColumnWhereverItStands) {
       // A right-aligned number that runs back past the column is whole.
       {recordWithNumberAt("+44-20-7946-0958", 59), "+44-20-7946-0958"},
       // No blank at all: the whole line.
-      {std::string(directory::ENTRY_LENGTH, '7'),
-       std::string(directory::ENTRY_LENGTH, '7').c_str()},
+      {std::string(directory::ENTRY_LENGTH, '7'), std::string(directory::ENTRY_LENGTH, '7')},
       // Shorter than a record: what there is.
       {"AB CD", "CD"},
       {"AB ", ""},
