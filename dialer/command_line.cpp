@@ -167,12 +167,14 @@ std::vector<std::string> syntaxText() {
 
 std::string usageText() {
   return "usage: zamn [FILE] [/b] [/t] [/h] [/?]\n"
+         "       zamn tel:NUMBER [FILE] [/b] [/t]\n"
          "       zamn --help | --version\n"
          "  FILE     a directory file: a bare name (PHONE, \".DIR\" added) in the data\n"
          "           directory, a path (~/phones/PHONE.DIR, ./PHONE.DIR) where it is\n"
          "  /b       force display to black & white\n"
          "  /t       toggle system time display\n"
          "  /h, /?   print the syntax\n"
+         "  tel:NUMBER  dial the number at once (a tel: or callto: link)\n"
          "Options are whole words and may be joined: /b/t.\n";
 }
 
