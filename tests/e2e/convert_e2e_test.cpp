@@ -2,8 +2,10 @@
 // records.
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/remote_link.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace e2e;
 
@@ -27,6 +29,43 @@ TEST(ConvertE2E, AnImportedVcardOpensInZamnWithItsRecordsInNameOrder) {
             "JA    Appleseed, John            work                       1-800-MY-APPLE");
   EXPECT_EQ(s.textAt(23, 4, 74),
             "JM    M\u00fcller, J\u00fcrgen                                            0301234567");
+}
+
+// As a new user of the package does it: in some folder, a bare PHONE.DIR;
+// it goes to the data directory, and the command it names opens it.
+TEST(ConvertE2E, ABareNameGoesWhereZamnLooksAndTheLastLineSaysHowToOpenIt) {
+  test_support::TempDir root("zaminst");
+  namespace fs = std::filesystem;
+  fs::create_directories(root.path / "prefix/bin");
+  fs::create_directories(root.path / "prefix/share/zam");
+  fs::create_directories(root.path / "home/somewhere");
+  fs::copy_file(ZAMN_PATH, root.path / "prefix/bin/zamn");
+  fs::copy_file(ZAM_CONVERT_PATH, root.path / "prefix/bin/zam-convert");
+  ASSERT_TRUE(config::writeConfigFile(root.file("prefix/share/zam/ZAM.CNF"), quietConfig()));
+
+  std::string command = "cd '" + root.file("home/somewhere") + "' && HOME='" +
+                        root.file("home") + "' '" + root.file("prefix/bin/zam-convert") + "' '" +
+                        ZAM_FIXTURES_DIR + "/apple.vcf' PHONE.DIR 2>'" + root.file("errors") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << root.readFile("errors");
+  EXPECT_FALSE(fs::exists(root.path / "home/somewhere/PHONE.DIR"));
+  const std::string placed = root.file("home/.local/share/zam/PHONE.DIR");
+  EXPECT_EQ(root.readFile("errors"),
+            "zam-convert: wrote 4 records to " + placed + "; open it with: zamn PHONE\n");
+
+  ProgramOptions options;
+  options.path = root.file("prefix/bin/zamn");
+  options.args = {"PHONE"};
+  options.workingDirectory = root.file("home/somewhere");
+  options.environment = {"HOME=" + root.file("home")};
+  options.preload = shellScreen({"$ zamn PHONE"}, 1, 0);
+  DialerSession s{startProgram(options), 25};
+  ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  EXPECT_EQ(s.textAt(20, 4, 74),
+            "JA    Appleseed, John            main                        +1408555-0123");
+  auto status = exitDialer(s);
+  ASSERT_TRUE(status && status->exited) << s.dump();
 }
 
 } // namespace
