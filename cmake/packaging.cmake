@@ -1,5 +1,6 @@
 # Installing (`cmake --install build --prefix P`) and the Debian package
-# (`cpack -G DEB` in the build directory). Included after the programs'
+# (`cmake --build --preset package`: the target `package` of a build without
+# the tests). Included after the programs'
 # folders, so a program that is not built yet is simply left out.
 include(GNUInstallDirs)
 # The same modes whatever the installer's umask.
@@ -68,6 +69,29 @@ list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DATADIR}/applications/zamn.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DOCDIR}/README.md")
 
+# The licence in Debian's machine-readable form, and the package's changelog
+# (a native package's is changelog.gz), whose newest entry is this version.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DOCDIR}/copyright")
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog zam_changelog_top LIMIT_COUNT 1)
+if(NOT zam_changelog_top MATCHES "^zam \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${zam_changelog_top}\": "
+                      "give version ${PROJECT_VERSION} its entry")
+endif()
+set(zam_changelog ${CMAKE_SOURCE_DIR}/packaging/changelog)
+if(ZAM_GZIP)
+  set(zam_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  add_custom_command(OUTPUT ${zam_changelog}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND ${ZAM_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${zam_changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog")
+  add_custom_target(changelog ALL DEPENDS ${zam_changelog})
+endif()
+install(FILES ${zam_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+get_filename_component(zam_changelog_name ${zam_changelog} NAME)
+list(APPEND ZAM_INSTALLED_FILES "644:${CMAKE_INSTALL_DOCDIR}/${zam_changelog_name}")
+
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zam)
@@ -80,7 +104,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "colours, port, speed and dialling codes, zam-convert turns vCard and CSV\n"
     "address books into phone books and back, and zam-modem stands in for a modem.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(ZAM_PACKAGE_MAINTAINER "zam developers <zam@localhost>" CACHE STRING
+set(ZAM_PACKAGE_MAINTAINER "The zam developers <zam-devel@zam.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
