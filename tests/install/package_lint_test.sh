@@ -17,4 +17,4 @@ contents=$(dpkg-deb -c "$deb")
 for path in ./usr/share/doc/zam/copyright ./usr/share/doc/zam/changelog.gz; do
   grep -q " $path\$" <<<"$contents" || { echo "the package lacks $path"; exit 1; }
 done
-lintian --info --fail-on error,warning "$deb"
+lintian --display-info --pedantic --fail-on error,warning "$deb"
