@@ -4,8 +4,9 @@
 # its own where /usr/sbin (policy-rc.d), the service folders and /run/systemd
 # are empty folders, so the machine itself is not touched. Checks that
 # ./run-zamn and ./run-zamc install only the build set, that ./run-tests
-# installs both, and that a service a package brings is neither started nor
-# left enabled while one that was there before is left alone.
+# installs both, that ./run-zamn builds zam-convert too, and that a service a
+# package brings is neither started nor left enabled while one that was there
+# before is left alone.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
@@ -133,6 +134,11 @@ for program in run-zamn run-zamc; do
   run "$program" no "$tree/$program"
   for p in $build_set; do check "$program installs $p" installs "$program" "$p"; done
   for p in "${peers[@]}"; do check "$program leaves $p out" not installs "$program" "$p"; done
+done
+
+# ./run-zamn builds every program the README has it build.
+for target in zamn zam-modem zam-convert; do
+  check "run-zamn builds $target" grep -q "^cmake --build .*--target .*\b$target\b" "$work/run-zamn/log"
 done
 
 # ./run-tests without systemd: both sets; ser2net and radicale are not started
