@@ -88,7 +88,7 @@ struct CarddavOffice : ::testing::Test {
     for (const auto &[name, path] : {std::pair{"radicale", radicale}, {"vdirsyncer", vdirsyncer},
                                      {"curl", curl}})
       if (path.empty())
-        GTEST_SKIP() << name << " is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << name << " is not installed (scripts/install-deps --tests installs it)";
     // The address book made on disk as Radicale keeps one: no request needed.
     std::filesystem::create_directories(work.file("storage/collection-root/office/book"));
     work.writeFile("storage/collection-root/office/book/.Radicale.props",

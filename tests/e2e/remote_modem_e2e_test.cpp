@@ -22,7 +22,7 @@ struct RemoteModemE2E : ::testing::Test {
   void SetUp() override {
     for (const char *program : {"ser2net", "socat"})
       if (installedProgram(program).empty())
-        GTEST_SKIP() << program << " is not installed (scripts/install-deps installs it)";
+        GTEST_SKIP() << program << " is not installed (scripts/install-deps --tests installs it)";
     install.writeFile("ZAM.DIR", directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n");
     writeConfig(install, modemConfig());
     modem = std::make_unique<ModemStandIn>(farHost.path.string());

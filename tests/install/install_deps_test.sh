@@ -27,7 +27,7 @@ check() { # check WHAT COMMAND...: reports WHAT when COMMAND fails
 # The packages' own lists, as in the script.
 build_set=$(bash -c "source <(sed -n '/^build_packages=/,/)/p' '$source_dir/scripts/install-deps')
   printf '%s\n' \"\${build_packages[@]}\"")
-peers=(clang libclang-rt-dev mandoc tmux ser2net socat baresip-core radicale vdirsyncer libvterm-dev libgtest-dev
+peers=(clang libclang-rt-dev mandoc tmux ser2net socat baresip-core radicale vdirsyncer curl libvterm-dev libgtest-dev
   lintian)
 
 # The stand-ins. State: $work/installed (one package a line), $work/log.

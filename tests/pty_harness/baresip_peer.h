@@ -12,7 +12,7 @@ inline const char *const BARESIP_MODULES = "/usr/lib/baresip/modules";
 // Why baresip cannot run here, or "" when it can.
 inline std::string baresipMissing() {
   if (installedProgram("baresip").empty())
-    return "baresip is not installed (scripts/install-deps installs baresip-core)";
+    return "baresip is not installed (scripts/install-deps --tests installs baresip-core)";
   for (const char *module : {"ctrl_tcp.so", "menu.so", "account.so", "aubridge.so", "g711.so"})
     if (!std::filesystem::exists(std::string(BARESIP_MODULES) + "/" + module))
       return std::string("baresip's module ") + module + " is missing from " + BARESIP_MODULES;
