@@ -4,6 +4,8 @@
 
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -161,23 +163,44 @@ TEST(DataDirectory, aNewZamHomeOfAnInstalledProgramGetsTheDefaultButNeverOverThe
   EXPECT_FALSE(fs::exists(t.path / "home/ZAM.CNF"));
 }
 
+// Root writes into any directory: as root, the check runs in a child that
+// has become an ordinary user owning the tree.
+void becomeAnOrdinaryUserOwning(const std::string &tree) {
+  if (::geteuid() != 0)
+    return;
+  constexpr uid_t NOBODY = 65534;
+  for (const auto &entry : fs::recursive_directory_iterator(tree))
+    if (::lchown(entry.path().c_str(), NOBODY, NOBODY) != 0)
+      std::_Exit(3);
+  if (::lchown(tree.c_str(), NOBODY, NOBODY) != 0 || ::setgid(NOBODY) != 0 ||
+      ::setuid(NOBODY) != 0)
+    std::_Exit(3);
+}
+
 TEST(DataDirectory, thatCannotBeWrittenIsAnErrorNamingIt) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes into any directory";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   Tree t;
   std::filesystem::create_directories(t.path / "locked");
   std::filesystem::create_directories(t.path / "home/.local/share/zam");
   ::chmod(t.file("locked").c_str(), 0500);
   ::chmod(t.file("home/.local/share/zam").c_str(), 0500);
-  platform::DataDirectory viaZamHome = resolveDataDirectory(inputs(t.at("locked"), {}, {}, {}));
-  EXPECT_FALSE(viaZamHome.ok);
-  EXPECT_NE(viaZamHome.error.find("ZAM_HOME " + t.dir() + "locked: not writable"), std::string::npos)
-      << viaZamHome.error;
-  platform::DataDirectory installed =
-      resolveDataDirectory(inputs({}, {}, t.at("home"), t.at("prefix/bin/")));
-  EXPECT_FALSE(installed.ok);
-  EXPECT_NE(installed.error.find(t.dir() + "home/.local/share/zam: not writable"), std::string::npos)
-      << installed.error;
+  EXPECT_EXIT(
+      {
+        becomeAnOrdinaryUserOwning(t.dir());
+        platform::DataDirectory viaZamHome =
+            resolveDataDirectory(inputs(t.at("locked"), {}, {}, {}));
+        platform::DataDirectory installed =
+            resolveDataDirectory(inputs({}, {}, t.at("home"), t.at("prefix/bin/")));
+        bool named = !viaZamHome.ok &&
+                     viaZamHome.error.find("ZAM_HOME " + t.dir() + "locked: not writable") !=
+                         std::string::npos &&
+                     !installed.ok &&
+                     installed.error.find(t.dir() + "home/.local/share/zam: not writable") !=
+                         std::string::npos;
+        std::fprintf(stderr, "[%s] [%s]\n", viaZamHome.error.c_str(), installed.error.c_str());
+        std::_Exit(named ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "not writable");
   ::chmod(t.file("locked").c_str(), 0700);
   ::chmod(t.file("home/.local/share/zam").c_str(), 0700);
 }
