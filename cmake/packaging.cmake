@@ -106,6 +106,11 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(ZAM_PACKAGE_MAINTAINER "The zam developers <zam-devel@zam.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
+# Build folders made before there was a real default still hold the old
+# placeholder, which lintian rejects; a maintainer someone set stays.
+if(ZAM_PACKAGE_MAINTAINER STREQUAL "zam developers <zam@localhost>")
+  set_property(CACHE ZAM_PACKAGE_MAINTAINER PROPERTY VALUE "The zam developers <zam-devel@zam.invalid>")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAM_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
