@@ -647,6 +647,14 @@ TEST_F(TtySession, ResizeRedrawsAtTheNewBottom) {
   waitForPanel(15, 25);
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).empty() && term.line(15).empty(); }));
+  // The panel is erased before the modes go back: compare them once the
+  // child says the session has ended.
+  ASSERT_TRUE(term.pumpUntil([&] {
+    for (int row = 1; row <= 25; ++row)
+      if (term.line(row).find("END") != std::string::npos)
+        return true;
+    return false;
+  }));
   expectSameModes(term.modes(), term.original());
 }
 
