@@ -90,8 +90,11 @@ inline std::string distinctDirectory(int count) {
   return file;
 }
 
-inline e2e::PtyProgram start(const DialerInstall &install, int rows = 25) {
+inline e2e::PtyProgram start(const DialerInstall &install, int rows = 25,
+                             const std::string &environment = {}) {
   e2e::ProgramOptions options;
+  if (!environment.empty())
+    options.environment.push_back(environment);
   options.path = install.exe();
   options.rows = rows;
   options.preload = e2e::shellScreen({"$ zamn"}, 1, 0);

@@ -7,6 +7,7 @@
 #include "key_bytes.h"
 
 #include <cstdio>
+#include <string_view>
 
 using namespace std::chrono;
 
@@ -27,14 +28,17 @@ void report(const char *name, double bytes, int repeats = 5) {
 }
 
 // The browse window on records that share nothing: no cell of a moved row
-// stays as it was, so this is the cost of moving the rows themselves.
-void browseOnDistinctRecords() {
+// stays as it was, so this is the cost of moving the rows themselves. Each
+// key's bytes against the glyph bytes of the cells it changed (what a slow
+// serial line must carry at least), in the terminal's 16 colours and in the
+// 256-colour palette.
+void browseOnDistinctRecords(bool palette256) {
   DialerInstall install;
   auto config = config::newConfigRecord(true);
   config.showTime = 0;
   config::writeConfigFile(install.file("ZAM.CNF"), config);
   install.writeFile("ZAM.DIR", bench::distinctDirectory(200));
-  auto p = bench::start(install);
+  auto p = bench::start(install, 25, palette256 ? "ZAM_PALETTE" : "ZAM_PALETTE=terminal");
   if (!e2e::waitForText(p, 24, "Press Any Key ...")) {
     std::fprintf(stderr, "no start-up panel\n%s", e2e::screenDump(p).c_str());
     return;
@@ -42,7 +46,8 @@ void browseOnDistinctRecords() {
   e2e::sendKeys(p, " ");
   e2e::waitForText(p, 14, "View");
   e2e::pumpFor(p, milliseconds(200));
-  std::printf("200 distinct records:\n");
+  std::printf("200 distinct records, %s:\n",
+              palette256 ? "256-colour palette" : "the terminal's 16 colours");
   const KeyCost keys[] = {
       {"Down", e2e::keys::xterm(e2e::keys::Key::Down)},
       {"PgDn", e2e::keys::xterm(e2e::keys::Key::PageDown)},
@@ -54,8 +59,30 @@ void browseOnDistinctRecords() {
   // Down and Up start in the middle of the file, where the window moves.
   for (int i = 0; i < 3; ++i)
     meanBytes(p, e2e::keys::xterm(e2e::keys::Key::PageDown), 1);
-  for (const auto &k : keys)
-    report(k.name, meanBytes(p, k.bytes));
+  for (const auto &k : keys) {
+    // End and Home each from the other end, so every press moves.
+    bool ends = std::string_view(k.name) == "End" || std::string_view(k.name) == "Home";
+    bench::KeyCost cost;
+    if (ends) {
+      std::string other = e2e::keys::xterm(std::string_view(k.name) == "End" ? e2e::keys::Key::Home
+                                                                          : e2e::keys::Key::End);
+      for (int i = 0; i < 5; ++i) {
+        bench::bytesFor(p, other);
+        bench::KeyCost one = bench::keyCost(p, k.bytes, 1);
+        cost.bytes += one.bytes / 5;
+        cost.glyphBytes += one.glyphBytes / 5;
+        cost.worstRatio = std::max(cost.worstRatio, one.worstRatio);
+        cost.floorBytes += one.floorBytes / 5;
+      }
+    } else {
+      cost = bench::keyCost(p, k.bytes, 5);
+    }
+    double ratio = cost.glyphBytes > 0 ? cost.bytes / cost.glyphBytes : 0;
+    std::printf("bytes per key %-6s %4.0f (mean of 5), changed glyphs %4.0f, ratio %.2f"
+                " (worst %.2f); fewest bytes %4.0f, ratio %.2f\n",
+                k.name, cost.bytes, cost.glyphBytes, ratio, cost.worstRatio, cost.floorBytes,
+                cost.floorBytes > 0 ? cost.bytes / cost.floorBytes : 0);
+  }
   e2e::sendKeys(p, e2e::keys::xterm(e2e::keys::Key::F10));
   e2e::waitForExit(p);
 }
@@ -89,7 +116,13 @@ void idleFor60Seconds(bool clockOn) {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  // "browse": the distinct-records figures only.
+  if (argc > 1 && std::string_view(argv[1]) == "browse") {
+    browseOnDistinctRecords(false);
+    browseOnDistinctRecords(true);
+    return 0;
+  }
   DialerInstall install;
   auto config = config::newConfigRecord(true);
   config.showTime = -1;
@@ -152,7 +185,8 @@ int main() {
   e2e::sendKeys(p, "n");
   e2e::waitForExit(p);
 
-  browseOnDistinctRecords();
+  browseOnDistinctRecords(false);
+  browseOnDistinctRecords(true);
   idleFor60Seconds(true);
   idleFor60Seconds(false);
   return 0;

@@ -40,6 +40,10 @@ std::string lineFeeds(int n) {
   return std::string(static_cast<std::size_t>(n > 0 ? n : 0), '\n');
 }
 
+std::string eraseChars(int n) {
+  return csiCount(n, 'X');
+}
+
 std::string scrollRegion(int top, int bottom) {
   return "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
 }

@@ -57,6 +57,12 @@ constexpr std::string_view reverseIndex() {
 constexpr std::string_view clearBelow() {
   return "\x1b[J";
 }
+// ECH: n cells from the cursor erased; the cursor stays.
+std::string eraseChars(int n);
+// EL 0: from the cursor to the end of its line; the cursor stays.
+constexpr std::string_view clearLineRight() {
+  return "\x1b[K";
+}
 
 // Renditions (SGR). Parameters are collected, then sent as one sequence.
 using SgrParams = std::vector<int>;

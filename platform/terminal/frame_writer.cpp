@@ -84,14 +84,59 @@ struct FrameBuilder {
     return true;
   }
 
+  // With bce, a run of blanks in one colour that would take more bytes to
+  // write is erased: ECH in place, or EL where the run ends the row on a
+  // terminal exactly as wide as the panel. The cursor stays at the run's start.
+  std::optional<int> eraseBlankRun(int line, int col, std::span<const std::uint16_t> rowWords,
+                                   std::span<std::optional<std::uint16_t>> rowShown) {
+    if (!settings.scroll.blanksInPen || settings.depth == ColourDepth::MONO)
+      return std::nullopt;
+    auto first = static_cast<std::size_t>(col - 1);
+    std::uint16_t blank = rowWords[first];
+    if (cellChar(blank) != ' ')
+      return std::nullopt;
+    Pen pen = penFor(cellAttr(blank), settings.depth);
+    if (pen.reverse || pen.underline) // an erased cell takes the background only
+      return std::nullopt;
+    std::size_t end = first, changed = 0;
+    for (; end < rowWords.size() && rowWords[end] == blank; ++end)
+      if (!rowShown[end] || *rowShown[end] != blank)
+        ++changed;
+    auto count = static_cast<int>(end - first);
+    std::string erase;
+    if (end == rowWords.size() && size.columns == SCREEN_COLS)
+      erase = escape::clearLineRight();
+    else if (settings.eraseChars)
+      erase = escape::eraseChars(count);
+    // Writing the blanks costs a byte for each changed one at least.
+    if (erase.empty() || erase.size() >= changed)
+      return std::nullopt;
+    TerminalPos pos{line, col};
+    out += cursorMove(state.cursor, pos);
+    out += penChange(state.pen, pen);
+    out += erase;
+    state.pen = pen;
+    state.cursor = pos;
+    for (std::size_t k = first; k < end; ++k)
+      rowShown[k] = blank;
+    return col + count;
+  }
+
+  // The row's changed cells, or with `only` those in that pen.
   void drawRow(int row, std::span<const std::uint16_t> rowWords,
-               std::span<std::optional<std::uint16_t>> rowShown) {
+               std::span<std::optional<std::uint16_t>> rowShown, const std::optional<Pen> &only) {
     int line = terminalLine(row, size);
     for (int col = 1; col <= SCREEN_COLS; ++col) {
       auto k = static_cast<std::size_t>(col - 1);
       if (rowShown[k] && *rowShown[k] == rowWords[k])
         continue;
+      if (only && penFor(cellAttr(rowWords[k]), settings.depth) != *only)
+        continue;
       TerminalPos pos{line, col};
+      if (std::optional<int> next = eraseBlankRun(line, col, rowWords, rowShown)) {
+        col = *next - 1;
+        continue;
+      }
       bridgeGap(pos, rowWords, rowShown);
       writeCell(pos, rowWords[k]);
       rowShown[k] = rowWords[k];
@@ -125,19 +170,57 @@ struct FrameBuilder {
   }
 };
 
-// Panel cells as they would be after the frame without any scroll.
+// The pens the changed cells need, the one already set first: drawn pen by
+// pen, each rendition is set once however the colours alternate.
+std::vector<Pen> pensNeeded(const FrameState &state, const FrameSettings &settings,
+                            std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen) {
+  std::vector<Pen> pens;
+  if (state.pen)
+    pens.push_back(*state.pen);
+  for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row)
+    for (int col = 1; col <= SCREEN_COLS; ++col) {
+      auto k = static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1);
+      auto shown = static_cast<std::size_t>((row - settings.firstRow) * SCREEN_COLS + col - 1);
+      if (state.shown[shown] && *state.shown[shown] == screen[k])
+        continue;
+      Pen pen = penFor(cellAttr(screen[k]), settings.depth);
+      if (std::find(pens.begin(), pens.end(), pen) == pens.end())
+        pens.push_back(pen);
+    }
+  return pens;
+}
+
+// Panel cells as they would be after the frame without any scroll, row by
+// row or pen by pen, whichever is shorter.
 std::string drawCells(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                       std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
                       const CursorState &cursor) {
-  FrameBuilder frame{state, settings, size, {}};
-  for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row) {
-    auto first = static_cast<std::size_t>((row - 1) * SCREEN_COLS);
-    auto shownFirst = static_cast<std::size_t>((row - settings.firstRow) * SCREEN_COLS);
-    frame.drawRow(row, screen.subspan(first, SCREEN_COLS),
-                  std::span(state.shown).subspan(shownFirst, SCREEN_COLS));
+  auto draw = [&](FrameState &drawn, bool byPen) {
+    FrameBuilder frame{drawn, settings, size, {}};
+    std::vector<std::optional<Pen>> passes{std::nullopt};
+    if (byPen) {
+      passes.clear();
+      for (const Pen &pen : pensNeeded(drawn, settings, screen))
+        passes.emplace_back(pen);
+    }
+    for (const std::optional<Pen> &only : passes)
+      for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row) {
+        auto first = static_cast<std::size_t>((row - 1) * SCREEN_COLS);
+        auto shownFirst = static_cast<std::size_t>((row - settings.firstRow) * SCREEN_COLS);
+        frame.drawRow(row, screen.subspan(first, SCREEN_COLS),
+                      std::span(drawn.shown).subspan(shownFirst, SCREEN_COLS), only);
+      }
+    frame.placeCursor(cursor);
+    return std::move(frame.out);
+  };
+  FrameState byPen = state;
+  std::string penOrder = draw(byPen, true);
+  std::string rowOrder = draw(state, false);
+  if (penOrder.size() < rowOrder.size()) {
+    state = std::move(byPen);
+    return penOrder;
   }
-  frame.placeCursor(cursor);
-  return std::move(frame.out);
+  return rowOrder;
 }
 
 // Rows top..bottom (screen rows) move `by` rows: up when positive.
@@ -272,9 +355,33 @@ std::string scrollBand(FrameState &state, const FrameSettings &settings, const T
   else
     std::copy_backward(rowAt(shift.top), rowAt(shift.bottom + 1 - lines), rowAt(shift.bottom + 1));
   std::fill(rowAt(newFirst), rowAt(newLast + 1), blank);
-  // Setting and resetting the region homes the cursor.
+  // Setting the region homes the cursor. The frame resets the region once,
+  // after its last band.
   state.cursor.reset();
-  return pen + escape::scrollRegion(top, bottom) + move + std::string(escape::scrollRegionReset());
+  return pen + escape::scrollRegion(top, bottom) + move;
+}
+
+// Before the scrolls: the changed cells in the pen already set, in rows no
+// band moves, so the blanks' pen the scrolls set need not be left again.
+std::string drawInPenOutsideBands(FrameState &state, const FrameSettings &settings,
+                                  const TerminalSize &size,
+                                  std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
+                                  const std::vector<BandShift> &shifts) {
+  if (!state.pen)
+    return {};
+  FrameBuilder frame{state, settings, size, {}};
+  for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row) {
+    bool moved = std::any_of(shifts.begin(), shifts.end(), [row](const BandShift &shift) {
+      return row >= shift.top && row <= shift.bottom;
+    });
+    if (moved)
+      continue;
+    auto first = static_cast<std::size_t>((row - 1) * SCREEN_COLS);
+    auto shownFirst = static_cast<std::size_t>((row - settings.firstRow) * SCREEN_COLS);
+    frame.drawRow(row, screen.subspan(first, SCREEN_COLS),
+                  std::span(state.shown).subspan(shownFirst, SCREEN_COLS), *state.pen);
+  }
+  return std::move(frame.out);
 }
 
 } // namespace
@@ -300,19 +407,25 @@ std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos
   };
   int down = to.line - from->line;
   int right = to.column - from->column;
-  std::string vertical = down > 0   ? escape::cursorDown(down)
-                         : down < 0 ? escape::cursorUp(-down)
-                                    : std::string();
-  if (right == 0)
-    consider(vertical);
-  if (to.column == 1)
-    consider(down == 1 ? std::string(escape::nextLineStart())
-                       : std::string(escape::carriageReturn()) + vertical);
-  if (right > 0)
-    consider(vertical + escape::cursorRight(right));
-  if (right < 0)
-    consider(vertical +
-             (right == -1 ? std::string(escape::backspace()) : escape::cursorLeft(-right)));
+  // Down by line feeds where that is shorter: the move never passes the
+  // target line, so it never scrolls.
+  std::string vertical;
+  if (down > 0)
+    vertical = down < 4 ? escape::lineFeeds(down) : escape::cursorDown(down);
+  else if (down < 0)
+    vertical = escape::cursorUp(-down);
+  auto horizontal = [](int by) {
+    if (by > 0)
+      return escape::cursorRight(by);
+    if (by < 0 && by > -3)
+      return std::string(static_cast<std::size_t>(-by), escape::backspace()[0]);
+    if (by < 0)
+      return escape::cursorLeft(-by);
+    return std::string();
+  };
+  // From the line's start: CR, then down and right (first: a tie goes to it).
+  consider(std::string(escape::carriageReturn()) + vertical + horizontal(to.column - 1));
+  consider(vertical + horizontal(right));
   return best;
 }
 
@@ -328,22 +441,26 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
   // row stays (the browse bar) moves as two bands.
   FrameState base = state;
   std::string scrolls;
+  std::vector<BandShift> shifts;
+  const std::string reset(escape::scrollRegionReset());
   for (int band = 0; band < MOST_BANDS; ++band) {
     bool improved = false;
     FrameState nextBase;
     std::string nextScrolls;
+    BandShift chosen;
     for (const BandShift &shift : bandShifts(base, settings, screen)) {
       FrameState scrolled = base;
       std::string bytes = scrolls + scrollBand(scrolled, settings, size, screen, shift);
-      if (bytes.size() == scrolls.size() || bytes.size() >= best.size())
+      if (bytes.size() == scrolls.size() || bytes.size() + reset.size() >= best.size())
         continue;
       FrameState drawn = scrolled;
-      std::string frame = bytes + drawCells(drawn, settings, size, screen, cursor);
+      std::string frame = bytes + reset + drawCells(drawn, settings, size, screen, cursor);
       if (frame.size() < best.size()) {
         best = std::move(frame);
         bestState = std::move(drawn);
         nextBase = std::move(scrolled);
         nextScrolls = std::move(bytes);
+        chosen = shift;
         improved = true;
       }
     }
@@ -351,6 +468,18 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
       break;
     base = std::move(nextBase);
     scrolls = std::move(nextScrolls);
+    shifts.push_back(chosen);
+  }
+  if (!shifts.empty()) {
+    FrameState early = state;
+    std::string frame = drawInPenOutsideBands(early, settings, size, screen, shifts);
+    for (const BandShift &shift : shifts)
+      frame += scrollBand(early, settings, size, screen, shift);
+    frame += reset + drawCells(early, settings, size, screen, cursor);
+    if (frame.size() < best.size()) {
+      best = std::move(frame);
+      bestState = std::move(early);
+    }
   }
   state = std::move(bestState);
   return best;

@@ -42,6 +42,7 @@ struct FrameSettings {
   std::string exitLineDrawing = std::string(escape::asciiInG0());
   bool cursorShapes = true;     // DECSCUSR is understood
   bool lastColumnWraps = false; // no xenl: writing the last column moves on
+  bool eraseChars = false;      // ECH, CSI n X (with bce it erases in the pen's colour)
   ScrollCaps scroll;
 };
 

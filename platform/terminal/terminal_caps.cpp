@@ -101,6 +101,7 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.enableLineDrawing = escape::lineDrawingInG1();
     caps.linuxConsole = true;
     caps.scrollRegion = caps.index = caps.reverseIndex = true;
+    caps.eraseChars = true;
     return caps;
   }
   caps.acsc = VT100_ACSC;
@@ -121,6 +122,7 @@ TerminalCaps builtinCaps(std::string_view term) {
     caps.scrollRegion = caps.index = caps.reverseIndex = true;
     caps.parmIndex = caps.parmReverseIndex = startsWithAny(term, {"xterm"});
     caps.backColourErase = startsWithAny(term, {"xterm"});
+    caps.eraseChars = !startsWithAny(term, {"vt100", "vt102", "vt52"}); // ECH came with the VT220
   }
   if (!keypadModeTakesMoves(term) && !startsWithAny(term, {"vt", "dumb"})) {
     caps.keypadOn = escape::keypadApplicationOn();
@@ -159,6 +161,7 @@ TerminalCaps loadTerminalCaps(const char *term, int fd) {
   caps.reverseIndex = stringCap("ri") == escape::reverseIndex();
   caps.parmIndex = stringCap("indn") == "\x1b[%p1%dS";
   caps.parmReverseIndex = stringCap("rin") == "\x1b[%p1%dT";
+  caps.eraseChars = stringCap("ech") == "\x1b[%p1%dX";
   caps.keypadOn = stringCap("smkx");
   caps.keypadOff = stringCap("rmkx");
   if (keypadModeTakesMoves(name) || caps.keypadOff.empty())

@@ -32,6 +32,7 @@ struct TerminalCaps {
   bool parmIndex = false;        // indn
   bool parmReverseIndex = false; // rin
   bool backColourErase = false;  // bce
+  bool eraseChars = false;       // ech is CSI n X
   // smkx and rmkx: keypad application mode, so keypad Enter is told from
   // Ctrl+J. Left empty where that mode takes the keypad's moves away.
   std::string keypadOn, keypadOff;

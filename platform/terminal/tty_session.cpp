@@ -347,6 +347,7 @@ SessionResult startSession(int firstRow) {
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;
   s.settings.lastColumnWraps = s.caps.autoMargins && !s.caps.eatsNewlineAtMargin;
+  s.settings.eraseChars = s.caps.eraseChars;
   s.settings.scroll = ScrollCaps{s.caps.scrollRegion,     s.caps.index,
                                  s.caps.reverseIndex,     s.caps.parmIndex,
                                  s.caps.parmReverseIndex, s.caps.backColourErase};
@@ -457,10 +458,13 @@ void sendFrame() {
   s.pendingOutput.clear();
   if (!s.tooSmall) {
     out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState());
-    // The cursor is left on a known panel cell before every wait.
-    if (!s.frame.cursor) {
-      TerminalPos park{panelTop(s), 1};
-      out += escape::cursorTo(park.line, park.column);
+    // The cursor is left on a known panel cell before every wait; a hidden
+    // one on the panel's first line, so that a terminal made shorter keeps
+    // the lines above it (tmux, xterm cut lines below the cursor first).
+    TerminalPos park{panelTop(s), 1};
+    bool hidden = s.frame.cursorVisible && !*s.frame.cursorVisible;
+    if (!s.frame.cursor || (hidden && !out.empty() && *s.frame.cursor != park)) {
+      out += cursorMove(s.frame.cursor, park);
       s.frame.cursor = park;
     }
     s.parkedLine = s.frame.cursor->line;

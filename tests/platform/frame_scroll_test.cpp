@@ -72,9 +72,9 @@ void PrintTo(const ScrollCase &c, std::ostream *os) {
   *os << c.what;
 }
 
-// A record row drawn whole, in the normal colours after the key line's.
+// A record row drawn whole, in the normal colours the frame before ended in.
 std::string rowBytes(int n) {
-  return "\x1b[37;40m" + recordText(n) + std::string(80 - recordText(n).size(), ' ');
+  return recordText(n) + std::string(80 - recordText(n).size(), ' ');
 }
 
 class FrameScroll : public ::testing::TestWithParam<ScrollCase> {
@@ -147,10 +147,10 @@ const ScrollCase CASES[] = {
     {"a band touching the panel's top keeps the top row out of it", PARM, window(10, 0, 1),
      window(11, 0, 1), "\x1b[21;29r\x1b[S\x1b[r", true},
     {"with bce the scrolled-in blanks are moved over", PARM_BCE, window(10), window(11),
-     "\x1b[37;40m\x1b[21;29r\x1b[S\x1b[r\x1b[29H19T  Namet133\x1b[23Cremark 247\x1b[11C(219) 555-1589",
+     "\x1b[21;29r\x1b[S\x1b[r\x1b[29H19T  Namet133\x1b[23Cremark 247\x1b[11C(219) 555-1589",
      true},
     {"a row that stays splits the window into two bands", PARM, window(10, 20, 0, 20),
-     window(11, 20, 0, 20), "\x1b[21;24r\x1b[S\x1b[r\x1b[26;29r\x1b[S\x1b[r", true},
+     window(11, 20, 0, 20), "\x1b[21;24r\x1b[S\x1b[26;29r\x1b[S\x1b[r", true},
     {"no scroll region: the cell diff", NO_REGION, window(10), window(11), "\x1b[21;", false},
     {"no scrolling at all: the cell diff", NO_SCROLL, window(10), window(11), "\x1b[21;", false},
 };

@@ -1,4 +1,5 @@
 #include "platform/terminal/frame_writer.h"
+#include "vterm_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,49 @@ protected:
   void put(int row, int col, std::uint8_t ch, std::uint8_t attr = 7) {
     screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)] = makeCell(ch, attr);
   }
-  std::string frame() { return renderFrame(state, settings, size, screen, cursor); }
+  // Every frame also goes to a libvterm terminal, to read the screen back.
+  test_vterm::VtermScreen vt{30, 80};
+  std::string frame() {
+    std::string bytes = renderFrame(state, settings, size, screen, cursor);
+    vt.feed(bytes);
+    return bytes;
+  }
+  // The terminal shows each panel cell as a plain redraw, cell by cell with
+  // its own move and rendition, would.
+  void expectScreenRight() {
+    test_vterm::VtermScreen plain(size.lines, size.columns);
+    for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row)
+      for (int col = 1; col <= SCREEN_COLS; ++col) {
+        std::uint16_t word = screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
+        plain.feed(escape::cursorTo(terminalLine(row, size), col) +
+                   penChange(std::nullopt, penFor(cellAttr(word), settings.depth)) +
+                   glyphFor(cellChar(word), settings.glyphs).text);
+      }
+    for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row)
+      for (int col = 1; col <= SCREEN_COLS; ++col) {
+        int line = terminalLine(row, size);
+        test_vterm::Cell got = vt.cell(line, col), want = plain.cell(line, col);
+        ASSERT_EQ(got.text, want.text) << "line " << line << " column " << col;
+        ASSERT_TRUE(test_vterm::sameColour(got.bg, want.bg)) << "line " << line << " column " << col;
+        if (want.text != " ") {
+          ASSERT_TRUE(test_vterm::sameColour(got.fg, want.fg))
+              << "line " << line << " column " << col;
+        }
+      }
+  }
 };
+
+// The SGR sequences in a frame.
+int renditions(const std::string &bytes) {
+  int count = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm')
+      ++count;
+  }
+  return count;
+}
 
 std::string blanks(int n) {
   return std::string(static_cast<std::size_t>(n), ' ');
@@ -61,6 +103,7 @@ TEST_P(FrameChanges, SendsExactlyTheChange) {
   for (auto [row, col, ch, attr] : GetParam().cells)
     put(row, col, ch, attr);
   EXPECT_EQ(frame(), GetParam().bytes) << GetParam().what;
+  expectScreenRight();
 }
 
 // clang-format off
@@ -76,7 +119,11 @@ const ChangeCase CHANGES[] = {
      "\x1b[30;10H\x1b[93;44mA\x1b[CB"},
     {"next line from column 1 is CR LF", {{24, 5, 'A', 7}, {25, 1, 'B', 7}},
      "\x1b[29;5HA\r\nB"},
-    {"same column one line down", {{24, 5, 'A', 7}, {25, 6, 'B', 7}}, "\x1b[29;5HA\x1b[BB"},
+    {"same column one line down is LF", {{24, 5, 'A', 7}, {25, 6, 'B', 7}}, "\x1b[29;5HA\nB"},
+    {"down and left by LF and backspaces", {{24, 5, 'A', 7}, {25, 4, 'B', 7}},
+     "\x1b[29;5HA\n\b\bB"},
+    {"next line near its start by CR LF and a move right", {{24, 60, 'A', 7}, {25, 3, 'B', 7}},
+     "\x1b[29;60HA\r\n\x1b[2CB"},
     {"after the last column the next move is absolute", {{24, 80, 'A', 7}, {25, 1, 'B', 7}},
      "\x1b[29;80HA\x1b[30HB"},
     {"bright on red, blinking", {{24, 1, 'x', 0xCF}}, "\x1b[29H\x1b[5;97;41mx"},
@@ -127,7 +174,7 @@ TEST_F(FrameWriterTest, CursorComesBackAfterDrawing) {
   cursor = CursorState{24, 4, 6, 7};
   frame();
   put(24, 10, 'Q');
-  EXPECT_EQ(frame(), "\x1b[A\x1b[5CQ\x1b[30;5H"); // up one, right five
+  EXPECT_EQ(frame(), "\x1b[A\x1b[5CQ\n\x1b[6D"); // up one, right five; down, back six
 }
 
 TEST_F(FrameWriterTest, CursorAboveThePanelIsHidden) {
@@ -172,6 +219,70 @@ TEST_F(FrameWriterTest, LastCellWithoutXenlDoesNotScroll) {
   EXPECT_EQ(frame(), "\x1b[29;80HY\x1b[30;80H\x1b[?7lZ\x1b[?7h");
 }
 
+// With bce, blanks that replace text are erased rather than written: ECH in
+// the row, EL for a tail on a terminal as wide as the panel.
+TEST_F(FrameWriterTest, BlankRunsAreErasedWhereTheTerminalErasesInThePen) {
+  settings.scroll.blanksInPen = true;
+  settings.eraseChars = true;
+  size = TerminalSize{30, 80};
+  for (int col = 2; col <= 80; ++col) {
+    put(24, col, 'x', 0x1F);
+    put(25, col, 'y', 0x1F);
+  }
+  put(24, 80, 179, 0x1F); // a frame's right edge stays
+  frame();
+  for (int col = 2; col <= 80; ++col) {
+    put(24, col, col == 80 ? 179 : ' ', 0x1F);
+    put(25, col, ' ', 0x1F);
+  }
+  std::string bytes = frame();
+  EXPECT_NE(bytes.find("\x1b[78X"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("\x1b[K"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_LT(bytes.size(), 30u) << testing::PrintToString(bytes);
+  expectScreenRight();
+}
+
+TEST_F(FrameWriterTest, NoErasingWithoutBceNorAcrossCellsBeyondThePanel) {
+  settings.eraseChars = true;
+  for (int col = 1; col <= 80; ++col)
+    put(25, col, 'y', 0x1F);
+  frame();
+  for (int col = 1; col <= 80; ++col)
+    put(25, col, ' ', 0x1F);
+  std::string bytes = frame();
+  EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << "no bce";
+  EXPECT_EQ(bytes.find('X'), std::string::npos) << "no bce";
+  expectScreenRight();
+  // With bce on a wider terminal the row's tail is erased by count, never
+  // to the terminal's margin.
+  settings.scroll.blanksInPen = true;
+  test_vterm::VtermScreen wide(30, 100);
+  size = TerminalSize{30, 100};
+  invalidateFrame(state);
+  for (int col = 1; col <= 80; ++col)
+    put(25, col, 'y', 0x1F);
+  wide.feed(renderFrame(state, settings, size, screen, cursor));
+  for (int col = 1; col <= 80; ++col)
+    put(25, col, ' ', 0x1F);
+  bytes = renderFrame(state, settings, size, screen, cursor);
+  EXPECT_EQ(bytes.find("\x1b[K"), std::string::npos) << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("\x1b[80X"), std::string::npos) << testing::PrintToString(bytes);
+}
+
+// Rows that alternate colours are drawn colour by colour when that is
+// shorter: each rendition is sent once.
+TEST_F(FrameWriterTest, AlternatingColoursAreSetOnceEach) {
+  settings.depth = ColourDepth::COLOURS_256;
+  frame();
+  for (int col = 1; col <= 20; ++col) {
+    put(24, col, 'a' + col % 26, col % 4 < 2 ? 0x1F : 0x70);
+    put(25, col, 'A' + col % 26, col % 4 < 2 ? 0x70 : 0x1F);
+  }
+  std::string bytes = frame();
+  EXPECT_EQ(renditions(bytes), 2) << testing::PrintToString(bytes);
+  expectScreenRight();
+}
+
 struct MoveCase {
   TerminalPos from, to;
   std::string bytes;
@@ -181,9 +292,11 @@ TEST(CursorMove, PicksTheShortestForm) {
   const MoveCase cases[] = {
       {{5, 5}, {5, 5}, ""},           {{5, 5}, {5, 6}, "\x1b[C"},
       {{5, 5}, {5, 4}, "\b"},         {{5, 9}, {5, 1}, "\r"},
-      {{5, 9}, {6, 1}, "\r\n"},       {{5, 9}, {8, 9}, "\x1b[3B"},
+      {{5, 9}, {6, 1}, "\r\n"},       {{5, 9}, {8, 9}, "\n\n\n"},
+      {{5, 9}, {9, 9}, "\x1b[4B"},    {{5, 9}, {7, 1}, "\r\n\n"},
+      {{14, 70}, {15, 3}, "\r\n\x1b[2C"}, {{5, 9}, {5, 7}, "\b\b"},
       {{8, 9}, {5, 9}, "\x1b[3A"},    {{5, 9}, {20, 40}, "\x1b[20;40H"},
-      {{5, 30}, {5, 10}, "\x1b[20D"},
+      {{5, 30}, {5, 10}, "\r\x1b[9C"},  {{5, 70}, {5, 50}, "\x1b[20D"},
   };
   for (const MoveCase &c : cases)
     EXPECT_EQ(cursorMove(c.from, c.to), c.bytes)

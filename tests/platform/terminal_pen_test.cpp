@@ -103,12 +103,12 @@ TEST(TerminalPen, AFrameInTrueColourSendsOneRenditionPerRun) {
   FrameState state;
   CursorState cursor{25, 0, 0x20, 7};
   std::string first = renderFrame(state, settings, TerminalSize{25, 80}, screen, cursor);
+  // Drawn colour by colour: the blue cells, then the bar's.
   EXPECT_EQ(first, "\x1b[25H\x1b[0;38;2;170;170;170;48;2;0;0;170m" + std::string(10, ' ') +
-                       "\x1b[38;2;255;255;255;48;2;170;170;170mXXXX" +
-                       "\x1b[38;2;170;170;170;48;2;0;0;170m" + std::string(66, ' ') + "\x1b[?25l");
+                       "\x1b[4C" + std::string(66, ' ') +
+                       "\x1b[25;11H\x1b[38;2;255;255;255;48;2;170;170;170mXXXX\x1b[?25l");
   screen[static_cast<std::size_t>(24 * SCREEN_COLS + 11)] = makeCell('Y', 0x7F);
-  EXPECT_EQ(renderFrame(state, settings, TerminalSize{25, 80}, screen, cursor),
-            "\x1b[25;12H\x1b[38;2;255;255;255;48;2;170;170;170mY");
+  EXPECT_EQ(renderFrame(state, settings, TerminalSize{25, 80}, screen, cursor), "\x1b[3DY");
 }
 
 TEST(TerminalPen, ColourDepthFromTerminfo) {
