@@ -83,11 +83,16 @@ ColourDepth colourModeFor(const ColourFacts &facts) {
   ColourDepth named = colourDepthFor(facts.colours);
   if (named == ColourDepth::MONO || facts.palette == "terminal")
     return named;
-  if (facts.directColour || facts.colorTerm == "truecolor" || facts.colorTerm == "24bit")
+  bool claimed = !facts.gnuScreen && (facts.colorTerm == "truecolor" || facts.colorTerm == "24bit");
+  if (facts.directColour || claimed)
     return ColourDepth::DIRECT;
   if (facts.colours >= 256)
     return ColourDepth::COLOURS_256;
   return named;
+}
+
+bool insideGnuScreen(std::string_view term, std::string_view tmux) {
+  return term.starts_with("screen") && tmux.empty();
 }
 
 TerminalCaps builtinCaps(std::string_view term) {

@@ -47,10 +47,17 @@ struct ColourFacts {
   std::string_view palette;   // ZAM_PALETTE
   int colours = 0;            // terminfo colors
   bool directColour = false;  // terminfo RGB or Tc
+  // Inside GNU screen (TERM screen*, not tmux): COLORTERM there is the outer
+  // terminal's, passed on, and screen itself does not show 24-bit colour.
+  bool gnuScreen = false;
 };
 
+// Whether TERM and TMUX say the programs run inside GNU screen (tmux may
+// set TERM to screen too, but sets TMUX).
+bool insideGnuScreen(std::string_view term, std::string_view tmux);
+
 // 24-bit colour where the terminal says it has it (COLORTERM truecolor or
-// 24bit, terminfo RGB or Tc), else the 256-colour palette where terminfo has
+// 24bit, except inside GNU screen; terminfo RGB or Tc), else the 256-colour palette where terminfo has
 // 256 colours, else the terminal's named colours; ZAM_PALETTE=terminal asks
 // for the named colours whatever the terminal has. Fewer than 8 colours is
 // monochrome in any case.

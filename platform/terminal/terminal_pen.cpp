@@ -47,6 +47,12 @@ constexpr std::array<int, 16> nearestEntries() {
 
 constexpr std::array<int, 16> PALETTE_256 = nearestEntries();
 
+// The eight named colours as xterm and most themes show them: light ones
+// (green, yellow, cyan, white) take black text, the others white.
+bool lightAnsiColour(int ansi) {
+  return ansi == 2 || ansi == 3 || ansi == 6 || ansi == 7;
+}
+
 // Backgrounds that read as light on a monochrome screen get reverse video.
 bool lightBackground(int pcBg) {
   return pcBg == 2 || pcBg == 3 || pcBg == 6 || pcBg == 7;
@@ -138,6 +144,14 @@ Pen penFor(std::uint8_t attr, ColourDepth depth) {
     pen.fg = ansiColour(fg);
     pen.bold = bright;
     pen.bg = ansiColour(bg);
+    // Reduced to the same colour as the background (the bar's bright white
+    // on light grey), the text would vanish: black or white, whichever
+    // stands out.
+    if (pen.fg == pen.bg) {
+      bool light = lightAnsiColour(pen.bg);
+      pen.fg = light ? 0 : 7;
+      pen.bold = !light && bright;
+    }
     break;
   case ColourDepth::MONO:
     pen.reverse = lightBackground(bg);

@@ -342,7 +342,8 @@ SessionResult startSession(int firstRow) {
   s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
   s.settings.depth =
       colourModeFor(ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"),
-                                s.caps.colours, s.caps.directColour});
+                                s.caps.colours, s.caps.directColour,
+                                insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

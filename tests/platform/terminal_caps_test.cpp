@@ -48,6 +48,22 @@ TEST(ColourMode, ComesFromColortermTerminfoAndZamPalette) {
         << (c.directColour ? " RGB" : "");
 }
 
+// GNU screen passes the outer terminal's COLORTERM on but drops 24-bit
+// colours: there only terminfo's own claim counts.
+TEST(ColourMode, InsideGnuScreenAnInheritedColortermIsNoClaim) {
+  auto mode = [](std::string_view term, std::string_view tmux, int colours, bool direct) {
+    return colourModeFor(
+        ColourFacts{"truecolor", "", colours, direct, insideGnuScreen(term, tmux)});
+  };
+  EXPECT_EQ(mode("screen", "", 8, false), ColourDepth::COLOURS_8);
+  EXPECT_EQ(mode("screen-256color", "", 256, false), ColourDepth::COLOURS_256);
+  EXPECT_EQ(mode("screen.xterm-256color", "", 256, false), ColourDepth::COLOURS_256);
+  EXPECT_EQ(mode("screen-256color", "", 256, true), ColourDepth::DIRECT); // terminfo says so
+  // tmux with TERM=screen: COLORTERM is what the user exported inside.
+  EXPECT_EQ(mode("screen", "/tmp/tmux-1000/default,1234,0", 8, false), ColourDepth::DIRECT);
+  EXPECT_EQ(mode("xterm-256color", "", 256, false), ColourDepth::DIRECT);
+}
+
 TEST(ColourMode, BuiltInValuesKnowDirectAnd16ColourNames) {
   EXPECT_TRUE(builtinCaps("xterm-direct").directColour);
   EXPECT_FALSE(builtinCaps("xterm-256color").directColour);

@@ -49,6 +49,25 @@ TEST(TerminalPen, ChangesOnlyWhatDiffers) {
   EXPECT_EQ(penChange(bold, penFor(0x07, ColourDepth::COLOURS_8)), "\x1b[0;37;40m");
 }
 
+// On eight colours no foreground is the background's colour: where they
+// reduce to one, the text is black on a light background, white on a dark one.
+TEST(TerminalPen, EightColoursNeverHideTheText) {
+  for (int attr = 0; attr < 256; ++attr) {
+    Pen pen = penFor(static_cast<std::uint8_t>(attr), ColourDepth::COLOURS_8);
+    EXPECT_NE(pen.fg, pen.bg) << "attr " << attr;
+  }
+  const PenCase cases[] = {
+      {0x77, ColourDepth::COLOURS_8, "\x1b[0;30;47m"},   // grey on grey
+      {0x08, ColourDepth::COLOURS_8, "\x1b[0;1;37;40m"}, // dark grey on black
+      {0x19, ColourDepth::COLOURS_8, "\x1b[0;1;37;44m"}, // light blue on blue
+      {0x2A, ColourDepth::COLOURS_8, "\x1b[0;30;42m"},   // light green on green
+      {0x1F, ColourDepth::COLOURS_8, "\x1b[0;1;37;44m"}, // the title: as it was
+      {0x70, ColourDepth::COLOURS_8, "\x1b[0;30;47m"},
+  };
+  for (const PenCase &c : cases)
+    EXPECT_EQ(penChange(std::nullopt, penFor(c.attr, c.depth)), c.sgr) << "attr " << int(c.attr);
+}
+
 // The bar colour 0x7F (bright white on light grey) and a few more in every
 // mode: the PC's palette where the terminal has it, the named colours else.
 TEST(TerminalPen, EachColourModeSendsItsOwnForm) {
@@ -56,7 +75,7 @@ TEST(TerminalPen, EachColourModeSendsItsOwnForm) {
       {0x7F, ColourDepth::DIRECT, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
       {0x7F, ColourDepth::COLOURS_256, "\x1b[0;38;5;231;48;5;248m"},
       {0x7F, ColourDepth::COLOURS_16, "\x1b[0;97;47m"},
-      {0x7F, ColourDepth::COLOURS_8, "\x1b[0;1;37;47m"},
+      {0x7F, ColourDepth::COLOURS_8, "\x1b[0;30;47m"}, // white on white: black
       {0x7F, ColourDepth::MONO, "\x1b[0;1;7m"},
       {0x1E, ColourDepth::DIRECT, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"}, // yellow on blue
       {0x1E, ColourDepth::COLOURS_256, "\x1b[0;38;5;227;48;5;19m"},
