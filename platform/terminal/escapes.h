@@ -214,6 +214,11 @@ constexpr std::string_view cursorShapeRequest() {
   return "\x1bP$q q\x1b\\";
 }
 
+// XTVERSION: the terminal's name and version (DCS > | text ST), where known.
+constexpr std::string_view terminalVersionRequest() {
+  return "\x1b[>0q";
+}
+
 // Sound.
 // BEL.
 constexpr std::string_view bell() {

@@ -418,7 +418,8 @@ Step decodeSs3(std::string_view buf, bool final) {
 Step decodeAt(KeyDecoder &d, std::string_view buf, bool final);
 
 // A DECRQSS reply for DECSCUSR: ESC P 1 $ r Ps SP q ST (older xterms send 0
-// for 1). Any other control string is swallowed whole.
+// for 1), or XTVERSION's ESC P > | name(version) ST. Any other control
+// string is swallowed whole.
 Step decodeStatusString(KeyDecoder &d, std::string_view buf, bool final) {
   std::size_t end = buf.find(STRING_TERMINATOR, 2);
   std::size_t endLength = STRING_TERMINATOR.size();
@@ -431,9 +432,12 @@ Step decodeStatusString(KeyDecoder &d, std::string_view buf, bool final) {
       return swallow(buf.size());
     return need();
   }
-  d.statusReplyExpected = false;
+  d.statusRepliesExpected = std::max(0, d.statusRepliesExpected - 1);
   std::string_view body = buf.substr(2, end - 2);
   std::size_t used = end + endLength;
+  if (body.starts_with(">|"))
+    return give(used, InputEvent{InputKind::TERMINAL_VERSION, 0, 0, 0,
+                                 body.substr(2).starts_with("XTerm(") ? 1 : 0});
   if (body.size() < 3 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
       !body.ends_with(" q"))
     return swallow(used);
@@ -476,7 +480,7 @@ Step decodeEscape(KeyDecoder &d, std::string_view buf, bool final) {
     return decodeCsi(d, buf, final);
   if (c == 'O')
     return decodeSs3(buf, final);
-  if (c == 'P' && d.statusReplyExpected)
+  if (c == 'P' && d.statusRepliesExpected > 0)
     return decodeStatusString(d, buf, final);
   if (c == ESC) {
     // rxvt's Alt with a special key: ESC, then the key's own sequence.
@@ -624,7 +628,7 @@ void discardPending(KeyDecoder &decoder) {
 
 void forgetInput(KeyDecoder &decoder) {
   decoder.pending.clear();
-  decoder.statusReplyExpected = false;
+  decoder.statusRepliesExpected = 0;
   decoder.dropPending = false;
   decoder.inPaste = false;
   decoder.pasteAfterCr = false;

@@ -14,13 +14,20 @@
 // attributes, kitty flags, the cursor shape) so they are never taken as keys.
 namespace platform {
 
-enum class InputKind { KEY, CURSOR_REPORT, DEVICE_ATTRIBUTES, KITTY_FLAGS, CURSOR_SHAPE };
+enum class InputKind {
+  KEY,
+  CURSOR_REPORT,
+  DEVICE_ATTRIBUTES,
+  KITTY_FLAGS,
+  CURSOR_SHAPE,
+  TERMINAL_VERSION, // XTVERSION's reply; flags 1 where it names xterm
+};
 
 struct InputEvent {
   InputKind kind = InputKind::KEY;
   KeyCode key = 0;
   int row = 0, column = 0; // CURSOR_REPORT, 1-based
-  int flags = 0;           // KITTY_FLAGS; CURSOR_SHAPE: the DECSCUSR value
+  int flags = 0;           // KITTY_FLAGS; CURSOR_SHAPE: the DECSCUSR value; TERMINAL_VERSION
   // The modifiers the key was sent with, which its code may not show (Alt+
   // Space is Space, Ctrl+Shift+F1 is Ctrl+F1); the scan-code capture needs
   // them. KEY only.
@@ -36,9 +43,9 @@ struct KeyDecoder {
   // A cursor report is awaited (a query is out); otherwise CSI 1;m R is a
   // modified F3 and any other report is stray and swallowed.
   bool cursorReportExpected = false;
-  // A DECRQSS reply is awaited: ESC P opens a control string up to ST.
-  // Otherwise ESC P is Alt+P, as typed.
-  bool statusReplyExpected = false;
+  // Control-string replies awaited (DECRQSS, XTVERSION): while any is, ESC
+  // P opens a control string up to ST. Otherwise ESC P is Alt+P, as typed.
+  int statusRepliesExpected = 0;
   // In an ASCII-only locale the high bit of a byte is Meta (xterm's
   // eightBitInput): 0x80|c is Alt with c. In a Latin-1 locale those bytes
   // are characters.

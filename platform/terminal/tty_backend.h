@@ -88,6 +88,7 @@ struct TerminalReplies {
   std::optional<int> cursorRow, cursorColumn;
   std::optional<int> kittyFlags;
   std::optional<int> cursorShape; // DECSCUSR value, from DECRQSS
+  bool namesXterm = false;        // XTVERSION's answer names xterm
   bool deviceAttributes = false;
 };
 // A decoded key with the modifiers it was sent with.
@@ -111,8 +112,9 @@ void readArrivedInput();
 void feedInput(std::string_view bytes);
 // Reads until the device-attributes reply or the deadline; keys that arrive
 // meanwhile are kept as typed input.
+// `controlStringsAsked`: the DECRQSS and XTVERSION queries sent.
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked,
-                               bool cursorShapeAsked = false);
+                               int controlStringsAsked = 0);
 // The waits: present the frame, run the tick hooks, handle signals; return at
 // the deadline or, with stopOnKey, once a key is pending or the terminal has gone.
 void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey);

@@ -39,6 +39,10 @@ void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
       if (in.collecting && !in.replies.deviceAttributes)
         in.replies.cursorShape = e.flags;
       break;
+    case InputKind::TERMINAL_VERSION:
+      if (in.collecting && !in.replies.deviceAttributes)
+        in.replies.namesXterm = e.flags != 0;
+      break;
     case InputKind::DEVICE_ATTRIBUTES:
       if (in.collecting)
         in.replies.deviceAttributes = true;
@@ -155,12 +159,12 @@ void feedInput(std::string_view bytes) {
 }
 
 TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked,
-                               bool cursorShapeAsked) {
+                               int controlStringsAsked) {
   TerminalInput &in = terminalInput();
   in.collecting = true;
   in.replies = TerminalReplies{};
   in.decoder.cursorReportExpected = cursorReportAsked;
-  in.decoder.statusReplyExpected = cursorShapeAsked;
+  in.decoder.statusRepliesExpected = controlStringsAsked;
   while (!in.replies.deviceAttributes && monotonicNs() < deadlineNs && sessionLive()) {
     if (sleepUntil(deadlineNs, false).terminalReady)
       readOnce(in);
@@ -170,7 +174,7 @@ TerminalReplies collectReplies(std::int64_t deadlineNs, bool cursorReportAsked,
   // means none is coming. Otherwise a late report is still swallowed.
   if (in.replies.deviceAttributes) {
     in.decoder.cursorReportExpected = false;
-    in.decoder.statusReplyExpected = false;
+    in.decoder.statusRepliesExpected = 0;
   }
   return in.replies;
 }

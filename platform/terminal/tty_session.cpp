@@ -174,15 +174,20 @@ std::string modesOn(SessionState &s) {
 void setUpPanel(SessionState &s) {
   bool askKitty = !s.kittyKnown && !s.caps.linuxConsole && s.caps.name.rfind("vt", 0) != 0;
   bool askShape = s.caps.cursorShapes && !s.caps.linuxConsole;
+  // Where the name gives no key mode (TERM=vt220 on xterm), the terminal may
+  // still say it is xterm.
+  bool askVersion = !s.caps.modifyOtherKeys && !s.caps.linuxConsole;
   std::string query(escape::cursorPositionRequest());
   if (askKitty)
     query += escape::kittyKeysQuery();
   if (askShape)
     query += escape::cursorShapeRequest();
+  if (askVersion)
+    query += escape::terminalVersionRequest();
   query += escape::deviceAttributesRequest();
   writeNow(query);
-  tty::TerminalReplies replies =
-      tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true, askShape);
+  tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true,
+                                                     int{askShape} + int{askVersion});
   if (!tty::sessionLive())
     return; // the terminal went away meanwhile: nothing more to set up or re-arm
   if (askKitty) {
@@ -191,6 +196,8 @@ void setUpPanel(SessionState &s) {
   }
   if (replies.cursorShape)
     s.userCursorShape = replies.cursorShape;
+  if (replies.namesXterm)
+    s.caps.modifyOtherKeys = true;
 
   int lines = s.size.lines;
   int top = lines - panelLines(s.firstRow) + 1;

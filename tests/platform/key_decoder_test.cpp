@@ -265,7 +265,7 @@ TEST(KeyDecoder, AnAwaitedCursorShapeReplyIsAnEventOfItsOwn) {
   };
   for (const ShapeCase &c : cases) {
     KeyDecoder d = platform::makeKeyDecoder(true, {});
-    d.statusReplyExpected = true;
+    d.statusRepliesExpected = 1;
     std::vector<InputEvent> events;
     // Fed a byte at a time: a reply split over reads waits for its end.
     for (char b : c.bytes)
@@ -283,7 +283,7 @@ TEST(KeyDecoder, AnAwaitedCursorShapeReplyIsAnEventOfItsOwn) {
 
 TEST(KeyDecoder, AnEndlessControlStringStaysWithinTheBound) {
   KeyDecoder d = platform::makeKeyDecoder(true, {});
-  d.statusReplyExpected = true;
+  d.statusRepliesExpected = 1;
   std::vector<InputEvent> events;
   platform::feedBytes(d, "\x1bP1$r", events);
   for (int k = 0; k < 200; ++k) {
@@ -296,12 +296,37 @@ TEST(KeyDecoder, AnEndlessControlStringStaysWithinTheBound) {
 
 TEST(KeyDecoder, OnlyOneCursorShapeReplyIsAwaited) {
   KeyDecoder d = platform::makeKeyDecoder(true, {});
-  d.statusReplyExpected = true;
+  d.statusRepliesExpected = 1;
   std::vector<InputEvent> events;
   platform::feedBytes(d, "\x1bP1$r2 q\x1b\\", events);
   ASSERT_EQ(events.size(), 1u);
   events.clear();
   EXPECT_EQ(decodeAll(d, "\x1bP"), std::vector<KeyCode>{key::ALT_P});
+}
+
+// XTVERSION's reply, asked with the cursor shape: both awaited, each taken.
+TEST(KeyDecoder, TheTerminalsNameComesWithItsVersion) {
+  struct VersionCase {
+    const char *bytes;
+    int namesXterm;
+  };
+  const VersionCase cases[] = {
+      {"\x1bP>|XTerm(390)\x1b\\", 1},
+      {"\x1bP>|kitty(0.26.5)\x1b\\", 0},
+      {"\x1bP>|tmux 3.3a\x1b\\", 0},
+  };
+  for (const VersionCase &c : cases) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    d.statusRepliesExpected = 2;
+    std::vector<InputEvent> events;
+    for (char b : std::string(c.bytes) + "\x1bP1$r2 q\x1b\\")
+      platform::feedBytes(d, std::string(1, b), events);
+    ASSERT_EQ(events.size(), 2u) << c.bytes;
+    EXPECT_EQ(events[0].kind, InputKind::TERMINAL_VERSION);
+    EXPECT_EQ(events[0].flags, c.namesXterm) << c.bytes;
+    EXPECT_EQ(events[1].kind, InputKind::CURSOR_SHAPE);
+    EXPECT_EQ(decodeAll(d, "\x1bP"), std::vector<KeyCode>{key::ALT_P}) << "none awaited now";
+  }
 }
 
 // xterm's eightBitInput under LANG=C: Meta sets the high bit. Only in an

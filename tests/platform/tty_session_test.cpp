@@ -189,6 +189,13 @@ public:
       if (::write(master_, "\x1b[?0u", 5) < 0)
         return;
     }
+    // XTVERSION, which libvterm does not answer: the name, where one is set.
+    if (!name_.empty() &&
+        std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[>0q") != std::string_view::npos) {
+      std::string version = "\x1bP>|" + name_ + "\x1b\\";
+      if (::write(master_, version.data(), version.size()) < 0)
+        return;
+    }
     std::string reply = terminal_.takeAnswers();
     // A terminal that does not know DECRQSS says nothing to it.
     for (std::size_t at; !answersStatus_ && (at = reply.find("\x1bP")) != std::string::npos;)
@@ -306,6 +313,8 @@ public:
     return count;
   }
   void speakKitty() { speaksKitty_ = true; }
+  // The terminal answers XTVERSION with this name.
+  void nameItself(std::string name) { name_ = std::move(name); }
   // Whether the child last showed the cursor (DECTCEM) rather than hid it.
   std::optional<bool> cursorShown() const {
     std::size_t on = output_.rfind("\x1b[?25h"), off = output_.rfind("\x1b[?25l");
@@ -329,6 +338,7 @@ private:
   std::string output_; // every byte the child wrote
   bool speaksKitty_ = false;
   bool answersStatus_ = true;
+  std::string name_;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -1042,6 +1052,33 @@ TEST_F(TtySession, AnEightBitByteIsACharacterInALatin1Locale) {
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == "key 130"; })) << term.line(20);
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
+}
+
+// xterm with TERM=vt220: the name gives no key mode, XTVERSION's answer
+// does; a terminal that does not answer gets none.
+TEST_F(TtySession, ModifyOtherKeysWhereTheTerminalNamesItselfXterm) {
+  for (const char *name : {"XTerm(390)", ""}) {
+    PtyTerminal vt220(25, 80);
+    vt220.nameItself(name);
+    vt220.start([] {
+      ::setenv("TERM", "vt220", 1);
+      panelChild();
+    });
+    ASSERT_TRUE(vt220.pumpUntil([&] {
+      return vt220.line(15).starts_with("P") && vt220.line(25).ends_with("Z");
+    })) << name;
+    vt220.type("\x1b[27;5;13~");
+    ASSERT_TRUE(vt220.pumpUntil([&] { return vt220.line(20) == "key 10"; })) << vt220.line(20);
+    vt220.type("q");
+    ASSERT_TRUE(vt220.pumpUntil([&] { return vt220.line(14) == "END"; })) << name;
+    vt220.type("\n");
+    ASSERT_TRUE(vt220.waitExit());
+    EXPECT_EQ(vt220.countOf("\x1b[>0q"), 1u) << "asked once, with the start-up queries";
+    bool xterm = *name != '\0';
+    EXPECT_EQ(vt220.countOf("\x1b[>4;1m"), xterm ? 1u : 0u) << name;
+    EXPECT_EQ(vt220.lastSwitch("\x1b[>4;1m", "\x1b[>4m"), xterm ? std::optional(false) : std::nullopt)
+        << "given back at exit";
+  }
 }
 
 // With kitty's protocol Ctrl+Enter and Alt are told apart already: neither
