@@ -53,8 +53,12 @@ const ModeCase MODES[] = {
      {15}, {7}, {11}, {4}, false},
     {"16 colours (xterm-16color)", {"TERM=xterm-16color", "ZAM_PALETTE"},
      {15}, {7}, {11}, {4}, false},
+    // The bar's bright white on light grey reduces to white on white: black.
     {"8 colours (xterm): bright as bold", {"TERM=xterm", "ZAM_PALETTE"},
-     {7}, {7}, {3}, {4}, true},
+     {0}, {7}, {3}, {4}, false},
+    // screen passes the outer terminal's COLORTERM on, but shows no 24 bits.
+    {"GNU screen with an inherited COLORTERM: its own 8 colours",
+     {"TERM=screen", "COLORTERM=truecolor", "TMUX", "ZAM_PALETTE"}, {0}, {7}, {3}, {4}, false},
 };
 // clang-format on
 
