@@ -344,7 +344,15 @@ std::string scrollBand(FrameState &state, const FrameSettings &settings, const T
   // rows will mostly need, and the blanks among them need not be written.
   std::string pen;
   std::optional<std::uint16_t> blank;
-  if (std::optional<std::uint8_t> attr = blankAttr(settings, screen, newFirst, newLast)) {
+  if (size.columns != SCREEN_COLS) {
+    // Lines scrolled in are blank across the whole width, in the pen's
+    // colour on many terminals: in the default one, nothing shows right of
+    // the panel (and VTE does not take the blanks for text to rewrap).
+    if (state.pen != Pen{}) {
+      pen = escape::resetRendition();
+      state.pen = Pen{};
+    }
+  } else if (std::optional<std::uint8_t> attr = blankAttr(settings, screen, newFirst, newLast)) {
     Pen wanted = penFor(*attr, settings.depth);
     pen = penChange(state.pen, wanted);
     state.pen = wanted;

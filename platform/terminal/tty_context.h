@@ -40,6 +40,10 @@ struct SessionState {
   // The line the cursor was left on by our last write (0: not known). A
   // resize reports where the terminal moved it, and so where our lines went.
   int parkedLine = 0;
+  // Lines of ours (drawn or blanked) a shrink pushed into the terminal's
+  // scrollback, the last lines there: a terminal that pulls lines back as it
+  // grows brings these first.
+  int ownLinesInScrollback = 0;
   // Modes switched on while running, each given back on every way out.
   bool keypadSet = false;
   bool modifyOtherKeysSet = false;

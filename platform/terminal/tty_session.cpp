@@ -237,35 +237,66 @@ std::string tooSmallNotice(const SessionState &s) {
   return text;
 }
 
-// How far the terminal moved our lines (and the user's text with them) when
-// it changed size. Terminals differ: xterm, tmux and kitty keep the content
-// at the top as they grow, VTE and screen pull lines from the scrollback,
-// and all push lines off the top as they shrink if the cursor must stay.
-// The cursor was left on a line we know: where it is now tells. Without an
-// answer the content is taken to have followed the bottom.
-int contentShift(SessionState &s, const TerminalSize &size, bool askWhere) {
-  int shift = size.lines - s.size.lines;
-  if (!askWhere || s.parkedLine <= 0)
-    return shift;
+// Where the terminal put the cursor after it changed size, if it said.
+std::optional<int> cursorLineNow() {
   std::string query(escape::cursorPositionRequest());
   query += escape::deviceAttributesRequest();
   if (!writeNow(query))
-    return shift;
+    return std::nullopt;
   tty::TerminalReplies replies = tty::collectReplies(tty::monotonicNs() + REPLY_TIMEOUT_NS, true);
-  if (replies.cursorRow)
-    return *replies.cursorRow - s.parkedLine;
-  return shift;
+  return replies.cursorRow;
+}
+
+// Where our old lines and the user's text went when the terminal changed
+// size. Terminals differ: xterm, tmux and kitty keep the content at the top
+// as they grow, urxvt, VTE, tmux and screen pull lines back from the
+// scrollback (ours too, when a shrink had pushed them there), VTE rewraps
+// rows that no longer fit (ours never have anything past the panel's 80
+// columns, so they fit wherever the panel does), and all push lines off the
+// top as they shrink if the cursor must stay. The cursor was left on a line we know: where it is
+// now tells. Without an answer our lines may be anywhere between where they
+// were and where they would be had they followed the bottom: the erase
+// starts at the higher of the two.
+struct MovedLines {
+  int eraseFrom = 1; // the first line that may hold something of ours
+  int home = 1;      // the line under the user's text
+};
+
+MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) {
+  int grown = size.lines - s.size.lines;
+  std::optional<int> cursor;
+  if (askWhere && s.parkedLine > 0)
+    cursor = cursorLineNow();
+  if (!cursor) {
+    int shift = std::min(0, grown);
+    s.ownLinesInScrollback = 0; // nothing known of them from now on
+    return MovedLines{s.ownTop + shift, s.homeLine + shift};
+  }
+  int shift = *cursor - s.parkedLine;
+  MovedLines moved{s.ownTop + shift, s.homeLine + shift};
+  if (shift < 0 && s.homeLine + shift < 1) {
+    // Pushed off the top into the scrollback: after the user's lines, if
+    // any were left on the screen, lines of ours.
+    int pushed = 1 - (s.homeLine + shift);
+    s.ownLinesInScrollback = s.homeLine > 1 ? pushed : s.ownLinesInScrollback + pushed;
+  } else if (shift > 0 && s.ownLinesInScrollback > 0) {
+    // Pulled back from the scrollback: the last of those lines were ours.
+    int pulled = std::min(shift, s.ownLinesInScrollback);
+    s.ownLinesInScrollback -= pulled;
+    moved.home = shift - pulled + 1;
+    moved.eraseFrom = std::min(moved.eraseFrom, moved.home);
+  }
+  return moved;
 }
 
 // After a resize: erases what we drew wherever the terminal has put it, keeps
 // the user's text where it is (scrolled up only as far as the new panel
 // needs), then leaves the new panel to the next frame, or shows the notice.
 void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
-  int shift = contentShift(s, size, askWhere);
+  MovedLines moved = movedLines(s, size, askWhere);
   if (!tty::sessionLive())
     return; // the terminal went while we asked
-  int oldTop = s.ownTop + shift;
-  int home = s.homeLine + shift;
+  int home = std::min(moved.home, moved.eraseFrom);
   s.size = size;
   s.tooSmall = !fits(size, s.firstRow);
   invalidateFrame(s.frame);
@@ -276,13 +307,16 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
   out += escape::hideCursor();
-  out += escape::cursorTo(std::clamp(oldTop, 1, lines), 1);
+  out += escape::cursorTo(std::clamp(moved.eraseFrom, 1, lines), 1);
   out += escape::clearBelow();
   if (home >= top && top > 1) {
     int scroll = home - top + 1;
     out += escape::cursorTo(lines, 1);
     out += escape::lineFeeds(scroll);
     home -= scroll;
+    // The lines scrolled off are ours, blank, and follow any already there.
+    if (home < 1)
+      s.ownLinesInScrollback += 1 - home;
   }
   // While too small the notice replaces everything the panel showed.
   out += escape::cursorTo(top, 1);

@@ -173,6 +173,33 @@ TEST_F(FrameScroll, AShiftThatIsNotCheaperIsLeftToTheCellDiff) {
   EXPECT_EQ(render(withScroll, on, next), diff);
 }
 
+// On a terminal wider than the panel a scroll brings in lines blank across
+// the whole width: nothing of the panel's colours may show right of it.
+TEST_F(FrameScroll, NoColourRightOfThePanelOnAWiderTerminal) {
+  const TerminalSize wide{LINES, 100};
+  test_vterm::VtermScreen vt(LINES, 100);
+  FrameState state;
+  FrameSettings on = settings(PARM_BCE);
+  auto cursor = CursorState{24, 0, 0x20, 7};
+  // Records on blue, which no terminal's default background is.
+  auto onBlue = [](Screen s) {
+    for (std::uint16_t &cell : s)
+      if (cellAttr(cell) == NORMAL)
+        cell = makeCell(cellChar(cell), 0x17);
+    return s;
+  };
+  vt.feed(renderFrame(state, on, wide, onBlue(window(10, 20)), cursor));
+  std::string bytes = renderFrame(state, on, wide, onBlue(window(11, 20)), cursor);
+  vt.feed(bytes);
+  ASSERT_NE(bytes.find("\x1b[S"), std::string::npos) << "scrolled";
+  test_vterm::Cell untouched = vt.cell(1, 100);
+  for (int line = 20; line <= LINES; ++line)
+    for (int col = 81; col <= 100; ++col)
+      ASSERT_TRUE(test_vterm::sameColour(vt.cell(line, col).bg, untouched.bg))
+          << "line " << line << " column " << col;
+  EXPECT_EQ(vt.line(25).substr(0, 80), recordText(15) + std::string(80 - recordText(15).size(), ' '));
+}
+
 TEST_F(FrameScroll, NothingScrollsAfterTheFrameWasForgotten) {
   FrameState state;
   FrameSettings on = settings(PARM);

@@ -143,6 +143,37 @@ public:
       throw std::runtime_error("openpty");
     ::tcgetattr(slave_, &original_);
   }
+
+  // A scrollback that lines pushed off the top go to and that a taller
+  // terminal pulls lines back from, as urxvt, VTE, tmux and screen do.
+  void keepScrollback() {
+    static const VTermScreenCallbacks callbacks = {
+        .damage = nullptr,
+        .moverect = nullptr,
+        .movecursor = nullptr,
+        .settermprop = nullptr,
+        .bell = nullptr,
+        .resize = nullptr,
+        .sb_pushline =
+            [](int cols, const VTermScreenCell *cells, void *user) {
+              static_cast<PtyTerminal *>(user)->scrollback_.emplace_back(cells, cells + cols);
+              return 1;
+            },
+        .sb_popline =
+            [](int cols, VTermScreenCell *cells, void *user) {
+              auto &lines = static_cast<PtyTerminal *>(user)->scrollback_;
+              if (lines.empty())
+                return 0;
+              std::vector<VTermScreenCell> line = std::move(lines.back());
+              lines.pop_back();
+              for (int col = 0; col < cols; ++col)
+                cells[col] = col < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(col)]
+                                                                : VTermScreenCell{};
+              return 1;
+            },
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks, this);
+  }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -339,6 +370,7 @@ private:
   bool speaksKitty_ = false;
   bool answersStatus_ = true;
   std::string name_;
+  std::vector<std::vector<VTermScreenCell>> scrollback_;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -753,6 +785,49 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   for (int n = 15; n <= 28; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+}
+
+// A terminal that pulls lines back from its scrollback as it grows (urxvt):
+// a shrink had pushed lines of ours there, the grow brings them back above
+// the new panel. They go; the user's text above stays, and the exit puts
+// the prompt right under it.
+TEST_F(TtySession, LinesOfOursPulledBackFromTheScrollbackAreErased) {
+  term.keepScrollback();
+  term.start(panelChild);
+  waitForPanel();
+  // Each resize taken alone: the program has answered it before the next.
+  auto resizeAndSettle = [&](int lines) {
+    std::size_t before = term.bytesSeen();
+    term.resize(lines, 80);
+    ASSERT_TRUE(term.pumpUntil([&] { return term.bytesSeen() > before; }));
+    for (std::size_t seen = 0; seen != term.bytesSeen();) {
+      seen = term.bytesSeen();
+      term.pump(150);
+    }
+  };
+  resizeAndSettle(18);
+  waitForPanel(8, 18);
+  resizeAndSettle(8);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }));
+  resizeAndSettle(25);
+  waitForPanel(15, 25);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25) == std::string(79, ' ') + "Z"; }));
+  int lastText = 0;
+  for (int n = 1; n < 15; ++n) {
+    std::string line = term.line(n);
+    if (line.empty())
+      continue;
+    ASSERT_TRUE(line.starts_with("text ")) << "line " << n << ": '" << line << "'";
+    ASSERT_EQ(lastText, n - 1) << "the user's text in one piece, from the top; line " << n;
+    lastText = n;
+  }
+  ASSERT_GT(lastText, 0);
+  EXPECT_EQ(term.line(lastText), "text 20");
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(lastText + 1) == "END"; }))
+      << "line " << lastText + 1 << ": '" << term.line(lastText + 1) << "'";
+  for (int n = lastText + 2; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
