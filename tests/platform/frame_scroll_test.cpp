@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -198,6 +199,59 @@ TEST_F(FrameScroll, NoColourRightOfThePanelOnAWiderTerminal) {
       ASSERT_TRUE(test_vterm::sameColour(vt.cell(line, col).bg, untouched.bg))
           << "line " << line << " column " << col;
   EXPECT_EQ(vt.line(25).substr(0, 80), recordText(15) + std::string(80 - recordText(15).size(), ' '));
+}
+
+// Frame after frame of windows that move, blank out and change colour, on
+// every set of scrolling and erasing a terminal may have, 80 and 100 columns
+// wide: the terminal always shows what a plain redraw of each cell would.
+TEST_F(FrameScroll, EveryFrameLeavesTheScreenAPlainRedrawWould) {
+  std::mt19937 random(22);
+  const ScrollCaps capsSets[] = {NO_SCROLL, PARM, INDEX_ONLY, PARM_BCE};
+  for (const ScrollCaps &caps : capsSets)
+    for (int columns : {80, 100})
+      for (ColourDepth depth : {ColourDepth::COLOURS_16, ColourDepth::COLOURS_256}) {
+        const TerminalSize size{LINES, columns};
+        test_vterm::VtermScreen vt(LINES, columns);
+        FrameState state;
+        FrameSettings on = settings(caps);
+        on.depth = depth;
+        on.eraseChars = true;
+        int first = 10;
+        for (int frameNo = 0; frameNo < 60; ++frameNo) {
+          first = std::clamp(first + static_cast<int>(random() % 9) - 4, 1, 60);
+          Screen next = window(first, 16 + static_cast<int>(random() % 9));
+          // Some rows blank, some cells in another colour.
+          for (int k = 0; k < 3; ++k)
+            if (random() % 3 == 0)
+              putText(next, 16 + static_cast<int>(random() % 9), "", random() % 2 ? 0x17 : NORMAL);
+          for (int k = 0; k < 12; ++k) {
+            auto at = static_cast<std::size_t>((FIRST_ROW - 1) * SCREEN_COLS) +
+                      random() % static_cast<unsigned>((SCREEN_ROWS - FIRST_ROW + 1) * SCREEN_COLS);
+            next[at] = makeCell(cellChar(next[at]), static_cast<std::uint8_t>(random() % 128));
+          }
+          vt.feed(renderFrame(state, on, size, next, CursorState{24, 0, 0x20, 7}));
+          test_vterm::VtermScreen plain(LINES, columns);
+          for (int row = FIRST_ROW; row <= SCREEN_ROWS; ++row)
+            for (int col = 1; col <= SCREEN_COLS; ++col) {
+              std::uint16_t word = next[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
+              plain.feed(escape::cursorTo(terminalLine(row, size), col) +
+                         penChange(std::nullopt, penFor(cellAttr(word), depth)) +
+                         glyphFor(cellChar(word), on.glyphs).text);
+            }
+          for (int line = 20; line <= LINES; ++line)
+            for (int col = 1; col <= columns; ++col) {
+              test_vterm::Cell got = vt.cell(line, col), want = plain.cell(line, col);
+              ASSERT_EQ(got.text, want.text)
+                  << "frame " << frameNo << " line " << line << " column " << col;
+              ASSERT_TRUE(test_vterm::sameColour(got.bg, want.bg))
+                  << "frame " << frameNo << " line " << line << " column " << col;
+              if (want.text != " ") {
+                ASSERT_TRUE(test_vterm::sameColour(got.fg, want.fg))
+                    << "frame " << frameNo << " line " << line << " column " << col;
+              }
+            }
+        }
+      }
 }
 
 TEST_F(FrameScroll, NothingScrollsAfterTheFrameWasForgotten) {
