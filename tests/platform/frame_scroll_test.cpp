@@ -178,7 +178,7 @@ TEST_F(FrameScroll, AShiftThatIsNotCheaperIsLeftToTheCellDiff) {
 // the whole width: nothing of the panel's colours may show right of it.
 TEST_F(FrameScroll, NoColourRightOfThePanelOnAWiderTerminal) {
   const TerminalSize wide{LINES, 100};
-  test_vterm::VtermScreen vt(LINES, 100);
+  test_vterm::Terminal vt(LINES, 100);
   FrameState state;
   FrameSettings on = settings(PARM_BCE);
   auto cursor = CursorState{24, 0, 0x20, 7};
@@ -193,12 +193,12 @@ TEST_F(FrameScroll, NoColourRightOfThePanelOnAWiderTerminal) {
   std::string bytes = renderFrame(state, on, wide, onBlue(window(11, 20)), cursor);
   vt.feed(bytes);
   ASSERT_NE(bytes.find("\x1b[S"), std::string::npos) << "scrolled";
-  test_vterm::Cell untouched = vt.cell(1, 100);
+  VTermColor untouched = vt.rgb(vt.cell(0, 99).bg);
   for (int line = 20; line <= LINES; ++line)
     for (int col = 81; col <= 100; ++col)
-      ASSERT_TRUE(test_vterm::sameColour(vt.cell(line, col).bg, untouched.bg))
+      ASSERT_TRUE(test_vterm::sameColour(vt.rgb(vt.cell(line - 1, col - 1).bg), untouched))
           << "line " << line << " column " << col;
-  EXPECT_EQ(vt.line(25).substr(0, 80), recordText(15) + std::string(80 - recordText(15).size(), ' '));
+  EXPECT_EQ(vt.rowText(24), recordText(15));
 }
 
 // Frame after frame of windows that move, blank out and change colour, on
@@ -211,7 +211,7 @@ TEST_F(FrameScroll, EveryFrameLeavesTheScreenAPlainRedrawWould) {
     for (int columns : {80, 100})
       for (ColourDepth depth : {ColourDepth::COLOURS_16, ColourDepth::COLOURS_256}) {
         const TerminalSize size{LINES, columns};
-        test_vterm::VtermScreen vt(LINES, columns);
+        test_vterm::Terminal vt(LINES, columns);
         FrameState state;
         FrameSettings on = settings(caps);
         on.depth = depth;
@@ -230,7 +230,7 @@ TEST_F(FrameScroll, EveryFrameLeavesTheScreenAPlainRedrawWould) {
             next[at] = makeCell(cellChar(next[at]), static_cast<std::uint8_t>(random() % 128));
           }
           vt.feed(renderFrame(state, on, size, next, CursorState{24, 0, 0x20, 7}));
-          test_vterm::VtermScreen plain(LINES, columns);
+          test_vterm::Terminal plain(LINES, columns);
           for (int row = FIRST_ROW; row <= SCREEN_ROWS; ++row)
             for (int col = 1; col <= SCREEN_COLS; ++col) {
               std::uint16_t word = next[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
@@ -240,13 +240,14 @@ TEST_F(FrameScroll, EveryFrameLeavesTheScreenAPlainRedrawWould) {
             }
           for (int line = 20; line <= LINES; ++line)
             for (int col = 1; col <= columns; ++col) {
-              test_vterm::Cell got = vt.cell(line, col), want = plain.cell(line, col);
-              ASSERT_EQ(got.text, want.text)
+              VTermScreenCell got = vt.cell(line - 1, col - 1);
+              VTermScreenCell want = plain.cell(line - 1, col - 1);
+              ASSERT_EQ(test_vterm::cellText(got), test_vterm::cellText(want))
                   << "frame " << frameNo << " line " << line << " column " << col;
-              ASSERT_TRUE(test_vterm::sameColour(got.bg, want.bg))
+              ASSERT_TRUE(test_vterm::sameColour(vt.rgb(got.bg), plain.rgb(want.bg)))
                   << "frame " << frameNo << " line " << line << " column " << col;
-              if (want.text != " ") {
-                ASSERT_TRUE(test_vterm::sameColour(got.fg, want.fg))
+              if (test_vterm::cellText(want) != " ") {
+                ASSERT_TRUE(test_vterm::sameColour(vt.rgb(got.fg), plain.rgb(want.fg)))
                     << "frame " << frameNo << " line " << line << " column " << col;
               }
             }

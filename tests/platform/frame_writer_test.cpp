@@ -1,5 +1,5 @@
 #include "platform/terminal/frame_writer.h"
-#include "vterm_screen.h"
+#include "tests/support/vterm_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)] = makeCell(ch, attr);
   }
   // Every frame also goes to a libvterm terminal, to read the screen back.
-  test_vterm::VtermScreen vt{30, 80};
+  test_vterm::Terminal vt{30, 80};
   std::string frame() {
     std::string bytes = renderFrame(state, settings, size, screen, cursor);
     vt.feed(bytes);
@@ -40,7 +40,7 @@ protected:
   // The terminal shows each panel cell as a plain redraw, cell by cell with
   // its own move and rendition, would.
   void expectScreenRight() {
-    test_vterm::VtermScreen plain(size.lines, size.columns);
+    test_vterm::Terminal plain(size.lines, size.columns);
     for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row)
       for (int col = 1; col <= SCREEN_COLS; ++col) {
         std::uint16_t word = screen[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
@@ -51,11 +51,13 @@ protected:
     for (int row = settings.firstRow; row <= SCREEN_ROWS; ++row)
       for (int col = 1; col <= SCREEN_COLS; ++col) {
         int line = terminalLine(row, size);
-        test_vterm::Cell got = vt.cell(line, col), want = plain.cell(line, col);
-        ASSERT_EQ(got.text, want.text) << "line " << line << " column " << col;
-        ASSERT_TRUE(test_vterm::sameColour(got.bg, want.bg)) << "line " << line << " column " << col;
-        if (want.text != " ") {
-          ASSERT_TRUE(test_vterm::sameColour(got.fg, want.fg))
+        VTermScreenCell got = vt.cell(line - 1, col - 1), want = plain.cell(line - 1, col - 1);
+        ASSERT_EQ(test_vterm::cellText(got), test_vterm::cellText(want))
+            << "line " << line << " column " << col;
+        ASSERT_TRUE(test_vterm::sameColour(vt.rgb(got.bg), plain.rgb(want.bg)))
+            << "line " << line << " column " << col;
+        if (test_vterm::cellText(want) != " ") {
+          ASSERT_TRUE(test_vterm::sameColour(vt.rgb(got.fg), plain.rgb(want.fg)))
               << "line " << line << " column " << col;
         }
       }
@@ -256,7 +258,7 @@ TEST_F(FrameWriterTest, NoErasingWithoutBceNorAcrossCellsBeyondThePanel) {
   // With bce on a wider terminal the row's tail is erased by count, never
   // to the terminal's margin.
   settings.scroll.blanksInPen = true;
-  test_vterm::VtermScreen wide(30, 100);
+  test_vterm::Terminal wide(30, 100);
   size = TerminalSize{30, 100};
   invalidateFrame(state);
   for (int col = 1; col <= 80; ++col)

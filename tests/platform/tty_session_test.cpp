@@ -146,34 +146,7 @@ public:
 
   // A scrollback that lines pushed off the top go to and that a taller
   // terminal pulls lines back from, as urxvt, VTE, tmux and screen do.
-  void keepScrollback() {
-    static const VTermScreenCallbacks callbacks = {
-        .damage = nullptr,
-        .moverect = nullptr,
-        .movecursor = nullptr,
-        .settermprop = nullptr,
-        .bell = nullptr,
-        .resize = nullptr,
-        .sb_pushline =
-            [](int cols, const VTermScreenCell *cells, void *user) {
-              static_cast<PtyTerminal *>(user)->scrollback_.emplace_back(cells, cells + cols);
-              return 1;
-            },
-        .sb_popline =
-            [](int cols, VTermScreenCell *cells, void *user) {
-              auto &lines = static_cast<PtyTerminal *>(user)->scrollback_;
-              if (lines.empty())
-                return 0;
-              std::vector<VTermScreenCell> line = std::move(lines.back());
-              lines.pop_back();
-              for (int col = 0; col < cols; ++col)
-                cells[col] = col < static_cast<int>(line.size()) ? line[static_cast<std::size_t>(col)]
-                                                                : VTermScreenCell{};
-              return 1;
-            },
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-  }
+  void keepScrollback() { terminal_.pullBackScrollback(); }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -370,7 +343,6 @@ private:
   bool speaksKitty_ = false;
   bool answersStatus_ = true;
   std::string name_;
-  std::vector<std::vector<VTermScreenCell>> scrollback_;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each

@@ -31,8 +31,12 @@ void trimTrailingBlanks(std::string &text) {
   text.erase(text.find_last_not_of(' ') + 1);
 }
 
+Terminal::Hooks &hooksOf(void *user) {
+  return *static_cast<Terminal::Hooks *>(user);
+}
+
 Events &eventsOf(void *user) {
-  return *static_cast<Events *>(user);
+  return hooksOf(user).events;
 }
 
 void onOutput(const char *bytes, size_t len, void *user) {
@@ -52,6 +56,8 @@ int onBell(void *user) {
 }
 
 int onScrollOff(int cols, const VTermScreenCell *cells, void *user) {
+  if (hooksOf(user).keepLines)
+    hooksOf(user).keptLines.emplace_back(cells, cells + cols);
   if (const auto &handler = eventsOf(user).scrolledOff) {
     std::string line;
     for (int c = 0; c < cols; ++c)
@@ -59,6 +65,18 @@ int onScrollOff(int cols, const VTermScreenCell *cells, void *user) {
     trimTrailingBlanks(line);
     handler(std::move(line));
   }
+  return 1;
+}
+
+int onPullBack(int cols, VTermScreenCell *cells, void *user) {
+  auto &lines = hooksOf(user).keptLines;
+  if (lines.empty())
+    return 0;
+  for (int c = 0; c < cols; ++c)
+    cells[c] = static_cast<std::size_t>(c) < lines.back().size()
+                   ? lines.back()[static_cast<std::size_t>(c)]
+                   : VTermScreenCell{};
+  lines.pop_back();
   return 1;
 }
 
@@ -70,7 +88,7 @@ const VTermScreenCallbacks SCREEN_CALLBACKS = {
     .bell = onBell,
     .resize = nullptr,
     .sb_pushline = onScrollOff,
-    .sb_popline = nullptr,
+    .sb_popline = onPullBack,
 };
 
 } // namespace
@@ -94,15 +112,16 @@ bool sameColour(const VTermColor &a, const VTermColor &b) {
   return a.rgb.red == b.rgb.red && a.rgb.green == b.rgb.green && a.rgb.blue == b.rgb.blue;
 }
 
-Terminal::Terminal(int rows, int cols, Events events, bool altScreen) : events_(std::move(events)) {
+Terminal::Terminal(int rows, int cols, Events events, bool altScreen)
+    : hooks_(std::make_unique<Hooks>(Hooks{std::move(events), false, {}})) {
   vt_ = vterm_new(rows, cols);
   if (!vt_)
     throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vt_, 1);
-  if (events_.answer)
-    vterm_output_set_callback(vt_, onOutput, &events_);
+  if (hooks_->events.answer)
+    vterm_output_set_callback(vt_, onOutput, hooks_.get());
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &SCREEN_CALLBACKS, &events_);
+  vterm_screen_set_callbacks(screen_, &SCREEN_CALLBACKS, hooks_.get());
   if (altScreen)
     vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -110,6 +129,10 @@ Terminal::Terminal(int rows, int cols, Events events, bool altScreen) : events_(
 
 Terminal::~Terminal() {
   vterm_free(vt_);
+}
+
+void Terminal::pullBackScrollback() {
+  hooks_->keepLines = true;
 }
 
 void Terminal::feed(std::string_view bytes) {

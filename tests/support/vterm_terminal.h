@@ -7,8 +7,10 @@
 #include <vterm.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_vterm {
 
@@ -39,6 +41,11 @@ public:
   Terminal(const Terminal &) = delete;
   Terminal &operator=(const Terminal &) = delete;
 
+  // From now on lines scrolled off the top are kept, and a taller screen
+  // takes the last of them back, as urxvt, VTE, tmux and GNU screen do
+  // (without, a grow adds blank lines at the bottom, as xterm and kitty do).
+  void pullBackScrollback();
+
   void feed(std::string_view bytes);
   // The replies written since the last call (when no answer handler is set).
   std::string takeAnswers();
@@ -55,10 +62,17 @@ public:
   VTermColor rgb(VTermColor colour) const;
   VTermPos cursor() const;
 
+  // What the screen's callbacks reach: the events and the kept lines.
+  struct Hooks {
+    Events events;
+    bool keepLines = false;
+    std::vector<std::vector<VTermScreenCell>> keptLines;
+  };
+
 private:
   VTerm *vt_ = nullptr;
   VTermScreen *screen_ = nullptr;
-  Events events_;
+  std::unique_ptr<Hooks> hooks_;
 };
 
 } // namespace test_vterm
