@@ -57,10 +57,10 @@ struct ColourFacts {
 bool insideGnuScreen(std::string_view term, std::string_view tmux);
 
 // 24-bit colour where the terminal says it has it (COLORTERM truecolor or
-// 24bit, except inside GNU screen; terminfo RGB or Tc), else the 256-colour palette where terminfo has
-// 256 colours, else the terminal's named colours; ZAM_PALETTE=terminal asks
-// for the named colours whatever the terminal has. Fewer than 8 colours is
-// monochrome in any case.
+// 24bit, except inside GNU screen; terminfo RGB or Tc), else the 256-colour
+// palette where terminfo has 256 colours, else the terminal's named colours;
+// ZAM_PALETTE=terminal asks for the named colours whatever the terminal has.
+// Fewer than 8 colours is monochrome in any case.
 ColourDepth colourModeFor(const ColourFacts &facts);
 
 // Built-in values for a terminal name (used where terminfo has no entry).
