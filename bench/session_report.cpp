@@ -65,7 +65,7 @@ void browseOnDistinctRecords(bool palette256) {
     bench::KeyCost cost;
     if (ends) {
       std::string other = e2e::keys::xterm(std::string_view(k.name) == "End" ? e2e::keys::Key::Home
-                                                                          : e2e::keys::Key::End);
+                                                                             : e2e::keys::Key::End);
       for (int i = 0; i < 5; ++i) {
         bench::bytesFor(p, other);
         bench::KeyCost one = bench::keyCost(p, k.bytes, 1);

@@ -381,10 +381,9 @@ SessionResult startSession(int firstRow) {
   bool utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   s.settings.firstRow = firstRow;
   s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
-  s.settings.depth =
-      colourModeFor(ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"),
-                                s.caps.colours, s.caps.directColour,
-                                insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
+  s.settings.depth = colourModeFor(
+      ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"), s.caps.colours,
+                  s.caps.directColour, insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

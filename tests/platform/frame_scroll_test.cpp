@@ -233,7 +233,8 @@ TEST_F(FrameScroll, EveryFrameLeavesTheScreenAPlainRedrawWould) {
           test_vterm::Terminal plain(LINES, columns);
           for (int row = FIRST_ROW; row <= SCREEN_ROWS; ++row)
             for (int col = 1; col <= SCREEN_COLS; ++col) {
-              std::uint16_t word = next[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
+              std::uint16_t word =
+                  next[static_cast<std::size_t>((row - 1) * SCREEN_COLS + col - 1)];
               plain.feed(escape::cursorTo(terminalLine(row, size), col) +
                          penChange(std::nullopt, penFor(cellAttr(word), depth)) +
                          glyphFor(cellChar(word), on.glyphs).text);

@@ -194,8 +194,8 @@ public:
         return;
     }
     // XTVERSION, which libvterm does not answer: the name, where one is set.
-    if (!name_.empty() &&
-        std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[>0q") != std::string_view::npos) {
+    if (!name_.empty() && std::string_view(buf, static_cast<std::size_t>(n)).find("\x1b[>0q") !=
+                              std::string_view::npos) {
       std::string version = "\x1bP>|" + name_ + "\x1b\\";
       if (::write(master_, version.data(), version.size()) < 0)
         return;
@@ -1123,7 +1123,8 @@ TEST_F(TtySession, ModifyOtherKeysWhereTheTerminalNamesItselfXterm) {
     EXPECT_EQ(vt220.countOf("\x1b[>0q"), 1u) << "asked once, with the start-up queries";
     bool xterm = *name != '\0';
     EXPECT_EQ(vt220.countOf("\x1b[>4;1m"), xterm ? 1u : 0u) << name;
-    EXPECT_EQ(vt220.lastSwitch("\x1b[>4;1m", "\x1b[>4m"), xterm ? std::optional(false) : std::nullopt)
+    EXPECT_EQ(vt220.lastSwitch("\x1b[>4;1m", "\x1b[>4m"),
+              xterm ? std::optional(false) : std::nullopt)
         << "given back at exit";
   }
 }
