@@ -273,6 +273,12 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
     return MovedLines{s.ownTop + shift, s.homeLine + shift};
   }
   int shift = *cursor - s.parkedLine;
+  // A terminal that keeps its bottom lines as it shrinks (urxvt) puts a
+  // cursor it pushed off the top on the first line: the lines moved as far
+  // as the size did. One that keeps the cursor's line never reports line 1
+  // for a cursor that was further down.
+  if (*cursor == 1 && s.parkedLine > 1 && grown < 0 && s.parkedLine + grown < 1)
+    shift = grown;
   MovedLines moved{s.ownTop + shift, s.homeLine + shift};
   if (shift < 0 && s.homeLine + shift < 1) {
     // Pushed off the top into the scrollback: after the user's lines, if

@@ -147,6 +147,8 @@ public:
   // A scrollback that lines pushed off the top go to and that a taller
   // terminal pulls lines back from, as urxvt, VTE, tmux and screen do.
   void keepScrollback() { terminal_.pullBackScrollback(); }
+  // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
+  void keepBottomOnShrink() { keepsBottom_ = true; }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -238,6 +240,15 @@ public:
   }
 
   void resize(int lines, int cols) {
+    if (keepsBottom_ && lines < lines_) {
+      // As urxvt shrinks: the bottom lines stay, the top ones go to the
+      // scrollback, and a cursor pushed off the top is put on the first line.
+      VTermPos at = terminal_.cursor();
+      int cut = lines_ - lines;
+      terminal_.feed("\x1b[" + std::to_string(lines_) + "H" + std::string(static_cast<std::size_t>(cut), '\n') +
+                     "\x1b[" + std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
+                     std::to_string(at.col + 1) + "H");
+    }
     lines_ = lines;
     cols_ = cols;
     terminal_.resize(lines, cols);
@@ -343,6 +354,7 @@ private:
   bool speaksKitty_ = false;
   bool answersStatus_ = true;
   std::string name_;
+  bool keepsBottom_ = false;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -760,13 +772,22 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
-// A terminal that pulls lines back from its scrollback as it grows (urxvt):
-// a shrink had pushed lines of ours there, the grow brings them back above
-// the new panel. They go; the user's text above stays, and the exit puts
-// the prompt right under it.
-TEST_F(TtySession, LinesOfOursPulledBackFromTheScrollbackAreErased) {
+// A terminal that pulls lines back from its scrollback as it grows: a
+// shrink had pushed lines of ours there, the grow brings them back above the
+// new panel. They go; the user's text above stays, and the exit puts the
+// prompt right under it. urxvt also keeps its bottom lines as it shrinks
+// (libvterm keeps the cursor's line, as tmux does).
+class PulledBack : public TtySession, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
+  // With the cursor hidden it waits on the panel's first line, which such a
+  // shrink pushes off the top.
+  if (GetParam())
+    term.keepBottomOnShrink();
+  hideCursorFromTheStart = GetParam();
   term.keepScrollback();
   term.start(panelChild);
+  hideCursorFromTheStart = false;
   waitForPanel();
   // Each resize taken alone: the program has answered it before the next.
   auto resizeAndSettle = [&](int lines) {
@@ -802,6 +823,11 @@ TEST_F(TtySession, LinesOfOursPulledBackFromTheScrollbackAreErased) {
   for (int n = lastText + 2; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shrinks, PulledBack, ::testing::Values(false, true),
+                         [](const auto &info) {
+                           return std::string(info.param ? "KeepingTheBottom" : "KeepingTheCursor");
+                         });
 
 // Two resizes the program takes as one: the size ends as it began, but the
 // narrower terminal in between cut the panel's right part off.
