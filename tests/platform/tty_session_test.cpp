@@ -245,8 +245,9 @@ public:
       // scrollback, and a cursor pushed off the top is put on the first line.
       VTermPos at = terminal_.cursor();
       int cut = lines_ - lines;
-      terminal_.feed("\x1b[" + std::to_string(lines_) + "H" + std::string(static_cast<std::size_t>(cut), '\n') +
-                     "\x1b[" + std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
+      terminal_.feed("\x1b[" + std::to_string(lines_) + "H" +
+                     std::string(static_cast<std::size_t>(cut), '\n') + "\x1b[" +
+                     std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
     }
     lines_ = lines;
@@ -824,10 +825,9 @@ TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shrinks, PulledBack, ::testing::Values(false, true),
-                         [](const auto &info) {
-                           return std::string(info.param ? "KeepingTheBottom" : "KeepingTheCursor");
-                         });
+INSTANTIATE_TEST_SUITE_P(Shrinks, PulledBack, ::testing::Values(false, true), [](const auto &info) {
+  return std::string(info.param ? "KeepingTheBottom" : "KeepingTheCursor");
+});
 
 // Two resizes the program takes as one: the size ends as it began, but the
 // narrower terminal in between cut the panel's right part off.
