@@ -10,11 +10,20 @@ constexpr std::uint32_t TICKS_PER_SECOND = 18;
 } // namespace
 
 KeyCode nextKey() {
+  return nextKeystroke().code;
+}
+
+Keystroke nextKeystroke() {
   for (;;) {
     platform::waitForKey();
+    bool pasted = platform::pastedKeyNext();
     if (std::optional<KeyCode> key = platform::takeKey())
-      return *key;
+      return Keystroke{*key, pasted};
   }
+}
+
+bool dropRestOfPaste() {
+  return platform::dropRestOfPaste();
 }
 
 KeyCode readKey() {

@@ -15,6 +15,20 @@ KeyCode readKey();
 // Waits for the next key and takes it; keys typed ahead are taken in order.
 KeyCode nextKey();
 
+// A key taken, and whether it is the text of a paste rather than a key pressed.
+struct Keystroke {
+  KeyCode code = 0;
+  bool pasted = false;
+};
+
+// As nextKey, with where the key came from.
+Keystroke nextKeystroke();
+
+// Drops what is left of the paste the last key came from: its keys waiting
+// and the rest still arriving. True when any of it was dropped or is still
+// to come, so there was more than the taker had room for.
+bool dropRestOfPaste();
+
 // Empties the keyboard buffer, then waits for a key (left unread) or for
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);

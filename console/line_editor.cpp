@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace console {
 namespace {
@@ -194,9 +195,21 @@ EditResult endEdit(OpenField &f, std::string &text, const FieldStyle &style, Key
 
 EditResult runEdit(OpenField &f, std::string &text, const FieldStyle &style) {
   f.line.numericOnly = style.numericOnly;
+  bool pasteRefused = false; // a paste is refused aloud once, not once a character
   for (;;) {
     placeCursor(f);
-    LineStep step = lineKey(f.line, nextKey());
+    Keystroke k = nextKeystroke();
+    LineStep step = lineKey(f.line, k.code);
+    if (!k.pasted) {
+      pasteRefused = false;
+    } else {
+      // A paste is typed text, as far as the field has room: once its last
+      // cell is typed, the rest of the paste goes at once.
+      if (step.endedBy && dropRestOfPaste())
+        step.beep = true;
+      if (step.beep && std::exchange(pasteRefused, true))
+        step.beep = false;
+    }
     if (step.beep)
       errorBeep();
     drawStep(f, f.line.text, step);

@@ -77,6 +77,15 @@ bool keyPending();
 // Takes the next waiting key, if any, without waiting.
 std::optional<KeyCode> takeKey();
 
+// Whether the next waiting key is the text of a paste, not a key pressed
+// (false when none waits).
+bool pastedKeyNext();
+
+// Drops the rest of a paste: its keys waiting at the front, and what of it
+// is still to arrive, up to its end. True when any of it was dropped or is
+// still to come. Keys waiting after the paste stay.
+bool dropRestOfPaste();
+
 // Waits until a key is pending or, when untilTick is given, the tick count
 // reaches it. Sends a frame before waiting and runs the tick hooks on every
 // tick edge. The key stays pending. Returns keyPending().

@@ -22,13 +22,19 @@ struct TimedKey {
   KeyCode key;
 };
 
+struct ScriptKey {
+  KeyCode key;
+  bool pasted = false;
+};
+
 // The in-memory backend's state beside the HostContext; reset() makes both
 // fresh.
 struct MemoryHost {
   // Keys that have arrived and wait to be taken.
-  std::deque<KeyCode> arrived;
-  // Keys that arrive one at a time whenever the program looks and finds none.
-  std::deque<KeyCode> script;
+  std::deque<ScriptKey> arrived;
+  // Keys that arrive one at a time whenever the program looks and finds none;
+  // the keys of a paste arrive together.
+  std::deque<ScriptKey> script;
   // Keys that arrive once the clock reaches their tick, in tick order.
   std::deque<TimedKey> timed;
   // Make codes for the scan-code capture.
@@ -72,14 +78,14 @@ std::uint64_t currentTick() {
 }
 
 // A scripted HANGUP is the terminal going away at that point.
-void arrive(KeyCode key) {
+void arrive(KeyCode key, bool pasted = false) {
   MemoryHost &h = host();
   if (key == platform::key::HANGUP) {
     h.hungUp = true;
     h.session = false;
     h.arrived.clear();
   } else if (!h.hungUp) {
-    h.arrived.push_back(key);
+    h.arrived.push_back(ScriptKey{key, pasted});
   }
 }
 
@@ -99,9 +105,11 @@ void look() {
   MemoryHost &h = host();
   deliverDueKeys();
   if (h.arrived.empty() && !h.hungUp && !h.script.empty()) {
-    KeyCode key = h.script.front();
-    h.script.pop_front();
-    arrive(key);
+    do {
+      ScriptKey next = h.script.front();
+      h.script.pop_front();
+      arrive(next.key, next.pasted);
+    } while (!h.script.empty() && h.arrived.back().pasted && h.script.front().pasted);
   }
 }
 
@@ -164,11 +172,18 @@ void hangUp() {
 }
 
 void pushKeys(std::initializer_list<KeyCode> keys) {
-  host().script.insert(host().script.end(), keys.begin(), keys.end());
+  for (KeyCode k : keys)
+    host().script.push_back(ScriptKey{k});
 }
 
 void pushTypeAhead(std::initializer_list<KeyCode> keys) {
-  host().arrived.insert(host().arrived.end(), keys.begin(), keys.end());
+  for (KeyCode k : keys)
+    host().arrived.push_back(ScriptKey{k});
+}
+
+void pushPaste(const std::vector<KeyCode> &keys) {
+  for (KeyCode k : keys)
+    host().script.push_back(ScriptKey{k, true});
 }
 
 std::size_t keysLeft() {
@@ -287,9 +302,21 @@ std::optional<KeyCode> takeKey() {
     return std::nullopt;
   if (host().hungUp)
     return key::HANGUP;
-  KeyCode key = host().arrived.front();
+  KeyCode key = host().arrived.front().key;
   host().arrived.pop_front();
   return key;
+}
+
+bool pastedKeyNext() {
+  return keyPending() && !host().hungUp && host().arrived.front().pasted;
+}
+
+bool dropRestOfPaste() {
+  auto &arrived = host().arrived;
+  auto end = std::find_if(arrived.begin(), arrived.end(), [](const ScriptKey &k) { return !k.pasted; });
+  bool dropped = end != arrived.begin();
+  arrived.erase(arrived.begin(), end);
+  return dropped;
 }
 
 bool waitForKey(std::optional<std::uint32_t> untilTick) {

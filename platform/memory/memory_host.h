@@ -38,6 +38,9 @@ void hangUp();
 // is the terminal going away when it would arrive, as hangUp() does.
 void pushKeys(std::initializer_list<KeyCode> keys);
 void pushTypeAhead(std::initializer_list<KeyCode> keys);
+// The keys of a paste: they arrive together, when the program next looks
+// and finds no key waiting, each marked pasted.
+void pushPaste(const std::vector<KeyCode> &keys);
 std::size_t keysLeft();
 
 // Make codes the raw scan-code capture gets, one per capture; they never

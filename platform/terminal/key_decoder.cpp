@@ -22,6 +22,13 @@ constexpr long KITTY_RELEASE = 3;
 // DECRQSS replies: DCS Ps $ r text ST. ST is ESC \ (or BEL from some).
 constexpr std::string_view STRING_TERMINATOR = "\x1b\\";
 
+void closePaste(KeyDecoder &d) {
+  d.inPaste = false;
+  d.pasteAfterCr = false;
+  d.pasteKeys = 0;
+  d.pasteCut = false;
+}
+
 // xterm's modifier parameter: 1 + a bit set of Shift 1, Alt 2, Ctrl 4 (kitty
 // adds Super, Caps Lock and Num Lock above, which the PC does not have).
 Modifiers modifiersFrom(int param) {
@@ -307,8 +314,8 @@ std::optional<InputEvent> csiEvent(KeyDecoder &d, const CsiParams &p, char final
   case '@': {
     long n = p.at(0, 0);
     if (final == '~' && n == PASTE_START_PARAM && p.values.size() == 1) {
+      closePaste(d);
       d.inPaste = true;
-      d.pasteAfterCr = false;
       return std::nullopt;
     }
     if (final == '~' && n == 27) // modifyOtherKeys: CSI 27 ; mods ; code ~
@@ -542,7 +549,7 @@ Step decodePasted(KeyDecoder &d, std::string_view buf, bool final) {
   d.pasteAfterCr = false;
   if (b == ESC) {
     if (buf.starts_with(PASTE_END)) {
-      d.inPaste = false;
+      closePaste(d);
       return swallow(PASTE_END.size());
     }
     // Waits for the rest of what may be the end marker, timeout or not.
@@ -568,7 +575,16 @@ void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
   std::size_t pos = 0;
   while (pos < d.pending.size()) {
     std::string_view rest = std::string_view(d.pending).substr(pos);
-    Step s = d.inPaste ? decodePasted(d, rest, final) : decodeAt(d, rest, final);
+    if (d.inPaste && d.pasteCut) {
+      // Dropped text goes by at the speed of a search for its end marker.
+      std::size_t esc = rest.find(ESC);
+      pos += std::min(esc, rest.size());
+      if (esc == std::string_view::npos)
+        break;
+      rest.remove_prefix(esc);
+    }
+    bool pasted = d.inPaste;
+    Step s = pasted ? decodePasted(d, rest, final) : decodeAt(d, rest, final);
     if (s.used == 0)
       break;
     pos += s.used;
@@ -577,8 +593,13 @@ void decodeAll(KeyDecoder &d, bool final, std::vector<InputEvent> &out) {
       if (!s.event || s.event->kind == InputKind::KEY)
         continue;
     }
-    if (s.event)
-      out.push_back(*s.event);
+    if (!s.event)
+      continue;
+    if (pasted) {
+      s.event->pasted = true;
+      d.pasteCut = ++d.pasteKeys >= PASTE_MOST_KEYS;
+    }
+    out.push_back(*s.event);
   }
   d.pending.erase(0, pos);
 }
@@ -621,6 +642,23 @@ void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out) {
   decoder.dropPending = false;
 }
 
+bool pasteOpen(const KeyDecoder &decoder) {
+  return decoder.inPaste;
+}
+
+void cutPaste(KeyDecoder &decoder) {
+  if (decoder.inPaste)
+    decoder.pasteCut = true;
+}
+
+void endPaste(KeyDecoder &decoder) {
+  if (!decoder.inPaste)
+    return;
+  decoder.pending.clear(); // in a paste only a character or the end marker is held
+  decoder.dropPending = false;
+  closePaste(decoder);
+}
+
 void discardPending(KeyDecoder &decoder) {
   if (!decoder.pending.empty())
     decoder.dropPending = true;
@@ -630,8 +668,7 @@ void forgetInput(KeyDecoder &decoder) {
   decoder.pending.clear();
   decoder.statusRepliesExpected = 0;
   decoder.dropPending = false;
-  decoder.inPaste = false;
-  decoder.pasteAfterCr = false;
+  closePaste(decoder);
 }
 
 } // namespace platform

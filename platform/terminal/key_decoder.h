@@ -32,6 +32,7 @@ struct InputEvent {
   // Space is Space, Ctrl+Shift+F1 is Ctrl+F1); the scan-code capture needs
   // them. KEY only.
   Modifiers held{};
+  bool pasted = false; // KEY: the text of a paste, not a key pressed
   bool operator==(const InputEvent &) const = default;
 };
 
@@ -57,6 +58,11 @@ struct KeyDecoder {
   bool inPaste = false;
   // The last pasted byte was a CR: an LF right after it ends the same line.
   bool pasteAfterCr = false;
+  // Keys the open paste has given so far (PASTE_MOST_KEYS at most).
+  std::size_t pasteKeys = 0;
+  // The rest of the open paste is dropped: it reached PASTE_MOST_KEYS, or
+  // its reader has no room for more.
+  bool pasteCut = false;
 };
 
 KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>> terminfoKeys);
@@ -66,9 +72,9 @@ KeyDecoder makeKeyDecoder(bool utf8, std::vector<std::pair<std::string, KeyCode>
 bool localeIsAsciiOnly(const char *lcAll, const char *lcCtype, const char *lang);
 
 // Decodes every complete sequence; an incomplete one stays pending.
-// Pasted text (between CSI 200 ~ and CSI 201 ~) gives character keys only:
-// control characters are dropped and a line break is one blank, so a paste
-// can never act as Enter or any other command.
+// Pasted text (between CSI 200 ~ and CSI 201 ~) gives character keys only,
+// marked `pasted`: control characters are dropped and a line break is one
+// blank, so a paste can never act as Enter or any other command.
 void feedBytes(KeyDecoder &decoder, std::string_view bytes, std::vector<InputEvent> &out);
 
 // True while an incomplete sequence waits for more bytes and the escape
@@ -79,6 +85,18 @@ bool hasPendingBytes(const KeyDecoder &decoder);
 // The escape timeout passed with nothing following: a lone ESC is Esc, ESC
 // and one character is Alt with it, anything else incomplete is dropped.
 void flushPending(KeyDecoder &decoder, std::vector<InputEvent> &out);
+
+// Whether a paste is open: its start marker came and its end has not.
+bool pasteOpen(const KeyDecoder &decoder);
+
+// Drops what is left of the open paste up to its end marker (or until it
+// ends by a pause); no more keys come from it. Nothing without one open.
+void cutPaste(KeyDecoder &decoder);
+
+// Ends the open paste where it stands, the end marker never having come:
+// what follows is keys again. A character or end marker cut off by it is
+// dropped.
+void endPaste(KeyDecoder &decoder);
 
 // Drops what is pending (a sequence still arriving is dropped when whole).
 void discardPending(KeyDecoder &decoder);
@@ -95,5 +113,15 @@ inline constexpr std::size_t LONGEST_PENDING = 64;
 
 // How long a lone ESC waits for a following byte.
 inline constexpr int ESCAPE_TIMEOUT_MS = 25;
+
+// A terminal sends a paste in one burst; once no byte has come for this long
+// the paste is over, end marker or not. Long enough for a paste carried over
+// a slow remote link in pieces, short beside the time anyone takes to press
+// a key after it.
+inline constexpr int PASTE_QUIET_MS = 200;
+
+// The most keys one paste gives: more than any field or search holds, and
+// few enough to act on at once. The rest of a longer paste is dropped.
+inline constexpr std::size_t PASTE_MOST_KEYS = 1024;
 
 } // namespace platform

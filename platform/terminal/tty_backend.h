@@ -32,6 +32,8 @@ inline std::optional<std::int64_t> earliest(std::optional<std::int64_t> a,
 
 // tty_input.cpp: how long a lone ESC waits for the rest of a sequence.
 inline constexpr std::int64_t ESCAPE_TIMEOUT_NS = std::int64_t{ESCAPE_TIMEOUT_MS} * 1000000;
+// How long an open paste waits for its next byte before it is over.
+inline constexpr std::int64_t PASTE_QUIET_NS = std::int64_t{PASTE_QUIET_MS} * 1000000;
 
 struct PollResult {
   bool terminalReady = false;
@@ -95,11 +97,12 @@ struct TerminalReplies {
 struct TypedKey {
   KeyCode code = 0;
   Modifiers held{};
+  bool pasted = false; // the text of a paste
 };
 struct TerminalInput {
   KeyDecoder decoder = makeKeyDecoder(true, {});
   std::deque<TypedKey> keys;   // decoded, waiting to be taken
-  std::int64_t lastByteNs = 0; // the escape timeout runs from here
+  std::int64_t lastByteNs = 0; // the escape timeout and a paste's pause run from here
   bool collecting = false;     // replies go to `replies`, else are swallowed
   TerminalReplies replies;
 };

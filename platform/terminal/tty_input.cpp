@@ -1,8 +1,9 @@
 // Keys from the terminal and the waits. Every wait is a ppoll() on the
 // terminal and the signal pipe with a deadline: the edge the first tick hook
 // is due at (with no hook an idle wait sleeps outright), the escape timeout
-// when a sequence is incomplete, or the caller's own. A frame goes out before
-// each sleep.
+// when a sequence is incomplete, the pause that ends a paste while one is
+// open, or the caller's own. A frame goes out before each sleep, and only
+// then: keys already waiting are taken without one each.
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
 #include "platform/terminal/tty_context.h"
@@ -23,7 +24,7 @@ void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
   for (const InputEvent &e : events) {
     switch (e.kind) {
     case InputKind::KEY:
-      in.keys.push_back(tty::TypedKey{e.key, e.held});
+      in.keys.push_back(tty::TypedKey{e.key, e.held, e.pasted});
       break;
     case InputKind::CURSOR_REPORT:
       if (in.collecting) {
@@ -69,7 +70,11 @@ void readOnce(tty::TerminalInput &in) {
 }
 
 void flushIfTimedOut(tty::TerminalInput &in) {
-  if (!hasPendingBytes(in.decoder) || tty::monotonicNs() < in.lastByteNs + tty::ESCAPE_TIMEOUT_NS)
+  std::int64_t now = tty::monotonicNs();
+  // A paste whose end marker never came: keys act again.
+  if (pasteOpen(in.decoder) && now >= in.lastByteNs + tty::PASTE_QUIET_NS)
+    endPaste(in.decoder);
+  if (!hasPendingBytes(in.decoder) || now < in.lastByteNs + tty::ESCAPE_TIMEOUT_NS)
     return;
   std::vector<InputEvent> events;
   flushPending(in.decoder, events);
@@ -185,6 +190,9 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     if (signalPipeFd() >= 0)
       handleSignalEvents(takeSignalEvents());
     runTickHooks();
+    // No wait for a key already waiting, so no frame for it either.
+    if (stopOnKey && !in.keys.empty())
+      return;
     presentBeforeWait();
     readArrivedInput();
     if (stopOnKey && (!in.keys.empty() || terminalHungUp()))
@@ -195,6 +203,8 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     std::optional<std::int64_t> wake = earliest(deadlineNs, nextTickHookNs());
     if (hasPendingBytes(in.decoder))
       wake = earliest(wake, in.lastByteNs + ESCAPE_TIMEOUT_NS);
+    if (pasteOpen(in.decoder))
+      wake = earliest(wake, in.lastByteNs + PASTE_QUIET_NS);
     askUnsavedWork();
     PollResult r = sleepUntil(wake, true);
     if (r.terminalReady && sessionLive())
@@ -230,6 +240,22 @@ std::optional<KeyCode> takeKey() {
   in.keys.pop_front();
   tty::keyTakenMayChangeWork();
   return key;
+}
+
+bool pastedKeyNext() {
+  return keyPending() && !tty::terminalInput().keys.empty() &&
+         tty::terminalInput().keys.front().pasted;
+}
+
+bool dropRestOfPaste() {
+  tty::readArrivedInput();
+  tty::TerminalInput &in = tty::terminalInput();
+  auto end = std::find_if(in.keys.begin(), in.keys.end(),
+                          [](const tty::TypedKey &k) { return !k.pasted; });
+  bool dropped = end != in.keys.begin() || pasteOpen(in.decoder);
+  in.keys.erase(in.keys.begin(), end);
+  cutPaste(in.decoder);
+  return dropped;
 }
 
 bool waitForKey(std::optional<std::uint32_t> untilTick) {

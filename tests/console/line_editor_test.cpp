@@ -587,6 +587,57 @@ TEST_F(LineEditorCharacterTest, AnUntypableCharacterIsRefusedWithTheErrorBeep) {
   }
 }
 
+struct PasteCase {
+  const char *what;
+  Shape caller;
+  int cursorColumn;
+  std::vector<KeyCode> pasted;
+  std::vector<KeyCode> typedAfter; // pressed after the paste
+  std::string textAfter;
+  KeyCode exitKey;
+  std::size_t beeps;
+  std::size_t keysLeft; // of those pressed after
+};
+
+std::vector<KeyCode> keysOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// A field "12345" at column 33 and a paste into it.
+// clang-format off
+const PasteCase PASTE_CASES[] = {
+    {"a paste that fits is typed and the field goes on",
+     SHORT, 33, keysOf("ab"), {key::ESC}, "ab345", key::ESC, 0, 0},
+    {"a paste that just fills the field ends on its last column without a beep",
+     SHORT, 33, keysOf("abcde"), {key::ESC}, "abcde", 'e', 0, 1},
+    {"the rest of a longer paste is dropped at once with one beep",
+     SHORT, 35, keysOf("abcdefghijklmnop"), {key::ESC}, "12abc", 'c', 1, 1},
+    {"in insert mode too, the field's text pushed off its end",
+     TALL, 34, keysOf("abcdefgh"), {key::ESC}, "1abcd", 'd', 1, 1},
+    {"pasted characters the field cannot hold beep once for the paste",
+     SHORT, 33, {key::UNTYPABLE, 'a', key::UNTYPABLE, key::UNTYPABLE}, {key::ESC}, "a2345", key::ESC, 1, 0},
+    {"and once in all when the paste also overflows",
+     SHORT, 36, {key::UNTYPABLE, 'a', 'b', 'c'}, {key::ESC}, "123ab", 'b', 1, 1},
+};
+// clang-format on
+
+TEST_F(LineEditorCharacterTest, APasteFillsTheFieldAndTheRestGoesWithOneBeep) {
+  for (const PasteCase &c : PASTE_CASES) {
+    SCOPED_TRACE(c.what);
+    memhost::reset();
+    callerCursor(c.caller);
+    memhost::pushPaste(c.pasted);
+    typeKeys(c.typedAfter);
+    std::string text = "12345";
+    std::optional<EditResult> result = console::editFieldAt(text, style(), ROW, COL, c.cursorColumn);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(result->exitKey, c.exitKey);
+    EXPECT_EQ(memhost::tones().size(), c.beeps);
+    EXPECT_EQ(memhost::keysLeft(), c.keysLeft) << "the keys pressed after the paste stay";
+  }
+}
+
 TEST_F(LineEditorCharacterTest, TheErrorBeepIsSilentUntilAProgramSetsIt) {
   console::setErrorBeepFrequency(0);
   typeKeys({key::UNTYPABLE, 'a', key::ENTER});

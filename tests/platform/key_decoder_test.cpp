@@ -481,6 +481,51 @@ TEST(KeyDecoder, AnUnterminatedPasteOutlastsTheEscapeTimeout) {
   EXPECT_FALSE(platform::hasPendingBytes(d));
 }
 
+// A paste that never ends (the end marker lost) is over once its pause has
+// passed: Esc, F2 and F10 are keys again, an end marker cut off with it too.
+TEST(KeyDecoder, AnUnterminatedPasteEndsAtItsPauseAndKeysActAgain) {
+  for (const char *cutOff : {"", "\x1b[20", "\xc3"}) {
+    SCOPED_TRACE(cutOff);
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    std::vector<InputEvent> events;
+    platform::feedBytes(d, std::string("\x1b[200~ab\r") + cutOff, events);
+    EXPECT_TRUE(platform::pasteOpen(d));
+    platform::endPaste(d); // the pause passed
+    EXPECT_FALSE(platform::pasteOpen(d));
+    EXPECT_FALSE(platform::hasPendingBytes(d));
+    platform::feedBytes(d, "\x1bOQ\x1b[21~\r", events);
+    platform::feedBytes(d, "\x1b", events);
+    platform::flushPending(d, events);
+    EXPECT_EQ(keysOf(events),
+              (std::vector<KeyCode>{'a', 'b', 32, key::F2, key::F10, key::ENTER, key::ESC}));
+  }
+}
+
+// A paste gives PASTE_MOST_KEYS keys at most, each marked pasted, however it
+// is split into reads; the rest is dropped up to the end marker, and a cut
+// drops it sooner. Keys after the paste are keys.
+TEST(KeyDecoder, APasteGivesABoundedRunOfPastedKeys) {
+  const std::string text(3 * platform::PASTE_MOST_KEYS, 'x');
+  const std::string paste = "\x1b[200~" + text + "\x1b[201~\r";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, paste.size()}) {
+    KeyDecoder d = platform::makeKeyDecoder(true, {});
+    std::vector<InputEvent> events;
+    for (std::size_t at = 0; at < paste.size(); at += piece)
+      platform::feedBytes(d, std::string_view(paste).substr(at, piece), events);
+    ASSERT_EQ(events.size(), platform::PASTE_MOST_KEYS + 1) << piece << " bytes a read";
+    EXPECT_TRUE(std::all_of(events.begin(), events.end() - 1,
+                            [](const InputEvent &e) { return e.pasted && e.key == 'x'; }));
+    EXPECT_EQ(events.back(), (InputEvent{InputKind::KEY, key::ENTER}));
+  }
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "\x1b[200~abc", events);
+  platform::cutPaste(d);
+  platform::feedBytes(d, "def\x1b[201~g", events);
+  EXPECT_EQ(keysOf(events), (std::vector<KeyCode>{'a', 'b', 'c', 'g'}));
+  EXPECT_FALSE(events.back().pasted);
+}
+
 TEST(KeyDecoder, APastedCharacterStillArrivingWaitsForTheTimeout) {
   KeyDecoder d = platform::makeKeyDecoder(true, {});
   std::vector<InputEvent> events;
