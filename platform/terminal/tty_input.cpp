@@ -252,9 +252,12 @@ bool dropRestOfPaste() {
   tty::TerminalInput &in = tty::terminalInput();
   auto end = std::find_if(in.keys.begin(), in.keys.end(),
                           [](const tty::TypedKey &k) { return !k.pasted; });
-  bool dropped = end != in.keys.begin() || pasteOpen(in.decoder);
+  // The paste still arriving is this one only when no key pressed follows it.
+  bool stillComing = end == in.keys.end() && pasteOpen(in.decoder);
+  bool dropped = end != in.keys.begin() || stillComing;
   in.keys.erase(in.keys.begin(), end);
-  cutPaste(in.decoder);
+  if (stillComing)
+    cutPaste(in.decoder);
   return dropped;
 }
 

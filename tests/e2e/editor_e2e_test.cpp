@@ -165,25 +165,24 @@ TEST_F(EditorE2E, AHangUpWhileEditingEndsTheProgram) {
 }
 
 // A paste is typed text as far as the field has room: a long one fills the
-// 74 cells, the rest goes at once with one beep, and the next key acts.
+// 74 cells, the rest goes at once with one beep, and the key pressed right
+// after it acts.
 TEST_F(EditorE2E, ALongPasteFillsTheFieldAndTheRestGoesWithOneBeep) {
   auto s = browse();
   enterEditor(s);
   std::string text;
   for (int i = 0; text.size() < 200'000; ++i)
     text += "word" + std::to_string(i) + "\r\n";
-  sendKeys(s.program, "\x1b[200~" + text + "\x1b[201~");
+  sendKeys(s.program, "\x1b[200~" + text + "\x1b[201~\x1b"); // and Esc
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
   // Each pasted line break is a blank.
-  std::string expected = text.substr(0, 74 + 74 / 8 * 2);
+  std::string expected = text.substr(0, 100);
   for (std::string::size_type at; (at = expected.find("\r\n")) != std::string::npos;)
     expected.replace(at, 2, " ");
   expected.resize(74);
-  EXPECT_TRUE(s.waitFor(20, expected)) << s.dump();
+  EXPECT_EQ(s.textAt(20, 4, 74), expected) << s.dump();
   settle(s.program);
   EXPECT_EQ(bellCount(s.program), 1);
-  key(s, keys::escape);
-  EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-  EXPECT_EQ(s.textAt(20, 4, 74), expected);
 }
 
 // A paste whose end marker never comes is over after a pause: Esc leaves the
