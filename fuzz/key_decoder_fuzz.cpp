@@ -3,9 +3,10 @@
 // LONGEST_PENDING.
 //
 // The first byte chooses how: bit 0 UTF-8 (else Latin-1), bit 1 a cursor
-// report awaited, bit 2 a discard after the first read, bit 3 the escape
-// timeout after every read; the high four bits, n, the read size: n + 1
-// bytes, or for 15 the whole input in one read.
+// report awaited, bit 2 a discard and a cut of the open paste after the first
+// read, bit 3 the escape timeout and a paste's pause after every read; the
+// high four bits, n, the read size: n + 1 bytes, or for 15 the whole input in
+// one read.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
@@ -43,9 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (std::size_t at = 0; at < bytes.size(); at += readSize) {
     platform::feedBytes(d, bytes.substr(at, readSize), events);
     check(d.pending.size() <= platform::LONGEST_PENDING, "more held than LONGEST_PENDING");
-    if (at == 0 && (how & 4) != 0)
+    if (at == 0 && (how & 4) != 0) {
       platform::discardPending(d);
+      platform::cutPaste(d);
+    }
     if ((how & 8) != 0) {
+      platform::endPaste(d);
+      check(!platform::pasteOpen(d), "a paste open after its pause");
       platform::flushPending(d, events);
       check(!platform::hasPendingBytes(d), "bytes left waiting after the timeout");
     }
