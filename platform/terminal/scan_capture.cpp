@@ -173,19 +173,21 @@ int captureWithKitty() {
 }
 
 // Elsewhere: the next key typed, as the chord of make codes the PC sends.
+// Keys already queued are the capture's too: the caller took the key that
+// began it, and whatever came in while it beeped at a refused key was typed
+// for it. Left in the queue they would wait unseen behind a capture that
+// waits for keys.
 int captureChord() {
   CaptureState &c = captureState();
   tty::readArrivedInput();
   tty::TerminalInput &in = tty::terminalInput();
-  std::size_t ahead = in.keys.size(); // typed before the capture: stay keys
   unsigned generation = tty::stopGeneration();
   for (;;) {
     if (!tty::sessionLive())
       return 0;
-    ahead = std::min(ahead, in.keys.size());
-    while (in.keys.size() > ahead) {
-      tty::TypedKey k = in.keys[ahead];
-      in.keys.erase(in.keys.begin() + static_cast<std::ptrdiff_t>(ahead));
+    while (!in.keys.empty()) {
+      tty::TypedKey k = in.keys.front();
+      in.keys.pop_front();
       std::vector<std::uint8_t> codes = chordMakeCodes(k.code, k.held);
       if (codes.empty())
         continue; // no key of the PC keyboard: wait for one

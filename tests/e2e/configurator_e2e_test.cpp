@@ -232,6 +232,27 @@ TEST_F(ConfiguratorE2E, F2CapturesTheHotKeyFromAChordAndEscWritesIt) {
   EXPECT_EQ(written->hotKey, 0x0C44);
 }
 
+// Keys that come in while the capture beeps at a refused one are typed for
+// it: the chord behind the refused key is taken, and Esc then ends zamc.
+// (Left queued they waited unseen behind the capture, which kept waiting for
+// modifiers, so no number of Esc presses got out.)
+TEST_F(ConfiguratorE2E, AChordTypedOnBehindARefusedKeyIsCapturedAndEscThenEnds) {
+  auto s = started();
+  s.press(keys::xterm(keys::Key::F2));
+  s.press("a\x1b[21;7~"); // a refused key, then Ctrl+Alt+F10, in one burst
+  ASSERT_TRUE(s.waitFor(23, "0C")) << s.dump();
+  EXPECT_EQ(s.textAt(23, 76, 2), "44") << s.dump();
+  for (int i = 0; i < 4; ++i)
+    s.press(keys::escape);
+  auto status = waitForExit(s.program);
+  ASSERT_TRUE(status.has_value()) << "still running after four Esc presses\n" << s.dump();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  auto written = config::readConfigFile(install.file("ZAM.CNF"));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(written->hotKey, 0x0C44);
+}
+
 TEST_F(ConfiguratorE2E, AnInitializeTextWithoutATGetsThePrefixAndTheInputStays) {
   auto s = started();
   s.press(UP);
@@ -384,3 +405,4 @@ TEST_F(RoundTrip, TheDialerShowsTheNewColoursAndSendsTheNewInitString) {
   sendKeys(d.program, keys::xterm(keys::Key::F10));
   EXPECT_TRUE(waitForExit(d.program).has_value());
 }
+

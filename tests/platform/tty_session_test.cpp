@@ -1425,7 +1425,7 @@ TEST_F(TtySession, SigtermDuringAKittyCapturePopsBothFlags) {
 TEST_F(TtySession, CaptureWithoutKittyGivesTheChordsMakeCodes) {
   term.start(captureChild);
   waitForPanel();
-  // Keys typed before a capture starts are keys, so each chord waits for it.
+  // Each chord waits for its capture: the child takes 'c' as a key first.
   auto capture = [&] {
     term.type("c");
     ASSERT_TRUE(term.pumpUntil([&] { return term.line(19) == "capturing"; }));
