@@ -31,6 +31,16 @@ KeyCode readKey() {
   return nextKey();
 }
 
+KeyCode readAnswer() {
+  platform::discardPendingKeys();
+  for (;;) {
+    Keystroke k = nextKeystroke();
+    if (!k.pasted)
+      return k.code;
+    dropRestOfPaste();
+  }
+}
+
 void waitKeyOrTimeout(std::int32_t seconds) {
   platform::discardPendingKeys();
   auto n = static_cast<std::uint16_t>(seconds & 0xFFFF);

@@ -29,6 +29,10 @@ Keystroke nextKeystroke();
 // to come, so there was more than the taker had room for.
 bool dropRestOfPaste();
 
+// A question's answer: as readKey, but keys from a paste are dropped, so
+// pasted text never answers (nor refuses) anything.
+KeyCode readAnswer();
+
 // Empties the keyboard buffer, then waits for a key (left unread) or for
 // seconds * 18 ticks; 0 waits without limit. Only the low 16 bits count.
 void waitKeyOrTimeout(std::int32_t seconds);

@@ -24,7 +24,7 @@ bool isYes(KeyCode key) {
 bool askExit(Dialer &d) {
   clearPromptArea(d);
   showMessage(d, "Exit to DOS (y/n) ?");
-  KeyCode answer = console::readKey();
+  KeyCode answer = console::readAnswer();
   return answer == key::HANGUP || isYes(answer);
 }
 

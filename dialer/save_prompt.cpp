@@ -21,7 +21,7 @@ bool saveDirectory(Dialer &d) {
 void askSaveDirectory(Dialer &d) {
   while (d.dir.modified) {
     showMessage(d, "Save Directory (y/n) ?");
-    KeyCode answer = console::readKey();
+    KeyCode answer = console::readAnswer();
     if (answer == key::HANGUP)
       return; // nobody to ask: the changes stay marked
     if (answer != 'Y' && answer != 'y') {

@@ -199,3 +199,31 @@ TEST_F(EditorE2E, AfterAnUnterminatedPasteAndAPauseKeysActAgain) {
   key(s, keys::xterm(keys::Key::F10));
   EXPECT_TRUE(s.waitFor(20, "Save Directory (y/n) ?")) << s.dump();
 }
+
+// A paste is typed text: it answers neither question (nor refuses it), and
+// each waits on for a key typed.
+TEST_F(EditorE2E, NoQuestionIsAnsweredByPastedText) {
+  const std::string paste = "\x1b[200~", pasteEnd = "\x1b[201~";
+  auto s = browse();
+  enterEditor(s);
+  type(s, "XX");
+  key(s, keys::escape);
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+
+  ASSERT_TRUE(askToExit(s)) << s.dump();
+  sendKeys(s.program, paste + "y" + pasteEnd);
+  settle(s.program, Milliseconds(300));
+  EXPECT_NE(s.text(20).find("Exit to DOS (y/n) ?"), std::string::npos)
+      << "a pasted y was taken\n" << s.dump();
+  key(s, "y");
+  ASSERT_TRUE(s.waitFor(20, "Save Directory (y/n) ?")) << s.dump();
+  sendKeys(s.program, paste + "Y" + pasteEnd);
+  settle(s.program, Milliseconds(300));
+  EXPECT_FALSE(waitForExit(s.program, Milliseconds(200)).has_value()) << "a pasted Y was taken";
+  EXPECT_EQ(install.readFile("ZAM.DIR"), fileOf({CARTER, ADAMS, BAKER}));
+  EXPECT_NE(s.text(20).find("Save Directory (y/n) ?"), std::string::npos) << s.dump();
+  sendKeys(s.program, "n");
+  auto status = waitForExit(s.program);
+  ASSERT_TRUE(status.has_value()) << s.dump();
+  EXPECT_EQ(install.readFile("ZAM.DIR"), fileOf({CARTER, ADAMS, BAKER}));
+}
