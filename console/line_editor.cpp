@@ -305,10 +305,21 @@ int usedLength(const LineState &s) {
 
 std::optional<EditResult> editFieldAt(std::string &text, const FieldStyle &style, int row,
                                       int column, int cursorColumn) {
+  std::optional<OpenField> field;
+  return editFieldAt(field, text, style, row, column, cursorColumn);
+}
+
+std::optional<EditResult> editFieldAt(std::optional<OpenField> &field, std::string &text,
+                                      const FieldStyle &style, int row, int column,
+                                      int cursorColumn) {
   if (text.empty())
     return std::nullopt;
-  OpenField f = openField(text, style, row, column, cursorColumn);
-  return runEdit(f, text, style);
+  field.emplace(openField(text, style, row, column, cursorColumn));
+  return runEdit(*field, text, style);
+}
+
+bool typedSinceOpened(const OpenField &field) {
+  return field.line.text != field.callerText;
 }
 
 std::optional<EditResult> editField(std::optional<OpenField> &field, std::string &text,

@@ -84,6 +84,16 @@ inline constexpr KeyCode RESUME_FIELD_AT_COLUMN = 2; // cursor on the column giv
 std::optional<EditResult> editFieldAt(std::string &text, const FieldStyle &style, int row,
                                       int column, int cursorColumn);
 
+// As editFieldAt, the field held in `field` while it is open, so the caller
+// sees the text being typed (typedSinceOpened) before the edit hands it back.
+std::optional<EditResult> editFieldAt(std::optional<OpenField> &field, std::string &text,
+                                      const FieldStyle &style, int row, int column,
+                                      int cursorColumn);
+
+// Whether keys typed into the open field have changed its text from what it
+// last gave the caller (or opened with).
+bool typedSinceOpened(const OpenField &field);
+
 // As editFieldAt with the cursor starting on the first column, and `field`
 // left holding the field for a later resume. startMode RESUME_FIELD or
 // RESUME_FIELD_AT_COLUMN (the latter with the cursor on `column`) continues

@@ -1,10 +1,12 @@
 #pragma once
 #include "config_record/config_record.h"
+#include "console/line_editor.h"
 #include "console/screen_save.h"
 #include "dialer/layout.h"
 #include "dialer/window.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct Dialer {
   std::uint64_t preparedAppearance = 0;
 
   DirectoryBuffer dir;
+  // F7's line while the line editor has it: what is typed there is unsaved
+  // work before it is stored in `dir`.
+  std::optional<console::OpenField> openRecordLine;
   // The load had to cut something off the file: its first save keeps the
   // file as it is on disk under the ".BAK" name first.
   bool backupBeforeSave = false;

@@ -179,8 +179,9 @@ EditorExit editRecords(Dialer &d) {
     do {
       setMode(d, "Edit");
       // The line always holds 74 characters, so the editor always edits it.
-      const console::EditResult result =
-          *console::editFieldAt(state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
+      const console::EditResult result = *console::editFieldAt(
+          d.openRecordLine, state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
+      d.openRecordLine.reset(); // handed back: the cycle's end stores it
       exitKey = result.exitKey;
       if (exitKey == key::TAB)
         state.cursorColumn = nextTabStop(result.cursorColumn);

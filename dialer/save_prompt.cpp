@@ -32,6 +32,10 @@ void askSaveDirectory(Dialer &d) {
   }
 }
 
+bool hasUnsavedWork(const Dialer &d) {
+  return d.dir.modified || (d.openRecordLine && console::typedSinceOpened(*d.openRecordLine));
+}
+
 std::optional<std::string> keepUnsavedWork(Dialer &d) {
   if (!d.dir.modified)
     return std::nullopt;

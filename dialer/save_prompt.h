@@ -23,6 +23,11 @@ void askSaveDirectory(Dialer &d);
 // Gives the path written, nothing when there was no change or it failed.
 std::optional<std::string> keepUnsavedWork(Dialer &d);
 
+// Changes not yet on disk: the records were changed, or a line open in the
+// record editor has been typed into. While there are, SIGTERM and SIGHUP
+// come as a hang-up, so the changes are kept first.
+bool hasUnsavedWork(const Dialer &d);
+
 // The changes at the program's end: asked about while the terminal is there,
 // kept by keepUnsavedWork once it has gone.
 void settleChangesAtStop(Dialer &d);

@@ -133,7 +133,7 @@ int stopAfterHangUp(Dialer &d, console::CursorWord cursorAtStart) {
 // Unregistered again on every way out, since the check reads the dialer.
 struct UnsavedWorkCheck {
   explicit UnsavedWorkCheck(const Dialer &d) {
-    console::setUnsavedWorkCheck([&d] { return d.dir.modified; });
+    console::setUnsavedWorkCheck([&d] { return hasUnsavedWork(d); });
   }
   UnsavedWorkCheck(const UnsavedWorkCheck &) = delete;
   UnsavedWorkCheck &operator=(const UnsavedWorkCheck &) = delete;

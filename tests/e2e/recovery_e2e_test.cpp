@@ -61,15 +61,21 @@ struct RecoveryE2E : ::testing::Test {
 
 } // namespace
 
+// Also a line only typed over, never left: the open field is unsaved work,
+// and the ".save" holds it as it stands.
 TEST_F(RecoveryE2E, EveryTypedRecordIsInTheSaveFileWhicheverWayTheProgramIsCutOff) {
   struct Case {
     const char *what;
     Ending how;
-    int signal; // the status it ends with
+    int signal;      // the status it ends with
+    bool keptBefore; // a record was stored (Down) before the open line was typed
   } cases[] = {
-      {"SIGTERM", Ending::Sigterm, SIGTERM},
-      {"SIGHUP", Ending::Sighup, SIGHUP},
-      {"the terminal goes away", Ending::TerminalGone, SIGHUP},
+      {"SIGTERM", Ending::Sigterm, SIGTERM, true},
+      {"SIGHUP", Ending::Sighup, SIGHUP, true},
+      {"the terminal goes away", Ending::TerminalGone, SIGHUP, true},
+      {"SIGTERM, only the open line typed", Ending::Sigterm, SIGTERM, false},
+      {"SIGHUP, only the open line typed", Ending::Sighup, SIGHUP, false},
+      {"the terminal goes away, only the open line typed", Ending::TerminalGone, SIGHUP, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,9 +83,13 @@ TEST_F(RecoveryE2E, EveryTypedRecordIsInTheSaveFileWhicheverWayTheProgramIsCutOf
     install.writeFile("ZAM.DIR", ORIGINAL);
     auto s = browse();
     enterEditor(s);
-    addRecord(s, "CL    Clark");
-    key(s, keys::xterm(keys::Key::Down)); // stored; the bar is on Adams again
-    addRecord(s, "DA    Davis");          // still in the line editor
+    if (c.keptBefore) {
+      addRecord(s, "CL    Clark");
+      key(s, keys::xterm(keys::Key::Down)); // stored; the bar is on Adams again
+      addRecord(s, "DA    Davis");          // still in the line editor
+    } else {
+      type(s, "DA    Davis"); // over Adams, the line never left
+    }
     end(s, c.how);
     auto status = waitForExit(s.program);
     ASSERT_TRUE(status.has_value()) << s.dump();
@@ -90,7 +100,12 @@ TEST_F(RecoveryE2E, EveryTypedRecordIsInTheSaveFileWhicheverWayTheProgramIsCutOf
     }
     EXPECT_EQ(install.readFile("ZAM.DIR"), ORIGINAL) << "the open file is not touched";
     std::string saved = install.readFile("ZAM.DIR.save");
-    for (std::string_view name : {"Adams", "Baker", "Clark", "Davis"})
+    std::vector<std::string_view> names{"Baker", "Davis"};
+    if (c.keptBefore)
+      names.insert(names.end(), {"Adams", "Clark"});
+    else
+      EXPECT_EQ(saved.find("Adams"), std::string::npos) << "the record under the typed line";
+    for (std::string_view name : names)
       EXPECT_NE(saved.find(name), std::string::npos) << name << " missing from\n" << saved;
     EXPECT_EQ(saved.size() % 76, 0u) << "whole records with CR LF";
   }
