@@ -7,7 +7,9 @@
 // reach the main loop, through a self-pipe. While the program holds unsaved
 // work, the first SIGTERM or SIGHUP restores the terminal and goes to the
 // main loop too, so that the program can keep its work before it ends by
-// that signal.
+// that signal. A write past the file-size limit (RLIMIT_FSIZE) raises
+// SIGXFSZ in the writer itself: that one is let go, so the write fails with
+// EFBIG like a full disk and the save that made it fails whole.
 #include "platform/terminal/tty_backend.h"
 
 #include <algorithm>
@@ -36,8 +38,9 @@ constexpr int ALWAYS_TAKEN[] = {SIGTERM, SIGHUP, SIGINT};
 // The other signals that end the process by default (the real-time ones as
 // well): taken only where that default is in force, so a handler the caller
 // set (a profiler's SIGPROF) keeps working and an ignored one stays ignored.
+// SIGXFSZ is among them, with a handler of its own (onFileSizeLimit).
 constexpr int ENDING[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM,
-                          SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+                          SIGPROF, SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Faults and aborts: on the alternate stack. A handler that was there before
 // (a sanitizer's report) runs after the restore.
 constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
@@ -196,6 +199,14 @@ void onCrash(int sig, siginfo_t *info, void *context) {
   errno = savedErrno;
 }
 
+// SIGXFSZ from our own write (the kernel sends it as if we had): the write
+// returns EFBIG. One sent from elsewhere ends the program as the others do.
+void onFileSizeLimit(int sig, siginfo_t *info, void *) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == ::getpid())
+    return;
+  onFatal(sig);
+}
+
 void installOne(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -292,6 +303,13 @@ void installSignalHandlers() {
     take(sig, ignored, fatal);
   for (int sig : ENDING)
     take(sig, notDefault, fatal);
+  take(SIGXFSZ, notDefault, [](int sig) {
+    struct sigaction action {};
+    action.sa_sigaction = onFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    ::sigaction(sig, &action, nullptr);
+  });
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
     take(sig, notDefault, fatal);
   setUpAltStack(s);

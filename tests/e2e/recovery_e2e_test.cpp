@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -132,6 +133,77 @@ TEST_F(RecoveryE2E, ASignalAtTheSaveQuestionKeepsTheChangesAndEndsByIt) {
     EXPECT_EQ(status->signal, signal);
     EXPECT_EQ(install.readFile("ZAM.DIR"), ORIGINAL);
     EXPECT_NE(install.readFile("ZAM.DIR.save").find("Clark"), std::string::npos);
+  }
+}
+
+// Hidden files beside the directory file whose names start so: the temporary
+// files of a rewrite.
+std::vector<std::string> hiddenFilesOf(const std::filesystem::path &dir, std::string_view start) {
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().starts_with(start))
+      names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A save that cannot be written fails whole: the error beep (or the reason on
+// the bar), the old file as it was, no temporary file left, and the changes
+// still marked, so the save question comes at exit.
+TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
+  struct Case {
+    const char *what;
+    const char *shell; // run before the dialer: "ulimit -f 1" limits files to 512 bytes
+    mode_t mode;       // of ZAM.DIR
+    const char *message; // shown on the bar instead of the beep alone
+  } cases[] = {
+      {"a file-size limit below the file's size", "ulimit -f 1", 0644, nullptr},
+  };
+  std::string original;
+  for (int i = 0; i < 10; ++i)
+    original += directoryRecord("R" + std::to_string(i), "Name" + std::to_string(i), "555-0100") +
+                "\r\n";
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    install.writeFile("ZAM.DIR", original);
+    std::filesystem::permissions(install.path / "ZAM.DIR",
+                                 static_cast<std::filesystem::perms>(c.mode));
+    ProgramOptions options;
+    options.path = "/bin/sh";
+    options.args = {"-c", std::string(c.shell) + "; exec \"$0\"", install.exe()};
+    options.preload = shellScreen({"$ zamn"}, 1, 0);
+    DialerSession s{startProgram(options), 25};
+    ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+    sendKeys(s.program, " ");
+    ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+    settle(s.program);
+    enterEditor(s);
+    type(s, "XY");
+    key(s, keys::xterm(keys::Key::Down)); // stored: the directory is changed
+    const int bells = bellCount(s.program);
+    sendKeys(s.program, keys::xterm(keys::Key::F2));
+    if (c.message) {
+      ASSERT_TRUE(s.waitFor(20, c.message)) << s.dump();
+      key(s, " ");
+    } else {
+      ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &p) { return bellCount(p) > bells; }))
+          << s.dump();
+    }
+    settle(s.program);
+    EXPECT_EQ(install.readFile("ZAM.DIR"), original);
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(install.path / "ZAM.DIR").permissions()),
+              c.mode);
+    EXPECT_TRUE(hiddenFilesOf(install.path, ".ZAM.DIR.").empty()) << "a temporary file is left";
+    key(s, keys::escape);
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    ASSERT_TRUE(s.waitFor(20, "Save Directory (y/n) ?")) << "the changes were dropped\n"
+                                                         << s.dump();
+    settle(s.program);
+    sendKeys(s.program, "n");
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_TRUE(status->exited) << "signal " << status->signal;
+    EXPECT_EQ(status->code, 0);
+    EXPECT_EQ(install.readFile("ZAM.DIR"), original);
   }
 }
 
