@@ -1,10 +1,13 @@
 #include "platform/files/files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -280,13 +283,67 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// A rewrite's temporary file is ".NAME.<pid>.XXXXXX" beside NAME: the
+// writer's process id tells one left by a writer that is gone (killed in the
+// middle of a save) from one still being written.
+std::string tempPrefix(const std::string &target) {
+  return "." + namePart(target) + ".";
+}
+
+constexpr std::size_t TEMP_SUFFIX_LENGTH = 6; // mkstemp's XXXXXX
+
+// The writer's process id in the name of one of target's temporary files;
+// nullopt for any other name.
+std::optional<pid_t> tempFileWriter(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix))
+    return std::nullopt;
+  name.remove_prefix(prefix.size());
+  std::size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 9 ||
+      name.size() - dot - 1 != TEMP_SUFFIX_LENGTH)
+    return std::nullopt;
+  pid_t pid = 0;
+  for (char c : name.substr(0, dot)) {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : name.substr(dot + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      return std::nullopt;
+  if (pid <= 0)
+    return std::nullopt;
+  return pid;
+}
+
+// Removes target's temporary files whose writer no longer runs: only our own
+// pattern, only regular files of our own user, and never one whose process
+// is there (or may be: kill answers EPERM for another user's).
+void removeStaleTempFiles(const std::string &dir, const std::string &target) {
+  DIR *d = ::opendir(dir.c_str());
+  if (d == nullptr)
+    return; // the rewrite itself will say what is wrong
+  const std::string prefix = tempPrefix(target);
+  while (dirent *e = ::readdir(d)) {
+    std::optional<pid_t> writer = tempFileWriter(e->d_name, prefix);
+    if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH)
+      continue;
+    std::string path = dir + e->d_name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
 // The rewrite itself: `mode` for the new file, else the old file's, else the
 // default for a new file.
 bool replaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
                  std::optional<mode_t> mode) {
   std::string target = rewriteTarget(resolvePath(path));
   std::string dir = dirPart(target);
-  std::string temp = dir + "." + namePart(target) + ".XXXXXX";
+  removeStaleTempFiles(dir, target);
+  std::string temp = dir + tempPrefix(target) + std::to_string(::getpid()) + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0)
     return fail() == 0;

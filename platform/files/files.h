@@ -60,7 +60,9 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 
 // Writes `bytes` to a temporary file in the same directory and renames it over
 // `path` (case-resolved), keeping the old file's permissions. False on any
-// failure, with the old file untouched.
+// failure, with the old file untouched. The temporary file is
+// ".NAME.<pid>.XXXXXX"; those of NAME left by a process that no longer runs
+// (killed during a rewrite) are removed first.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
 
 // As writeFileAtomic with the bytes of `from`, and its permissions.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -205,6 +207,51 @@ TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(install.readFile("ZAM.DIR"), original);
   }
+}
+
+// A process that has ended: its id names no process for now.
+pid_t goneProcess() {
+  pid_t pid = ::fork();
+  if (pid == 0)
+    _exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// A save killed part way leaves its temporary file; the next save removes
+// those whose writer has gone, and nothing else.
+TEST_F(RecoveryE2E, TheNextSaveRemovesTheTemporaryFilesOfWritersThatAreGone) {
+  const std::string gone = std::to_string(goneProcess());
+  const std::string live = std::to_string(::getpid());
+  const std::vector<std::string> stale = {".ZAM.DIR." + gone + ".a1B2c3"};
+  const std::vector<std::string> kept = {
+      ".ZAM.DIR." + live + ".a1B2c3", // its writer still runs
+      ".ZAM.DIR.a1B2c3",              // no writer named: not ours to judge
+      ".ZAM.DIR." + gone + ".a1B2",   // not the pattern
+      ".ZAM.DIR." + gone + ".a1B2c3.x",
+      ".ZAM.CNF." + gone + ".a1B2c3", // another file's
+      "ZAM.DIR." + gone + ".a1B2c3",
+  };
+  install.writeFile("ZAM.DIR", ORIGINAL);
+  for (const auto &name : stale)
+    install.writeFile(name, "part of a save");
+  for (const auto &name : kept)
+    install.writeFile(name, "someone else's");
+  auto s = browse();
+  enterEditor(s);
+  addRecord(s, "CL    Clark");
+  key(s, keys::xterm(keys::Key::Down));
+  key(s, keys::xterm(keys::Key::F2));
+  ASSERT_TRUE(fileComesToHold(s, "ZAM.DIR", "Clark")) << s.dump();
+  for (const auto &name : stale)
+    EXPECT_FALSE(exists(name)) << name;
+  for (const auto &name : kept)
+    EXPECT_EQ(install.readFile(name), "someone else's") << name;
+  std::vector<std::string> left = hiddenFilesOf(install.path, ".ZAM.DIR.");
+  EXPECT_EQ(left.size(), 4u) << "the save's own temporary file is gone too";
+  key(s, keys::escape);
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
 }
 
 TEST_F(RecoveryE2E, AnExistingSaveFileIsNeverWrittenOver) {
