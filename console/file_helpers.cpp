@@ -172,6 +172,11 @@ bool regularFileExists(const std::string &path) {
   return platform::regularFileExists(path);
 }
 
+bool fileIsReadOnly(const std::string &path) {
+  beginOperation();
+  return platform::fileIsReadOnly(path);
+}
+
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::size_t maxBytes) {
   beginOperation();
   return platform::readFile(path, maxBytes);

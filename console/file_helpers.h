@@ -55,6 +55,9 @@ std::string programDir();
 
 // A regular file of this name exists; "*" and "?" stand for themselves.
 bool regularFileExists(const std::string &path);
+// The file is there and made read-only (no write bit in its mode, or no
+// write permission for us): not to be replaced.
+bool fileIsReadOnly(const std::string &path);
 // The file's bytes, at most maxBytes; nullopt when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
                                                   std::size_t maxBytes = SIZE_MAX);

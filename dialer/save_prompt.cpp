@@ -5,11 +5,26 @@
 #include "dialer/screen.h"
 #include "directory/directory_file.h"
 
+#include <string_view>
+
 namespace dialer {
+namespace {
+
+constexpr std::string_view READ_ONLY = "File Is Read-Only  \xFE  Press Any Key";
+
+} // namespace
 
 bool saveDirectory(Dialer &d) {
   setMode(d, "Save");
-  if (!directory::saveDirectoryFile(d.dir.records, d.directoryPath, d.backupBeforeSave)) {
+  switch (directory::saveDirectoryFile(d.dir.records, d.directoryPath, d.backupBeforeSave)) {
+  case directory::SaveResult::Saved:
+    break;
+  case directory::SaveResult::ReadOnly:
+    showMessage(d, READ_ONLY);
+    errorBeep(d);
+    console::readKey();
+    return false;
+  case directory::SaveResult::Failed:
     errorBeep(d);
     return false;
   }

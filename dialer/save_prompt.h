@@ -8,6 +8,8 @@ namespace dialer {
 
 // Writes the records to the directory file (atomically). On failure the error
 // beep sounds and `modified` stays set, so the changes are asked about again.
+// A read-only file is not written: "File Is Read-Only  ■  Press Any Key" on
+// the bar until a key is pressed.
 // When the load had cut something off the file, the first save keeps the file
 // as it is on disk under directory::backupPathFor's name before replacing it;
 // a backup that cannot be made fails the save.

@@ -135,10 +135,14 @@ std::string backupPathFor(const std::string &path) {
   return backup;
 }
 
-bool saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst) {
+SaveResult saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst) {
+  if (console::fileIsReadOnly(path))
+    return SaveResult::ReadOnly;
   if (backupFirst && !keepBackup(path))
-    return false;
-  return console::writeFileAtomic(path, bytesOf(directoryFileText(dir)));
+    return SaveResult::Failed;
+  if (!console::writeFileAtomic(path, bytesOf(directoryFileText(dir))))
+    return SaveResult::Failed;
+  return SaveResult::Saved;
 }
 
 std::optional<std::string> keepUnsavedCopy(const Directory &dir, const std::string &path) {

@@ -30,10 +30,18 @@ std::string directoryFileText(const Directory &dir);
 // name that already ends so gets ".BAK" added.
 std::string backupPathFor(const std::string &path);
 
+enum class SaveResult {
+  Saved,
+  ReadOnly, // the file was made read-only: it is not written, nothing changed
+  Failed,   // it could not be written (console::lastError says why); the old file stands
+};
+
 // Writes the records to the file atomically. With backupFirst (the load had
 // cut something off it) the file as it is on disk is kept under
 // backupPathFor's name before; a backup that cannot be made fails the save.
-bool saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst);
+// A file that the user made read-only is not replaced, even where the
+// directory would allow the rename.
+SaveResult saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst);
 
 // The records in a new file beside the directory file, its name with ".save"
 // added (".save.1", ".save.2", ... when that exists); the file itself is not

@@ -141,6 +141,16 @@ bool removeFile(const std::string &path) {
   return true;
 }
 
+bool fileIsReadOnly(const std::string &path) {
+  std::string target = resolvePath(path);
+  struct stat st {};
+  if (path.empty() || ::stat(target.c_str(), &st) != 0)
+    return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return true;
+  return ::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
 std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,
                                       std::size_t maxNameLength) {
   std::vector<std::string> names;

@@ -16,6 +16,11 @@ namespace platform {
 // A regular file (after case-insensitive lookup) exists.
 bool regularFileExists(const std::string &path);
 
+// The file (after case-insensitive lookup, through a symbolic link) is there
+// and made read-only: no write permission for anyone in its mode, or none for
+// us. Root may write anything, so the mode bits are what tell it then.
+bool fileIsReadOnly(const std::string &path);
+
 // Regular files in `dir` whose names match `pattern` ("*" and "?" wildcards,
 // any case), sorted by name. Names longer than `maxNameLength` are left out.
 std::vector<std::string> listMatching(const std::string &dir, const std::string &pattern,

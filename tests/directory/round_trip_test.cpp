@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ TEST(DirectoryRoundTrip, LoadSortSaveGivesTheFileInNameOrder) {
     EXPECT_EQ(directoryFileText(dir), c.saved) << c.what;
 
     // What was saved loads back to the same file.
-    ASSERT_TRUE(saveDirectoryFile(dir, tmp.file("T.DIR"), false)) << c.what;
+    ASSERT_EQ(saveDirectoryFile(dir, tmp.file("T.DIR"), false), SaveResult::Saved) << c.what;
     EXPECT_EQ(tmp.readFile("T.DIR"), c.saved) << c.what;
     Directory again;
     EXPECT_FALSE(loadDirectory(again, tmp.file("T.DIR")).cut) << c.what;
@@ -83,7 +84,23 @@ TEST(DirectoryRoundTrip, ASaveAfterACutKeepsTheOldFileAsTheBackup) {
   tmp.writeFile("T.DIR", cutOff);
   Directory dir;
   ASSERT_TRUE(loadDirectory(dir, tmp.file("T.DIR")).cut);
-  ASSERT_TRUE(saveDirectoryFile(dir, tmp.file("T.DIR"), true));
+  ASSERT_EQ(saveDirectoryFile(dir, tmp.file("T.DIR"), true), SaveResult::Saved);
   EXPECT_EQ(tmp.readFile("T.BAK"), cutOff);
   EXPECT_EQ(tmp.readFile("T.DIR"), crlf({std::string(74, 'x')}));
+}
+
+// Root may write anything: the mode bits are what say the user made it read-only.
+TEST(DirectoryRoundTrip, AReadOnlyFileIsNotSaved) {
+  TempDir tmp;
+  const std::string old = crlf({ADA});
+  tmp.writeFile("T.DIR", old);
+  std::filesystem::permissions(tmp.file("T.DIR"), std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+  Directory dir;
+  loadDirectory(dir, tmp.file("T.DIR"));
+  storeRecord(dir, 0, ALAN);
+  EXPECT_EQ(saveDirectoryFile(dir, tmp.file("T.DIR"), true), SaveResult::ReadOnly);
+  EXPECT_EQ(tmp.readFile("T.DIR"), old);
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("T.BAK")));
 }

@@ -159,6 +159,9 @@ TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
     const char *message; // shown on the bar instead of the beep alone
   } cases[] = {
       {"a file-size limit below the file's size", "ulimit -f 1", 0644, nullptr},
+      // Root could write it, so the mode bits are what counts.
+      {"a read-only file in a writable directory", "true", 0444,
+       "File Is Read-Only  \u25A0  Press Any Key"},
   };
   std::string original;
   for (int i = 0; i < 10; ++i)
@@ -184,13 +187,13 @@ TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
     const int bells = bellCount(s.program);
     sendKeys(s.program, keys::xterm(keys::Key::F2));
     if (c.message) {
-      ASSERT_TRUE(s.waitFor(20, c.message)) << s.dump();
-      key(s, " ");
-    } else {
-      ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &p) { return bellCount(p) > bells; }))
-          << s.dump();
+      EXPECT_TRUE(s.waitFor(20, c.message)) << s.dump();
     }
-    settle(s.program);
+    ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &p) { return bellCount(p) > bells; }))
+        << s.dump();
+    settle(s.program, Milliseconds(300)); // a key typed during the beep would be dropped
+    if (c.message)
+      key(s, " "); // the message stays until a key
     EXPECT_EQ(install.readFile("ZAM.DIR"), original);
     EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(install.path / "ZAM.DIR").permissions()),
               c.mode);
