@@ -586,3 +586,15 @@ TEST(KeyDecoder, KeepsTheModifiersAKeyWasSentWith) {
     EXPECT_EQ(events[0].held, c.held) << c.what;
   }
 }
+
+// A question must tell a key typed from the same character pasted.
+TEST(KeyDecoder, KeysFromAPasteAreMarkedAsPasted) {
+  KeyDecoder d = platform::makeKeyDecoder(true, {});
+  std::vector<InputEvent> events;
+  platform::feedBytes(d, "y\x1b[200~Y\r\xc3\xa9\x1b[201~n", events);
+  ASSERT_EQ(keysOf(events), (std::vector<KeyCode>{'y', 'Y', key::SPACE, 0x82, 'n'}));
+  std::vector<bool> pasted;
+  for (const InputEvent &e : events)
+    pasted.push_back(e.pasted);
+  EXPECT_EQ(pasted, (std::vector<bool>{false, true, true, true, false}));
+}
