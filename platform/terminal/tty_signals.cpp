@@ -139,6 +139,12 @@ bool isHoldable(int sig) {
   return sig == SIGTERM || sig == SIGHUP;
 }
 
+// Kept past the session's end while work is registered: the held signals,
+// and SIGXFSZ, since keeping the work writes a file.
+bool keptForTheWork(int sig) {
+  return isHoldable(sig) || sig == SIGXFSZ;
+}
+
 bool holdBack(int sig) {
   SignalState &s = signals();
   if (!isHoldable(sig) || !s.holdFatal.load())
@@ -329,8 +335,8 @@ void removeSignalHandlers() {
     // While unsaved work is registered, SIGTERM and SIGHUP stay held even
     // after the session ends (a hang-up brings a SIGHUP just after the
     // terminal fails), so they cannot end the program before it keeps the
-    // work.
-    if (s.unsavedWork && isHoldable(static_cast<int>(k)))
+    // work; nor can SIGXFSZ while it writes it.
+    if (s.unsavedWork && keptForTheWork(static_cast<int>(k)))
       continue;
     if (s.taken[k])
       ::sigaction(static_cast<int>(k), &s.previous[k], nullptr);
@@ -399,11 +405,11 @@ unsigned stopGeneration() {
   return signals().stops.load();
 }
 
-// The session is over and no work is held any more: SIGTERM and SIGHUP get
-// back what the caller had.
+// The session is over and no work is held any more: SIGTERM, SIGHUP and
+// SIGXFSZ get back what the caller had.
 void giveBackHoldableSignals() {
   SignalState &s = signals();
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGXFSZ}) {
     auto k = static_cast<std::size_t>(sig);
     if (s.taken[k])
       ::sigaction(sig, &s.previous[k], nullptr);

@@ -25,6 +25,20 @@ struct RecoveryE2E : ::testing::Test {
   void SetUp() override { writeConfig(install, quietConfig()); }
 
   DialerSession browse() { return browseDialer(install); }
+  // The dialer started by the shell after `shell` ("ulimit -f 1" limits the
+  // files it writes to 512 bytes), on the browse screen.
+  DialerSession browseAfter(const std::string &shell) {
+    ProgramOptions options;
+    options.path = "/bin/sh";
+    options.args = {"-c", shell + "; exec \"$0\"", install.exe()};
+    options.preload = shellScreen({"$ zamn"}, 1, 0);
+    DialerSession s{startProgram(options), 25};
+    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
+    sendKeys(s.program, " ");
+    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
+    settle(s.program);
+    return s;
+  }
   void type(DialerSession &s, std::string_view text) { typeText(s, text); }
   void key(DialerSession &s, std::string_view bytes) { pressKey(s, bytes); }
   void enterEditor(DialerSession &s) {
@@ -172,15 +186,7 @@ TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
     install.writeFile("ZAM.DIR", original);
     std::filesystem::permissions(install.path / "ZAM.DIR",
                                  static_cast<std::filesystem::perms>(c.mode));
-    ProgramOptions options;
-    options.path = "/bin/sh";
-    options.args = {"-c", std::string(c.shell) + "; exec \"$0\"", install.exe()};
-    options.preload = shellScreen({"$ zamn"}, 1, 0);
-    DialerSession s{startProgram(options), 25};
-    ASSERT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
+    auto s = browseAfter(c.shell);
     enterEditor(s);
     type(s, "XY");
     key(s, keys::xterm(keys::Key::Down)); // stored: the directory is changed
@@ -210,6 +216,27 @@ TEST_F(RecoveryE2E, ASaveThatCannotBeWrittenLeavesTheFileAndKeepsTheChanges) {
     EXPECT_EQ(status->code, 0);
     EXPECT_EQ(install.readFile("ZAM.DIR"), original);
   }
+}
+
+// Keeping the work past the file-size limit fails like a full disk: nothing
+// half written is left, and the program still ends by the signal that came.
+TEST_F(RecoveryE2E, AKeptCopyPastTheFileSizeLimitLeavesNothingAndTheSignalStillEnds) {
+  std::string original;
+  for (int i = 0; i < 10; ++i)
+    original += directoryRecord("R" + std::to_string(i), "Name" + std::to_string(i), "555-0100") +
+                "\r\n";
+  install.writeFile("ZAM.DIR", original);
+  auto s = browseAfter("ulimit -f 1");
+  enterEditor(s);
+  type(s, "XY");
+  key(s, keys::xterm(keys::Key::Down));
+  ::kill(childPid(s.program), SIGTERM);
+  auto status = waitForExit(s.program);
+  ASSERT_TRUE(status.has_value()) << s.dump();
+  EXPECT_FALSE(status->exited) << "exit status " << status->code;
+  EXPECT_EQ(status->signal, SIGTERM) << strsignal(status->signal);
+  EXPECT_FALSE(exists("ZAM.DIR.save"));
+  EXPECT_EQ(install.readFile("ZAM.DIR"), original);
 }
 
 // A process that has ended: its id names no process for now.
