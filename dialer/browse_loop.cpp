@@ -2,9 +2,11 @@
 
 #include "console/keyboard.h"
 #include "console/screen_save.h"
+#include "console/waits.h"
 #include "dialer/dialing.h"
 #include "dialer/directory_picker.h"
 #include "dialer/help_panel.h"
+#include "dialer/listening.h"
 #include "dialer/mode_keys.h"
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
@@ -26,6 +28,21 @@ bool askExit(Dialer &d) {
   showMessage(d, "Exit to DOS (y/n) ?");
   KeyCode answer = console::readAnswer();
   return answer == key::HANGUP || isYes(answer);
+}
+
+// A key, or nothing when a call came in meanwhile: then its caller is shown
+// until a key, which does nothing else, or until the rings stop.
+std::optional<KeyCode> browseKey(Dialer &d) {
+  endCallerStatus(d);
+  d.listener.browseWaiting = true;
+  std::optional<KeyCode> key = console::readKeyOrWake();
+  d.listener.browseWaiting = false;
+  if (key)
+    return key;
+  showCallInBrowse(d);
+  if (console::terminalHungUp())
+    return key::HANGUP;
+  return std::nullopt;
 }
 
 } // namespace
@@ -68,9 +85,13 @@ std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter) {
   return std::nullopt;
 }
 
+
 void browseLoop(Dialer &d) {
   for (;;) {
-    KeyCode key = console::readKey();
+    std::optional<KeyCode> next = browseKey(d);
+    if (!next)
+      continue;
+    KeyCode key = *next;
     bool restoreAfterKey = false;
     bool leave = false;
     console::savePanel(d.screenBeforeKey);

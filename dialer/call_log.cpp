@@ -5,6 +5,7 @@
 #include "dialer/screen.h"
 
 #include <cstdio>
+#include <functional>
 #include <span>
 
 namespace dialer {
@@ -33,10 +34,12 @@ void writeLogHeader(Dialer &d) {
   console::appendToFile(d.logPath, bytesOf(header));
 }
 
-std::string callRecordLine(std::string_view entry, const std::string &number,
-                           const console::LocalTime &when, const std::string &directoryName) {
-  std::string line = "   ";
-  std::string name(entry.substr(directory::NAME_COLUMN - 1, 22));
+namespace {
+
+std::string callLine(std::string_view lead, std::string_view nameField, const std::string &number,
+                     const console::LocalTime &when, const std::string &directoryName) {
+  std::string line(lead);
+  std::string name(nameField.substr(0, 22));
   name.resize(22, ' ');
   line += name;
   line += "   ";
@@ -53,6 +56,46 @@ std::string callRecordLine(std::string_view entry, const std::string &number,
   return line;
 }
 
+void appendLogLine(Dialer &d, const std::string &number, const std::function<std::string()> &line) {
+  std::string text;
+  if (logTypeTakes(d.config.logType, number))
+    text = line() + "\r\n";
+  // Opening for append creates a missing log even when the line is filtered out.
+  console::appendToFile(d.logPath, bytesOf(text));
+}
+
+} // namespace
+
+std::string callRecordLine(std::string_view entry, const std::string &number,
+                           const console::LocalTime &when, const std::string &directoryName) {
+  return callLine("   ", entry.substr(directory::NAME_COLUMN - 1, 22), number, when, directoryName);
+}
+
+std::string incomingCallLine(std::string_view name, const std::string &number,
+                             const console::LocalTime &when, const std::string &directoryName) {
+  return callLine("in ", name, number, when, directoryName);
+}
+
+std::string loggedCallerNumber(const Caller &caller) {
+  switch (caller.status) {
+  case CallerNumber::Withheld:
+    return "P";
+  case CallerNumber::Unavailable:
+    return "O";
+  case CallerNumber::Given:
+    break;
+  }
+  return printableModemText(caller.number, CALLER_NUMBER_LIMIT);
+}
+
+void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller) {
+  std::string number = loggedCallerNumber(caller);
+  std::string shownName = printableModemText(name, CALLER_NAME_LIMIT);
+  appendLogLine(d, number, [&] {
+    return incomingCallLine(shownName, number, console::localTime(), d.directoryName);
+  });
+}
+
 bool logTypeTakes(const std::string &logType, const std::string &number) {
   return (logType == "Loc." && number.size() == 8) || (logType == "LDst" && number.size() > 8) ||
          logType == "Both";
@@ -63,13 +106,9 @@ void appendCallRecord(Dialer &d, const std::string &number) {
 }
 
 void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &number) {
-  std::string line;
-  if (logTypeTakes(d.config.logType, number)) {
-    line = callRecordLine(entry, number, console::localTime(), d.directoryName);
-    line += "\r\n";
-  }
-  // Opening for append creates a missing log even when the line is filtered out.
-  console::appendToFile(d.logPath, bytesOf(line));
+  appendLogLine(d, number, [&] {
+    return callRecordLine(entry, number, console::localTime(), d.directoryName);
+  });
 }
 
 void toggleLogging(Dialer &d) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "console/session.h"
+#include "dialer/caller_id.h"
 #include "dialer/dialer_state.h"
 
 #include <string>
@@ -24,6 +25,18 @@ void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &n
 // The line as it is written, without its CR LF.
 std::string callRecordLine(std::string_view entry, const std::string &number,
                            const console::LocalTime &when, const std::string &directoryName);
+
+// An incoming call's line: the same columns, `name` in the name's (the
+// record's or the network's), the number as received ("P" withheld, "O"
+// unavailable), and "in" in the two columns before the name.
+std::string incomingCallLine(std::string_view name, const std::string &number,
+                             const console::LocalTime &when, const std::string &directoryName);
+
+// The number an incoming call is logged and filtered by.
+std::string loggedCallerNumber(const Caller &caller);
+
+// One line for an incoming call, filtered by the log type as a dialled one.
+void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller);
 
 // Whether the log type takes a call with this (stripped) number.
 bool logTypeTakes(const std::string &logType, const std::string &number);

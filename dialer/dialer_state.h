@@ -3,6 +3,7 @@
 #include "console/line_editor.h"
 #include "console/screen_save.h"
 #include "dialer/layout.h"
+#include "dialer/listen_state.h"
 #include "dialer/window.h"
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct Dialer {
   bool backupBeforeSave = false;
   std::string modeWord = "Load";
   bool windowDrawn = false;
+  CallListener listener;
 
   // What lies under the panel: at start (put back at exit), before a key's
   // mode and before a dial.

@@ -96,7 +96,7 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
        k = console::readKey()) {
   }
   sendModemString(HANGUP_COMMAND);
-  closeModemPort();
+  closeModemPort(d);
   console::restorePanel(d.screenBeforeDial);
 }
 

@@ -3,6 +3,8 @@
 #include "console/file_helpers.h"
 #include "console/text.h"
 #include "console/timing.h"
+#include "dialer/caller_id.h"
+#include "dialer/listening.h"
 #include "serial/serial_driver.h"
 
 namespace dialer {
@@ -38,24 +40,33 @@ void sendModemString(std::string_view text) {
   }
 }
 
-PortOpening openModemPort(const Dialer &d) {
+PortOpening openModemPort(Dialer &d) {
+  if (d.listener.portHeld)
+    return {true, 0};
   auto reply =
       serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort, operand(d.baud),
                             static_cast<std::int16_t>(serial::LineFormat::EightNone));
-  if (reply.status == serial::SerialStatus::Ok)
-    return {true, 0};
-  return {false, console::lastError()};
+  if (reply.status != serial::SerialStatus::Ok)
+    return {false, console::lastError()};
+  if (d.listener.wanted) {
+    d.listener.portHeld = true;
+    startListening(d);
+  }
+  return {true, 0};
 }
 
-void closeModemPort() {
+void closeModemPort(Dialer &d) {
+  if (d.listener.portHeld)
+    return;
   serial::serialRequest(serial::SerialCommand::Close);
 }
 
 void initialiseModem(Dialer &d) {
+  d.listener.wanted = initAsksForCallerId(d.config.initString);
   if (d.config.comPort <= 0 || !openModemPort(d).open)
     return;
   prepareModem(d);
-  closeModemPort();
+  closeModemPort(d);
 }
 
 void prepareModemIfNew(Dialer &d) {
@@ -65,11 +76,14 @@ void prepareModemIfNew(Dialer &d) {
   console::pauseTicks(COMMAND_PAUSE_TICKS);
 }
 
-void resetModem(const Dialer &d) {
-  if (d.config.comPort <= 0 || !openModemPort(d).open)
+void resetModem(Dialer &d) {
+  bool open = d.config.comPort > 0 && openModemPort(d).open;
+  stopListening(d);
+  d.listener.portHeld = false;
+  if (!open)
     return;
   sendModemString(RESET_COMMAND);
-  closeModemPort();
+  closeModemPort(d);
 }
 
 } // namespace dialer

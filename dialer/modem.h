@@ -5,7 +5,10 @@
 
 namespace dialer {
 
-// The modem is driven by commands alone; nothing it answers is read.
+// The modem is driven by commands alone; nothing it answers to them is read.
+// While the init string asks it for caller ID the port is opened at start
+// and stays open (DTR up) until stop, and its lines are listened to
+// (dialer/listening.h); a dial then uses the open port.
 
 // Each character through the driver, then 20 ms, so the modem keeps up.
 void sendModemString(std::string_view text);
@@ -16,11 +19,15 @@ struct PortOpening {
 };
 
 // Not open when the configured port is absent: no such device, no
-// permission, not a terminal, or held by another program.
-PortOpening openModemPort(const Dialer &d);
-void closeModemPort();
+// permission, not a terminal, or held by another program. Listening, an
+// open port is used as it is, and a port opened is kept open and listened
+// to.
+PortOpening openModemPort(Dialer &d);
+// Leaves a port that is kept for listening open.
+void closeModemPort(Dialer &d);
 
-// Start-up: the modem is prepared when its port is there.
+// Start-up: the modem is prepared when its port is there. Listening starts
+// here when the init string asks for caller ID.
 void initialiseModem(Dialer &d);
 
 // On a port just opened for a dial: the modem is prepared first when it has
@@ -28,8 +35,8 @@ void initialiseModem(Dialer &d);
 // modem plugged in again).
 void prepareModemIfNew(Dialer &d);
 
-// Stop: "ATZ".
-void resetModem(const Dialer &d);
+// Stop: "ATZ", then the port is closed, also one kept for listening.
+void resetModem(Dialer &d);
 
 inline constexpr std::string_view RESET_COMMAND = "ATZ\r";
 inline constexpr std::string_view SETUP_COMMAND = "ATE0S0=0S11=65Q1\r";

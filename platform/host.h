@@ -130,6 +130,23 @@ TickHookId addTickHook(std::function<void()> hook, TickHookDue edgesUntilDue = {
 // An id that was never given or is already removed changes nothing.
 void removeTickHook(TickHookId id);
 
+// ---- Wake sources ----
+
+// A descriptor (a device's "data arrived" notice) that the waits watch beside
+// the terminal, so that news from it wakes the program without any polling:
+// once it is readable, `ready` runs on the main thread inside the wait, as a
+// tick hook does, and must make it unreadable again (read or clear it), or
+// the wait would not sleep. Each has its own id, as tick hooks do.
+using WakeSourceId = std::uint32_t;
+WakeSourceId addWakeSource(int fd, std::function<void()> ready);
+// An id that was never given or is already removed changes nothing.
+void removeWakeSource(WakeSourceId id);
+
+// Ends the wait for a key that runs now (or else the next one) without a key:
+// waitForKey returns false. For a tick hook or a wake source whose news the
+// program's own key loop has to act on.
+void endKeyWait();
+
 struct LocalTime {
   int year = 0, month = 0, day = 0;
   int hour = 0, minute = 0, second = 0;

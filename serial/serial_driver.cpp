@@ -40,6 +40,14 @@ void serialDispatch(std::int16_t &command, std::int16_t &data, std::int16_t &por
   dispatch(context.port, context.uart, command, data, port, baud, format);
 }
 
+int receiveNoticeFd() {
+  return driverContext().uart.device.receiveNotice();
+}
+
+void clearReceiveNotice() {
+  driverContext().uart.device.clearReceiveNotice();
+}
+
 SerialReply serialRequest(SerialCommand command, std::int16_t data, std::int16_t port,
                           std::int16_t baud, std::int16_t format) {
   auto code = static_cast<std::int16_t>(command);

@@ -60,6 +60,13 @@ struct SerialReply {
 // back after it was gone. 0 before the first Open.
 std::uint64_t portAppearance();
 
+// A descriptor that turns readable when received bytes have reached the ring
+// (or the port's device vanished), for a caller that sleeps in its own wait
+// and reads them with GetChar when it wakes. Clear it before reading, so that
+// what arrives meanwhile makes it readable again. -1 when it cannot be made.
+int receiveNoticeFd();
+void clearReceiveNotice();
+
 // serialDispatch with its operands by value and its results returned.
 SerialReply serialRequest(SerialCommand command, std::int16_t data = 0, std::int16_t port = 0,
                           std::int16_t baud = 0, std::int16_t format = 0);

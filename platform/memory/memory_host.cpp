@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <poll.h>
 
 using platform::KeyCode;
 
@@ -55,6 +56,14 @@ struct MemoryHost {
   bool hungUp = false;
   std::function<bool()> unsavedWork;
   int heldSignal = 0;
+  struct WakeSource {
+    platform::WakeSourceId id;
+    int fd;
+    std::function<void()> ready;
+  };
+  std::vector<WakeSource> wakeSources;
+  platform::WakeSourceId lastWakeId = 0;
+  bool endKeyWait = false;
 };
 
 MemoryHost &host() {
@@ -150,6 +159,35 @@ void advanceEdges(std::uint64_t n) {
     advanceTo(tickStart(currentTick() + 1));
 }
 
+// Real descriptors are looked at without waiting, whenever a wait for a key
+// looks at the keyboard.
+void serveWakeSources() {
+  std::vector<platform::WakeSourceId> ready;
+  for (const auto &w : host().wakeSources) {
+    pollfd p{w.fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && p.revents != 0)
+      ready.push_back(w.id);
+  }
+  for (platform::WakeSourceId id : ready) {
+    const auto &sources = host().wakeSources;
+    auto it = std::find_if(sources.begin(), sources.end(), [id](const auto &w) { return w.id == id; });
+    if (it == sources.end())
+      continue;
+    std::function<void()> run = it->ready; // survives its own removal
+    if (run)
+      run();
+  }
+}
+
+// True once a wake source or hook asked the wait for a key to end.
+bool keyWaitEnded() {
+  serveWakeSources();
+  if (!host().endKeyWait)
+    return false;
+  host().endKeyWait = false;
+  return true;
+}
+
 // Wrapping 32-bit tick comparison: true once `now` has reached `target`.
 bool reached(std::uint32_t now, std::uint32_t target) {
   return static_cast<std::int32_t>(now - target) >= 0;
@@ -163,8 +201,10 @@ void reset() {
   platform::hostContext() = platform::HostContext{};
   // Ids go on counting, so an id from before the reset never names a new hook.
   platform::TickHookId lastHookId = host().lastHookId;
+  platform::WakeSourceId lastWakeId = host().lastWakeId;
   host() = MemoryHost{};
   host().lastHookId = lastHookId;
+  host().lastWakeId = lastWakeId;
 }
 
 void hangUp() {
@@ -322,6 +362,8 @@ bool dropRestOfPaste() {
 bool waitForKey(std::optional<std::uint32_t> untilTick) {
   MemoryHost &h = host();
   while (!keyPending()) {
+    if (keyWaitEnded())
+      return false;
     auto now = static_cast<std::uint32_t>(currentTick());
     if (untilTick && reached(now, *untilTick))
       return false;
@@ -374,6 +416,21 @@ TickHookId addTickHook(std::function<void()> hook, TickHookDue edgesUntilDue) {
 
 void removeTickHook(TickHookId id) {
   std::erase_if(host().tickHooks, [id](const auto &h) { return h.id == id; });
+}
+
+WakeSourceId addWakeSource(int fd, std::function<void()> ready) {
+  MemoryHost &h = host();
+  WakeSourceId id = ++h.lastWakeId;
+  h.wakeSources.push_back({id, fd, std::move(ready)});
+  return id;
+}
+
+void removeWakeSource(WakeSourceId id) {
+  std::erase_if(host().wakeSources, [id](const auto &w) { return w.id == id; });
+}
+
+void endKeyWait() {
+  host().endKeyWait = true;
 }
 
 LocalTime localTime() {

@@ -67,6 +67,32 @@ bool abandonOpen(int fd, int err) {
 
 SerialDevice::~SerialDevice() {
   close();
+  closeDescriptor(receiveNoticeFd.exchange(-1));
+}
+
+int SerialDevice::receiveNotice() {
+  if (receiveNoticeFd.load() < 0)
+    receiveNoticeFd.store(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  return receiveNoticeFd.load();
+}
+
+void SerialDevice::clearReceiveNotice() {
+  int notice = receiveNoticeFd.load();
+  if (notice < 0)
+    return;
+  std::uint64_t count = 0;
+  while (::read(notice, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+void SerialDevice::signalReceived() {
+  int notice = receiveNoticeFd.load();
+  if (notice < 0)
+    return;
+  std::uint64_t one = 1;
+  // A full counter already means "readable".
+  while (::write(notice, &one, sizeof one) < 0 && errno == EINTR) {
+  }
 }
 
 void SerialDevice::wakeHandler() {
@@ -124,6 +150,7 @@ void SerialDevice::handlerLoop() {
       if (errno == EINTR)
         continue;
       vanished.store(true);
+      signalReceived();
       return;
     }
     if (fds[1].revents & POLLIN)
@@ -133,22 +160,28 @@ void SerialDevice::handlerLoop() {
     short ready = fds[0].revents;
     if (ready & POLLNVAL) {
       vanished.store(true);
+      signalReceived();
       return;
     }
     if (ready & POLLIN) {
       if (!receiveAvailable()) {
         vanished.store(true);
+        signalReceived();
         return;
       }
+      signalReceived();
       reportLineErrors();
     } else if (ready & (POLLHUP | POLLERR)) {
       vanished.store(true);
+      signalReceived();
       return;
     }
     if ((ready & POLLOUT) && transmitterEmptyOn.load() && events.transmitterEmpty)
       events.transmitterEmpty();
-    if (vanished.load())
+    if (vanished.load()) {
+      signalReceived();
       return; // the sending step found the device gone
+    }
   }
 }
 

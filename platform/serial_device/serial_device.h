@@ -93,12 +93,21 @@ public:
   // The speed the open device was set to, in bits per second; 0 when closed.
   unsigned lineRate() const;
 
+  // A descriptor that turns readable once the handler has delivered received
+  // bytes, or the device has vanished, so that a reader on another thread can
+  // sleep in its own wait until then. It stays the same for the device's
+  // life, across open and close; -1 when it cannot be made.
+  int receiveNotice();
+  // Makes it unreadable again; bytes delivered after this turn it readable.
+  void clearReceiveNotice();
+
 private:
   void handlerLoop();
   bool receiveAvailable();
   void reportLineErrors();
   void wakeHandler();
   void clearWake();
+  void signalReceived();
 
   // What tells one appearance of a device from the next: its node, and the
   // moment the node was made or changed.
@@ -118,6 +127,7 @@ private:
   std::uint64_t appearances = 0;
   int fd = -1;
   int wakeFd = -1;
+  std::atomic<int> receiveNoticeFd{-1};
   unsigned rate = 0;
   unsigned bitsPerChar = 10;
   std::uint64_t lineErrorsSeen = 0;

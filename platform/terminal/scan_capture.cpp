@@ -53,6 +53,7 @@ Turn waitTurn(unsigned &generation, std::optional<std::int64_t> deadlineNs) {
     return turn;
   }
   tty::runTickHooks();
+  tty::serveWakeSources();
   tty::presentBeforeWait();
   if (!tty::sessionLive())
     return turn;

@@ -38,11 +38,14 @@ inline constexpr std::int64_t PASTE_QUIET_NS = std::int64_t{PASTE_QUIET_MS} * 10
 struct PollResult {
   bool terminalReady = false;
   bool signalReady = false;
+  bool wakeSourceReady = false;
 };
 // Sleeps until the deadline or until the terminal or (with watchSignals) the
-// signal pipe has something. Without a session only the pipe and the
-// deadline count.
+// signal pipe and the wake sources have something. Without a session only
+// the pipe, the wake sources and the deadline count.
 PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals);
+// Runs the ready callback of every wake source that is readable now.
+void serveWakeSources();
 
 // tty_clock.cpp
 std::int64_t monotonicNs();

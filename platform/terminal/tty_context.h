@@ -84,10 +84,24 @@ struct ClockState {
   bool inHooks = false;
 };
 
+// tty_input.cpp: descriptors the waits watch beside the terminal.
+struct WakeSource {
+  WakeSourceId id = 0;
+  int fd = -1;
+  std::function<void()> ready;
+};
+
+struct WakeSources {
+  std::vector<WakeSource> sources; // in the order they were added
+  WakeSourceId lastId = 0;
+  bool endKeyWait = false; // the next wait for a key returns without one
+};
+
 namespace tty {
 
 struct TtyContext {
   ClockState clock;
+  WakeSources wake;
   SessionState session;
   CapsCache caps;
   TerminalInput input; // see tty_backend.h

@@ -1,5 +1,5 @@
 // Keys from the terminal and the waits. Every wait is a ppoll() on the
-// terminal and the signal pipe with a deadline: the edge the first tick hook
+// terminal, the signal pipe and the wake sources with a deadline: the edge the first tick hook
 // is due at (with no hook an idle wait sleeps outright), the escape timeout
 // when a sequence is incomplete, the pause that ends a paste while one is
 // open, or the caller's own. A frame goes out before each sleep, and only
@@ -95,17 +95,20 @@ timespec toTimespec(std::int64_t ns) {
 } // namespace
 
 PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals) {
-  pollfd fds[2];
-  nfds_t count = 0;
+  std::vector<pollfd> fds;
   int terminalSlot = -1, signalSlot = -1;
   if (tty::sessionLive()) {
-    terminalSlot = static_cast<int>(count);
-    fds[count++] = pollfd{tty::inputFd(), POLLIN, 0};
+    terminalSlot = static_cast<int>(fds.size());
+    fds.push_back(pollfd{tty::inputFd(), POLLIN, 0});
   }
   if (watchSignals && tty::signalPipeFd() >= 0) {
-    signalSlot = static_cast<int>(count);
-    fds[count++] = pollfd{tty::signalPipeFd(), POLLIN, 0};
+    signalSlot = static_cast<int>(fds.size());
+    fds.push_back(pollfd{tty::signalPipeFd(), POLLIN, 0});
   }
+  const std::size_t firstWakeSlot = fds.size();
+  if (watchSignals)
+    for (const WakeSource &w : ttyContext().wake.sources)
+      fds.push_back(pollfd{w.fd, POLLIN, 0});
   timespec timeout{};
   timespec *timeoutPtr = nullptr;
   if (deadlineNs) {
@@ -113,14 +116,44 @@ PollResult sleepUntil(std::optional<std::int64_t> deadlineNs, bool watchSignals)
     timeoutPtr = &timeout;
   }
   PollResult result;
-  int n = ::ppoll(fds, count, timeoutPtr, nullptr);
+  int n = ::ppoll(fds.data(), fds.size(), timeoutPtr, nullptr);
   if (n <= 0)
     return result;
-  if (terminalSlot >= 0 && fds[terminalSlot].revents != 0)
+  if (terminalSlot >= 0 && fds[static_cast<std::size_t>(terminalSlot)].revents != 0)
     result.terminalReady = true;
-  if (signalSlot >= 0 && fds[signalSlot].revents != 0)
+  if (signalSlot >= 0 && fds[static_cast<std::size_t>(signalSlot)].revents != 0)
     result.signalReady = true;
+  for (std::size_t k = firstWakeSlot; k < fds.size(); ++k)
+    if (fds[k].revents != 0)
+      result.wakeSourceReady = true;
   return result;
+}
+
+void serveWakeSources() {
+  WakeSources &wake = ttyContext().wake;
+  if (wake.sources.empty())
+    return;
+  std::vector<pollfd> fds;
+  std::vector<WakeSourceId> ids;
+  for (const WakeSource &w : wake.sources) {
+    fds.push_back(pollfd{w.fd, POLLIN, 0});
+    ids.push_back(w.id);
+  }
+  int n = ::poll(fds.data(), fds.size(), 0);
+  if (n <= 0)
+    return;
+  for (std::size_t k = 0; k < fds.size(); ++k) {
+    if (fds[k].revents == 0)
+      continue;
+    // A callback may remove sources, itself included.
+    auto it = std::find_if(wake.sources.begin(), wake.sources.end(),
+                           [id = ids[k]](const WakeSource &w) { return w.id == id; });
+    if (it == wake.sources.end())
+      continue;
+    std::function<void()> ready = it->ready;
+    if (ready)
+      ready();
+  }
 }
 
 TerminalInput &terminalInput() {
@@ -190,6 +223,7 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     if (signalPipeFd() >= 0)
       handleSignalEvents(takeSignalEvents());
     runTickHooks();
+    serveWakeSources();
     // No wait for a key already waiting, so no frame for it either.
     if (stopOnKey && !in.keys.empty())
       return;
@@ -197,6 +231,10 @@ void waitLoop(std::optional<std::int64_t> deadlineNs, bool stopOnKey) {
     readArrivedInput();
     if (stopOnKey && (!in.keys.empty() || terminalHungUp()))
       return;
+    if (stopOnKey && ttyContext().wake.endKeyWait) {
+      ttyContext().wake.endKeyWait = false;
+      return;
+    }
     std::int64_t now = monotonicNs();
     if (deadlineNs && now >= *deadlineNs)
       return;
@@ -259,6 +297,21 @@ bool dropRestOfPaste() {
   if (stillComing)
     cutPaste(in.decoder);
   return dropped;
+}
+
+WakeSourceId addWakeSource(int fd, std::function<void()> ready) {
+  WakeSources &wake = tty::ttyContext().wake;
+  WakeSourceId id = ++wake.lastId;
+  wake.sources.push_back(WakeSource{id, fd, std::move(ready)});
+  return id;
+}
+
+void removeWakeSource(WakeSourceId id) {
+  std::erase_if(tty::ttyContext().wake.sources, [id](const WakeSource &w) { return w.id == id; });
+}
+
+void endKeyWait() {
+  tty::ttyContext().wake.endKeyWait = true;
 }
 
 bool waitForKey(std::optional<std::uint32_t> untilTick) {

@@ -1,0 +1,40 @@
+#include "console/waits.h"
+
+namespace console {
+
+WakeSourceId addWakeSource(int fd, std::function<void()> ready) {
+  return platform::addWakeSource(fd, std::move(ready));
+}
+
+void removeWakeSource(WakeSourceId id) {
+  platform::removeWakeSource(id);
+}
+
+TickHookId addTickHook(std::function<void()> hook, std::function<std::uint32_t()> edgesUntilDue) {
+  return platform::addTickHook(std::move(hook), std::move(edgesUntilDue));
+}
+
+void removeTickHook(TickHookId id) {
+  platform::removeTickHook(id);
+}
+
+std::uint32_t tickCount() {
+  return platform::tickCount();
+}
+
+void endKeyWait() {
+  platform::endKeyWait();
+}
+
+std::optional<KeyCode> readKeyOrWake() {
+  platform::discardPendingKeys();
+  for (;;) {
+    bool key = platform::waitForKey();
+    if (std::optional<KeyCode> taken = platform::takeKey())
+      return taken;
+    if (!key)
+      return std::nullopt;
+  }
+}
+
+} // namespace console

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/host.h"
+
+#include <functional>
+#include <optional>
+
+// What wakes the program's waits besides a key: a device's notice that data
+// arrived (a wake source), a timer on the tick (a tick hook), and the key
+// loop's own wait ended on purpose, as the programs reach them through the
+// toolkit. No wait wakes for any of them until it is due.
+namespace console {
+
+using platform::KeyCode;
+using platform::TickHookId;
+using platform::WakeSourceId;
+
+// `ready` runs inside the waits once fd is readable; it must read or clear
+// fd (see platform::addWakeSource).
+WakeSourceId addWakeSource(int fd, std::function<void()> ready);
+void removeWakeSource(WakeSourceId id);
+
+// `hook` runs once per tick edge inside the waits, from the next edge on;
+// with edgesUntilDue the waits sleep until it is due (platform::addTickHook).
+TickHookId addTickHook(std::function<void()> hook,
+                       std::function<std::uint32_t()> edgesUntilDue = {});
+void removeTickHook(TickHookId id);
+
+// The tick count (about 18.2 a second), as the hooks count it.
+std::uint32_t tickCount();
+
+// The wait for a key that runs now (or the next one) returns without a key.
+void endKeyWait();
+
+// readKey that a wake source or hook can end: discards the keys already
+// typed, then waits for a new key (taken and returned) or for endKeyWait
+// (nullopt). Once the terminal has gone it gives key::HANGUP at once.
+std::optional<KeyCode> readKeyOrWake();
+
+} // namespace console
