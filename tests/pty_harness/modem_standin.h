@@ -29,6 +29,7 @@ struct ModemStandIn {
   std::string logPath;
 
   std::string errorPath; // its standard error
+  int commandFd = -1;    // its standard input: the ring commands
 
   // `options` go on its command line after the port, directory and log.
   ModemStandIn(const std::string &dir, const std::string &port = "COM1",
@@ -41,28 +42,41 @@ struct ModemStandIn {
     for (auto &a : args)
       argv.push_back(a.data());
     argv.push_back(nullptr);
+    int commands[2] = {-1, -1};
+    if (::pipe2(commands, O_CLOEXEC) != 0)
+      return;
     pid = ::fork();
     if (pid == 0) {
       int null = ::open("/dev/null", O_RDWR);
       int errors = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      ::dup2(null, 0);
+      ::dup2(commands[0], 0);
       ::dup2(null, 1);
       if (errors >= 0)
         ::dup2(errors, 2);
       ::execv(ZAM_MODEM_PATH, argv.data());
       ::_exit(127);
     }
+    ::close(commands[0]);
+    commandFd = commands[1];
     // Ready once the link stands.
     auto link = std::filesystem::path(dir) / port;
     for (int i = 0; i < 500 && !std::filesystem::is_symlink(link); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~ModemStandIn() {
+    if (commandFd >= 0)
+      ::close(commandFd);
     if (pid > 0) {
       ::kill(pid, SIGTERM);
       int status;
       ::waitpid(pid, &status, 0);
     }
+  }
+
+  // A line on the stand-in's standard input ("ring 2125550147 NAME", "stop").
+  void command(const std::string &line) const {
+    std::string text = line + "\n";
+    [[maybe_unused]] ssize_t n = ::write(commandFd, text.data(), text.size());
   }
 
   std::vector<ReceivedByte> received() const {

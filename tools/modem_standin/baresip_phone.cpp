@@ -31,6 +31,10 @@ void showEvent(BaresipPhone &p, const JsonFields &f) {
   if (it->first == "CALL_CLOSED")
     line += ": " + printableText(field(f, "param"));
   p.output.report(line + "\n");
+  if (it->first == "CALL_INCOMING" && p.incoming)
+    p.incoming(peerNumber(field(f, "peeruri")), printableText(field(f, "peerdisplayname")));
+  else if (it->first == "CALL_CLOSED" && p.closed)
+    p.closed();
 }
 
 void showResponse(BaresipPhone &p, const JsonFields &f) {
@@ -100,6 +104,14 @@ std::string printableText(const std::string &text) {
     out += byte < 0x20 || byte == 0x7F ? '?' : c;
   }
   return out;
+}
+
+std::string peerNumber(const std::string &peerUri) {
+  std::string user = peerUri;
+  if (auto colon = user.find(':'); colon != std::string::npos)
+    user.erase(0, colon + 1); // sip:, sips:, tel:
+  user = user.substr(0, user.find_first_of("@;>"));
+  return printableText(user);
 }
 
 void BaresipPhone::placeCall(const Dial &dial) {

@@ -6,6 +6,7 @@
 #include "tools/modem_standin/netstring.h"
 #include "tools/modem_standin/phone.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -22,6 +23,10 @@ std::string baresipCommand(const std::string &command, const std::string &params
 // Text from the network made safe to print: control characters become "?".
 std::string printableText(const std::string &text);
 
+// The caller's number in a peer URI: its user part ("sip:2125550147@host"
+// gives 2125550147), printable.
+std::string peerNumber(const std::string &peerUri);
+
 struct BaresipPhone : Phone {
   ControlLink &link;
   Output output;
@@ -30,6 +35,10 @@ struct BaresipPhone : Phone {
   NetstringReader reader;
   unsigned tokens = 0;
   std::map<std::string, std::string> pending; // token -> the command it answers
+  // An incoming call (its number, and the name when the event has one) and
+  // the end of a call, for the stand-in to ring the dialer.
+  std::function<void(const std::string &, const std::string &)> incoming;
+  std::function<void()> closed;
 
   BaresipPhone(ControlLink &l, Output o, std::string addr, std::string uri)
       : link(l), output(std::move(o)), address(std::move(addr)), uriTemplate(std::move(uri)) {}

@@ -2,7 +2,8 @@
 // a pseudo-terminal, points the COM1 (or COM2...) link at it, prints every
 // byte the dialer sends with its arrival time and the line settings, reads
 // the commands as a modem does, and places the call through a dial command
-// or baresip when told to.
+// or baresip when told to. It rings the dialer when told on its standard
+// input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
 #include "tools/modem_standin/baresip_phone.h"
 #include "tools/modem_standin/call_session.h"
@@ -10,12 +11,15 @@
 #include "tools/modem_standin/dial_command_phone.h"
 #include "tools/modem_standin/host_processes.h"
 #include "tools/modem_standin/modem_line.h"
+#include "tools/modem_standin/ringer.h"
 #include "tools/modem_standin/tcp_control_link.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -66,6 +70,9 @@ struct StandIn {
   std::unique_ptr<DialCommandPhone> dialCommand;
   std::unique_ptr<TcpControlLink> controlLink;
   std::unique_ptr<BaresipPhone> baresip;
+  Ringer ringer;
+  bool inputOpen = true; // standard input, where the ring commands come
+  std::string inputLine;
 };
 
 void emit(FILE *log, const std::string &text) {
@@ -80,6 +87,8 @@ void emit(FILE *log, const std::string &text) {
 void complain(const std::string &text) { std::fputs(text.c_str(), stderr); }
 
 void takeBytes(StandIn &s, const std::uint8_t *bytes, long count) {
+  noteReceived(s.ringer,
+               std::string_view(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(count)));
   for (long i = 0; i < count; ++i) {
     emit(s.log, byteReport(s.line, bytes[i]));
     for (const ModemCommand &command : feedByte(s.reader, bytes[i]))
@@ -145,15 +154,108 @@ void takeLine(StandIn &s) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// Sends to the dialer a FIFO's worth at a time with a pause between, as a
+// line at speed would, so a long burst never outruns the dialer's 128-byte
+// ring. A dialer not (yet) there misses it.
+void sendToDialer(StandIn &s, const std::string &bytes) {
+  constexpr std::size_t FIFO_BYTES = 16;
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    if (sent > 0 && sent % FIFO_BYTES == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::size_t chunk = std::min(FIFO_BYTES - sent % FIFO_BYTES, bytes.size() - sent);
+    ssize_t n = ::write(s.line.master, bytes.data() + sent, chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+void ring(StandIn &s, const Caller &caller) {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  sendToDialer(s, startCall(s.ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
+                            parts.tm_hour, parts.tm_min));
+  emit(s.log, "# ring " + (caller.withheld ? std::string("private") : caller.number) +
+                  (s.ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
+}
+
+void stopRinging(StandIn &s) {
+  if (!s.ringer.nextRing)
+    return;
+  stopCall(s.ringer);
+  emit(s.log, "# stop\n");
+}
+
+void obey(StandIn &s, std::string_view line) {
+  std::optional<RingCommand> command = parseRingCommand(line);
+  if (!command) {
+    if (!line.empty())
+      complain("zam-modem: ring NUMBER [NAME], ring private, stop or raw TEXT\n");
+    return;
+  }
+  switch (command->kind) {
+  case RingCommand::Ring:
+    ring(s, command->caller);
+    break;
+  case RingCommand::Stop:
+    stopRinging(s);
+    break;
+  case RingCommand::Raw:
+    sendToDialer(s, command->text);
+    emit(s.log, "# raw\n");
+    break;
+  }
+}
+
+void readCommands(StandIn &s) {
+  char buffer[512];
+  ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN))
+    return;
+  if (n <= 0) {
+    s.inputOpen = false; // no more commands; the stand-in goes on listening
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i) {
+    if (buffer[i] != '\n') {
+      if (s.inputLine.size() < 4096)
+        s.inputLine += buffer[i];
+      continue;
+    }
+    obey(s, s.inputLine);
+    s.inputLine.clear();
+  }
+}
+
+void ringWhenDue(StandIn &s) {
+  if (std::optional<std::string> next = dueRing(s.ringer, Clock::now())) {
+    sendToDialer(s, *next);
+    emit(s.log, "# RING\n");
+  }
+}
+
+int pollTimeoutMs(const StandIn &s) {
+  if (!s.ringer.nextRing)
+    return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*s.ringer.nextRing -
+                                                                    Clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 0) + 1);
+}
+
 // Reads until a signal asks to stop.
 void listen(StandIn &s) {
   for (;;) {
     bool linked = s.controlLink && s.controlLink->isConnected();
-    pollfd fds[4] = {{s.line.master, POLLIN, 0},
+    pollfd fds[5] = {{s.line.master, POLLIN, 0},
                      {signalPipe[0], POLLIN, 0},
                      {s.line.openWatch, POLLIN, 0},
-                     {linked ? s.controlLink->fd : -1, POLLIN, 0}};
-    if (::poll(fds, 4, -1) < 0) {
+                     {linked ? s.controlLink->fd : -1, POLLIN, 0},
+                     {s.inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+    if (::poll(fds, 5, pollTimeoutMs(s)) < 0) {
       if (errno == EINTR)
         continue;
       std::perror("zam-modem: poll");
@@ -172,6 +274,9 @@ void listen(StandIn &s) {
     }
     if (linked && (fds[3].revents & (POLLIN | POLLHUP | POLLERR)))
       takeControlPort(s);
+    if (fds[4].revents != 0)
+      readCommands(s);
+    ringWhenDue(s);
   }
 }
 
@@ -187,6 +292,11 @@ void setUpPhones(StandIn &s, const Options &o) {
     s.controlLink = std::make_unique<TcpControlLink>(o.baresipHost, o.baresipPort);
     s.baresip = std::make_unique<BaresipPhone>(*s.controlLink, output, o.baresip, o.sipUri);
     s.session.phones.push_back(s.baresip.get());
+    // The softphone's incoming call rings the dialer as a line would.
+    s.baresip->incoming = [&s](const std::string &number, const std::string &name) {
+      ring(s, Caller{number.empty(), number, name});
+    };
+    s.baresip->closed = [&s] { stopRinging(s); };
     s.baresip->connectNow();
   }
 }
