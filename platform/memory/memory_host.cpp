@@ -376,7 +376,9 @@ bool waitForKey(std::optional<std::uint32_t> untilTick) {
       next = currentTick() + static_cast<std::uint32_t>(*untilTick - now);
     if (!h.timed.empty())
       next = std::min(next, h.timed.front().tick);
-    advanceEdges(next - currentTick());
+    // A hook may end the wait at any edge on the way.
+    while (currentTick() < next && !h.endKeyWait)
+      advanceEdges(1);
   }
   return true;
 }

@@ -1,0 +1,71 @@
+// Which record a caller's number belongs to, as tables.
+#include "directory/number_match.h"
+#include "tests/support/directory_record.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace directory;
+
+namespace {
+
+Directory directoryOf(const std::vector<std::string> &numbers) {
+  Directory dir;
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    storeRecord(dir, static_cast<int>(k),
+                test_support::directoryRecord("X", "Name " + std::to_string(k), numbers[k]));
+  dir.count = static_cast<int>(numbers.size());
+  return dir;
+}
+
+} // namespace
+
+TEST(NumberMatch, SameDigitsOrTheShorterEndingTheLonger) {
+  struct Case {
+    std::string a, b;
+    bool match;
+  } cases[] = {
+      {"+1 212 555-0147", "1-212-555-0147", true},
+      {"+12125550147", "555-0147", true},
+      {"2125550147", "(212) 555-0147", true},
+      {"2125550147", "1-212-555-0147", true},
+      {"2125550147", "9,1-212-555-0147", true},
+      {"5550147", "5550147", true},
+      {"147", "147", true},             // the same digits, however few
+      {"0147", "2125550147", false},    // fewer than 7 digits only match whole
+      {"550147", "2125550147", false},
+      {"2125550147", "3125550147", false}, // another area code
+      {"2125550147", "2125550148", false},
+      {"", "", false},
+      {"P", "O", false},
+      {std::string(500, '7'), "777-7777", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.a.substr(0, 20) + " / " + c.b);
+    EXPECT_EQ(numberMatch(c.a, c.b) > 0, c.match);
+    EXPECT_EQ(numberMatch(c.a, c.b), numberMatch(c.b, c.a));
+  }
+}
+
+TEST(NumberMatch, TheLongestMatchWinsThenTheFirstRecord) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> numbers;
+    std::string caller;
+    std::optional<int> record;
+  } cases[] = {
+      {"same digits beat a longer ending", {"555-0147", "2125550147", "1-212-555-0147"},
+       "2125550147", 1},
+      {"more digits beat fewer", {"555-0147", "212-555-0147"}, "+1 212 555 0147", 1},
+      {"the first of equal matches", {"555-0147", "555 0147"}, "2125550147", 0},
+      {"none", {"555-0100", "312-555-0147"}, "2125550147", std::nullopt},
+      {"a record without a number", {"", "5550147"}, "5550147", 1},
+      {"no records", {}, "5550147", std::nullopt},
+      {"a number of no digits", {"555-0147"}, "P", std::nullopt},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(recordForNumber(directoryOf(c.numbers), c.caller), c.record);
+  }
+}
