@@ -66,6 +66,23 @@ inline long long wakeUps(pid_t pid) {
   return -1;
 }
 
+// Voluntary context switches of every thread of the process (the serial
+// port's handler thread included), summed.
+inline long long wakeUpsAllThreads(pid_t pid) {
+  long long total = 0;
+  std::error_code error;
+  for (const auto &task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    const std::string field = "voluntary_ctxt_switches:";
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0)
+        total += std::stoll(line.substr(field.size()));
+  }
+  return total;
+}
+
 // A directory of `count` records whose names, remarks and numbers all differ
 // from one record to the next, in name order.
 inline std::string distinctDirectory(int count) {
