@@ -282,6 +282,43 @@ TEST_F(SerialOnPty, ReceivedBytesComeOutOfGetChar) {
   EXPECT_EQ(request(SerialCommand::GetChar).status, SerialStatus::NoData);
 }
 
+// Whether fd turns readable within the test's patience.
+bool readableSoon(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(PATIENCE).count())) == 1;
+}
+
+bool readableNow(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1;
+}
+
+TEST_F(SerialOnPty, TheReceiveNoticeWakesAReaderForBytesInTheRingAndForAVanishedDevice) {
+  int notice = serial::receiveNoticeFd();
+  ASSERT_GE(notice, 0);
+  ASSERT_EQ(openPort(1, 1200), SerialStatus::Ok);
+  serial::clearReceiveNotice();
+  EXPECT_FALSE(readableNow(notice)) << "nothing arrived: nothing to wake for";
+
+  pty->send(bytesOf("RING\r\n"));
+  ASSERT_TRUE(readableSoon(notice));
+  // Cleared before reading, so a byte that comes meanwhile wakes again.
+  serial::clearReceiveNotice();
+  EXPECT_FALSE(readableNow(notice));
+  ASSERT_TRUE(waitForReceived(6));
+  std::string got;
+  for (auto r = request(SerialCommand::GetChar); r.status == SerialStatus::Ok;
+       r = request(SerialCommand::GetChar))
+    got += static_cast<char>(r.data);
+  EXPECT_EQ(got, "RING\r\n");
+
+  pty.reset(); // the device goes away
+  EXPECT_TRUE(readableSoon(notice)) << "a vanished device wakes the reader too";
+  EXPECT_EQ(request(SerialCommand::GetChar).status, SerialStatus::NotOpen);
+  serial::clearReceiveNotice();
+  EXPECT_EQ(serial::receiveNoticeFd(), notice) << "one notice for the device's life";
+}
+
 TEST_F(SerialOnPty, AFloodingPeerIsToldToStopAndThenToGoOn) {
   ASSERT_EQ(openPort(1, 9600), SerialStatus::Ok);
   pty->send(Bytes(65, 'x'));
