@@ -172,3 +172,36 @@ TEST_F(BaresipPhoneTest, AStreamThatIsNotNetstringsIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PeerNumber, TheUserPartOfThePeersUri) {
+  struct Case {
+    const char *uri, *number;
+  } cases[] = {
+      {"sip:2125550147@pbx.example", "2125550147"},
+      {"sips:+12125550147@pbx;user=phone", "+12125550147"},
+      {"<sip:555@pbx>", "555"},
+      {"tel:+4930123;phone-context=x", "+4930123"},
+      {"sip:pbx.example", "pbx.example"},
+      {"sip:@pbx", ""},
+      {"sip:55\x1b[2J@pbx", "55?[2J"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(modem::peerNumber(c.uri), c.number) << c.uri;
+}
+
+TEST_F(BaresipPhoneTest, AnIncomingCallRingsTheDialerAndItsCloseStopsTheRings) {
+  std::vector<std::string> heard;
+  phone.incoming = [&](const std::string &number, const std::string &name) {
+    heard.push_back("ring " + number + " " + name);
+  };
+  phone.closed = [&] { heard.push_back("stop"); };
+  phone.connectNow();
+  phone.received(netstring(R"({"event":true,"type":"CALL_INCOMING","class":"call",)"
+                           R"("peeruri":"sip:2125550147@pbx","peerdisplayname":"John Doe"})") +
+                 event("CALL_RINGING", "x") + event("CALL_CLOSED", "Rejected"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"ring 2125550147 John Doe", "stop"}));
+}
+
+} // namespace

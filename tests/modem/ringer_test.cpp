@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace zam_modem;
+using namespace modem;
 
 TEST(StandInRinger, Commands) {
   auto ring = parseRingCommand("ring 2125550147 DOE JOHN");
