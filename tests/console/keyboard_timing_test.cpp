@@ -1,7 +1,11 @@
 #include "console/keyboard.h"
 #include "console/timing.h"
+#include "console/waits.h"
 #include "memory_fixture.h"
 #include "platform/host.h"
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +99,74 @@ TEST_F(TimingTest, ToneBelow37HertzIsSilentAndTakesNoTime) {
   EXPECT_EQ(memhost::tones()[0].hertz, 37);
   EXPECT_EQ(memhost::tones()[0].ticks, 5u);
   EXPECT_EQ(platform::tickCount(), 5u);
+}
+
+} // namespace
+
+namespace {
+
+using WaitsTest = MemoryHostTest;
+
+// A pipe stands in for a device's notice: its callback reads it, as a wake
+// source must, and says whether the program's loop has news.
+struct Notice {
+  int fds[2] = {-1, -1};
+  Notice() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Notice() {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  void ring() const { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+  void clear() const {
+    char byte;
+    EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+  }
+};
+
+TEST_F(WaitsTest, AWakeSourceEndsTheKeyWaitOnlyWhenItsCallbackSaysSo) {
+  Notice notice;
+  int served = 0;
+  bool news = false;
+  auto id = console::addWakeSource(notice.fds[0], [&] {
+    notice.clear();
+    ++served;
+    if (news)
+      console::endKeyWait();
+  });
+  memhost::pushKeyAt(10, 'a');
+  notice.ring(); // no news: the wait goes on to the key
+  EXPECT_EQ(console::readKeyOrWake(), std::optional<console::KeyCode>('a'));
+  EXPECT_EQ(served, 1);
+
+  news = true;
+  memhost::pushKeyAt(30, 'b');
+  notice.ring();
+  EXPECT_EQ(console::readKeyOrWake(), std::nullopt);
+  EXPECT_EQ(served, 2);
+  EXPECT_EQ(console::readKeyOrWake(), std::optional<console::KeyCode>('b'));
+
+  console::removeWakeSource(id);
+  notice.ring();
+  memhost::pushKeyAt(40, 'c');
+  EXPECT_EQ(console::readKeyOrWake(), std::optional<console::KeyCode>('c'));
+  EXPECT_EQ(served, 2) << "a removed source is not served";
+}
+
+TEST_F(WaitsTest, AHookEndsTheKeyWaitAtItsTickAndOrdinaryReadsWaitOn) {
+  auto hook = console::addTickHook([] {
+    if (console::tickCount() == 20)
+      console::endKeyWait();
+  });
+  memhost::pushKeyAt(50, 'a');
+  EXPECT_EQ(console::readKeyOrWake(), std::nullopt);
+  EXPECT_EQ(console::tickCount(), 20u);
+  EXPECT_EQ(console::readKeyOrWake(), std::optional<console::KeyCode>('a'));
+  console::removeTickHook(hook);
+
+  // readKey is not ended by it: it waits for its key.
+  console::endKeyWait();
+  memhost::pushKeyAt(60, 'b');
+  EXPECT_EQ(console::readKey(), 'b');
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Incoming calls through the real zamn, with the stand-in ringing on COM1.
 #include "tests/e2e/modem_fixture.h"
 
+#include <fcntl.h>
 #include <regex>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -41,18 +44,22 @@ struct CallerIdE2E : ::testing::Test {
     return s;
   }
 
-  bool noted(DialerSession &s, const std::string &note) {
-    return waitUntil(s.program, [&](const PtyProgram &) {
-      for (const auto &line : modem->notes())
-        if (line == note)
-          return true;
+  // Whether a program holds the port's device (the driver locks it while open).
+  bool portHeld() {
+    int fd = ::open(std::filesystem::canonical(install.file("COM1")).c_str(),
+                    O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
       return false;
-    });
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
   }
+
 };
 
 TEST_F(CallerIdE2E, ARingShowsTheRecordAndTheBarUntilAKeyWhichDoesNothingElse) {
   auto s = start(listeningConfig(), "AT+VCID=1\r");
+  EXPECT_TRUE(portHeld()) << "listening keeps the port open from the start";
   std::string fileRow = s.text(15);
   modem->command("ring 2125550147 DOE JOHN");
   ASSERT_TRUE(s.waitFor(20, CALL_BAR)) << s.dump();
@@ -78,8 +85,11 @@ TEST_F(CallerIdE2E, ARingShowsTheRecordAndTheBarUntilAKeyWhichDoesNothingElse) {
   sendKeys(s.program, " ");
   ASSERT_TRUE(modemEndsWith(s, *modem, "ATH0\r"));
   ASSERT_TRUE(s.waitFor(15, "View"));
+  settle(s.program);
+  EXPECT_TRUE(portHeld()) << "the hang-up leaves the port open for the next call";
   modem->command("stop");
   ASSERT_TRUE(exitDialer(s).has_value());
+  EXPECT_FALSE(portHeld()) << "the port is let go at the end";
   EXPECT_TRUE(modemEndsWith(s, *modem, "ATH0\rATZ\r")) << modem->text();
 
   // One incoming line for the call (not one per ring), in the dialled
@@ -153,9 +163,11 @@ TEST_F(CallerIdE2E, WithheldAndUnknownCallersAndTheCellularFormat) {
 
 TEST_F(CallerIdE2E, WithoutACallerIdCommandNothingListens) {
   auto s = start(listeningConfig(" ATM1"), "ATM1\r");
+  settle(s.program);
+  EXPECT_FALSE(portHeld()) << "without caller ID the port is opened only to dial";
   std::string screen = s.dump();
   modem->command("ring 2125550147");
-  ASSERT_TRUE(noted(s, "ring 2125550147 (no caller ID asked)"));
+  ASSERT_TRUE(modem->waitForNote("ring 2125550147 (no caller ID asked)"));
   settle(s.program, Milliseconds(300));
   EXPECT_EQ(s.dump(), screen);
   ASSERT_TRUE(exitDialer(s).has_value());
