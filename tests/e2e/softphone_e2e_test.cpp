@@ -133,3 +133,48 @@ TEST_F(SoftphoneE2E, AControlPortDownAtADialIsSaidAndTheNextDialReachesIt) {
   settle(s.program);
   exitDialer(s);
 }
+
+namespace {
+
+// One command on a control port we hold, as baresip's ctrl_tcp takes it.
+void sendControl(const BaresipPeer &peer, const std::string &json) {
+  std::string framed = std::to_string(json.size()) + ":" + json + ",";
+  ASSERT_EQ(::write(peer.events, framed.data(), framed.size()),
+            static_cast<ssize_t>(framed.size()));
+}
+
+} // namespace
+
+TEST_F(SoftphoneE2E, AnIncomingCallOnTheSoftphoneRingsTheDialerWithTheCallersRecord) {
+  // zam-modem's softphone, which the call comes to, and a caller of
+  // 212-555-0147 whose control port the test holds.
+  auto phone = std::make_unique<BaresipPeer>("zamphone", BaresipPeer::Caller);
+  ASSERT_TRUE(phone->ready()) << phone->log();
+  auto calling = std::make_unique<BaresipPeer>("2125550147", BaresipPeer::Callee);
+  ASSERT_TRUE(calling->ready()) << calling->log();
+  auto config = modemConfig();
+  config.initString = " AT+VCID=1";
+  writeConfig(install, config);
+  modem = std::make_unique<ModemStandIn>(install.path.string(), "COM1",
+                                         std::vector<std::string>{"--baresip", phone->control()});
+  auto s = browseDialer(install);
+  ASSERT_TRUE(::modemEndsWith(s, *modem, "AT+VCID=1\r")) << modem->text();
+
+  sendControl(*calling, R"({"command":"dial","params":")" + phone->uri("zamphone") +
+                            R"(","token":"t1"})");
+  ASSERT_TRUE(waitForText(s.program, s.line(20),
+                          "Call from  John Doe   2125550147  \u25A0  Press Any Key",
+                          Milliseconds(10000)))
+      << s.dump() << logs();
+  EXPECT_TRUE(modem->waitForNote("call incoming " + calling->uri("2125550147")));
+
+  // The caller gives up: the softphone's call closes and the rings stop.
+  sendControl(*calling, R"({"command":"hangup","token":"t2"})");
+  ASSERT_TRUE(waitForNote(s, "stop")) << logs();
+  sendKeys(s.program, "x");
+  ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &) {
+    return s.text(20).find("Call from") == std::string::npos;
+  })) << s.dump();
+  settle(s.program);
+  exitDialer(s);
+}
