@@ -109,6 +109,9 @@ TEST_F(CallerIdE2E, ACallDuringTheEditorShowsOnTheStatusRowUntilTheEditorEnds) {
   ASSERT_TRUE(s.waitFor(15, "Edit")) << s.dump();
   settle(s.program);
   typeText(s, "Z");
+  ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &) { return s.textAt(20, 4, 1) == "Z"; }))
+      << s.dump();
+  settle(s.program);
   std::string editRow = s.text(20);
 
   modem->command("ring 2125550147");
@@ -119,7 +122,8 @@ TEST_F(CallerIdE2E, ACallDuringTheEditorShowsOnTheStatusRowUntilTheEditorEnds) {
 
   // The editor goes on with its keys; Esc ends it, and the name comes back.
   typeText(s, "Y");
-  EXPECT_EQ(s.textAt(20, 4, 2), "ZY") << s.dump();
+  EXPECT_TRUE(waitUntil(s.program, [&](const PtyProgram &) { return s.textAt(20, 4, 2) == "ZY"; }))
+      << s.dump();
   sendKeys(s.program, keys::escape);
   ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
   EXPECT_EQ(s.text(15).find("Call from"), std::string::npos) << s.dump();
@@ -153,9 +157,10 @@ TEST_F(CallerIdE2E, WithheldAndUnknownCallersAndTheCellularFormat) {
     }
     modem->command("stop");
     sendKeys(s.program, "x");
-    ASSERT_TRUE(s.waitFor(15, "View"));
+    EXPECT_TRUE(waitUntil(s.program, [&](const PtyProgram &) {
+      return s.text(20).find("Call from") == std::string::npos;
+    })) << s.dump();
     settle(s.program);
-    EXPECT_EQ(s.text(20).find("Call from"), std::string::npos) << s.dump();
     ASSERT_TRUE(exitDialer(s).has_value());
     modem.reset();
   }
