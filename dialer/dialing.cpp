@@ -7,6 +7,7 @@
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
 #include "dialer/screen.h"
+#include "directory/number_match.h"
 #include "directory/record.h"
 
 #include <cerrno>
@@ -54,14 +55,6 @@ std::string portFailureMessage(int comPort, int error) {
 
 namespace {
 
-std::string digitsOf(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9')
-      digits += c;
-  return digits;
-}
-
 // The dial itself, for the number of `entry` (the log's name and remark).
 void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode dialKey) {
   if (d.config.comPort <= 0) {
@@ -108,11 +101,11 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey) {
 }
 
 std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_view number) {
-  std::string wanted = digitsOf(number);
+  std::string wanted = directory::numberDigits(number);
   if (wanted.empty())
     return std::nullopt;
   for (int slot = firstRecordSlot(); slot <= lastRecordSlot(endSlotOf(dir)); ++slot)
-    if (digitsOf(directory::entryNumber(recordText(dir, slot))) == wanted)
+    if (directory::numberDigits(directory::entryNumber(recordText(dir, slot))) == wanted)
       return slot;
   return std::nullopt;
 }
