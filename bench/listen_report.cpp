@@ -27,10 +27,9 @@ bool startBrowsing(Run &run, bool listening, bool clockOn) {
   config.comPort = 1;
   config.initString = listening ? "AT+VCID=1" : "ATM1";
   config::writeConfigFile(run.install.file("ZAM.CNF"), config);
-  run.install.writeFile("ZAM.DIR", bench::sampleDirectory(50) +
-                                       test_support::directoryRecord("JD", "John Doe",
-                                                                     "1-212-555-0147") +
-                                       "\r\n");
+  run.install.writeFile(
+      "ZAM.DIR", bench::sampleDirectory(50) +
+                     test_support::directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n");
   run.modem = std::make_unique<ModemStandIn>(run.install.path.string());
   run.program.emplace(bench::start(run.install));
   e2e::PtyProgram &p = *run.program;

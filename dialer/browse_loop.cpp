@@ -85,7 +85,6 @@ std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter) {
   return std::nullopt;
 }
 
-
 void browseLoop(Dialer &d) {
   for (;;) {
     std::optional<KeyCode> next = browseKey(d);

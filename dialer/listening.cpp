@@ -8,8 +8,6 @@
 #include "directory/number_match.h"
 #include "serial/serial_driver.h"
 
-#include <algorithm>
-
 namespace dialer {
 namespace {
 
@@ -35,7 +33,8 @@ std::string nameAndNumber(std::string_view name, std::string_view gap, std::stri
 }
 
 std::string recordName(std::string_view entry) {
-  return console::trimBoth(std::string(entry.substr(directory::NAME_COLUMN - 1, directory::NAME_WIDTH)));
+  return console::trimBoth(
+      std::string(entry.substr(directory::NAME_COLUMN - 1, directory::NAME_WIDTH)));
 }
 
 void showOnStatusRow(Dialer &d) {

@@ -170,7 +170,8 @@ void serveWakeSources() {
   }
   for (platform::WakeSourceId id : ready) {
     const auto &sources = host().wakeSources;
-    auto it = std::find_if(sources.begin(), sources.end(), [id](const auto &w) { return w.id == id; });
+    auto it =
+        std::find_if(sources.begin(), sources.end(), [id](const auto &w) { return w.id == id; });
     if (it == sources.end())
       continue;
     std::function<void()> run = it->ready; // survives its own removal

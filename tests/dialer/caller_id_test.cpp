@@ -62,8 +62,8 @@ TEST(ModemLineReader, CutsLinesAtCrLfCrOrLfAndDropsNul) {
 }
 
 TEST(ModemLineReader, ALineOfAnyLengthIsDroppedWholeAndTheNextIsRead) {
-  std::string bytes = "NMBR = " + std::string(500, '7') + "\r\n" + std::string(100000, 'x') +
-                      "\r\nRING\r\n";
+  std::string bytes =
+      "NMBR = " + std::string(500, '7') + "\r\n" + std::string(100000, 'x') + "\r\nRING\r\n";
   auto lines = linesOf(bytes);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(lines[0].tooLong);
@@ -109,7 +109,9 @@ TEST(ModemLine, ReportsOfBothFormats) {
       {"XNMBR = 1", ReportKind::Other, CallerNumber::Unavailable, "", ""},
       {"\x1b[2J", ReportKind::Other, CallerNumber::Unavailable, "", ""},
       {"NMBR = 555\x1b[31m\x07", ReportKind::Number, CallerNumber::Given, "555?[31m?", ""},
-      {"NAME = \xff\xfe" "EVIL", ReportKind::Name, CallerNumber::Unavailable, "", "??EVIL"},
+      {"NAME = \xff\xfe"
+       "EVIL",
+       ReportKind::Name, CallerNumber::Unavailable, "", "??EVIL"},
       {"NMBR = " + std::string(100, '9'), ReportKind::Number, CallerNumber::Given,
        std::string(CALLER_NUMBER_LIMIT, '9'), ""},
   };
@@ -134,7 +136,8 @@ TEST(CallTracker, OneCallerPerCallWhenItsCallerIdIsWhole) {
        "RING\r\n",
        {"given|2125550147|DOE JOHN"}},
       {"no blank line: the next RING ends the block",
-       "RING\r\nNMBR=2125550147\r\nRING\r\nRING\r\n", {"given|2125550147|"}},
+       "RING\r\nNMBR=2125550147\r\nRING\r\nRING\r\n",
+       {"given|2125550147|"}},
       {"withheld", "RING\r\n\r\nNMBR = P\r\nNAME = P\r\n\r\n", {"withheld||"}},
       {"out of area", "RING\r\n\r\nNMBR = O\r\n\r\n", {"unavailable||"}},
       {"+CLIP after each RING: the first counts",
@@ -179,8 +182,8 @@ TEST(CallerIdCommand, TheInitStringsThatAskForIt) {
     const char *init;
     bool asks;
   } cases[] = {
-      {"AT+VCID=1", true},  {"ATM1 +vcid=1", true}, {"AT#CID=1", true}, {"AT%CCID=1", true},
-      {"AT+CLIP=1", true},  {"ATM1", false},        {"AT+VCID=0", false}, {"", false},
+      {"AT+VCID=1", true}, {"ATM1 +vcid=1", true}, {"AT#CID=1", true},   {"AT%CCID=1", true},
+      {"AT+CLIP=1", true}, {"ATM1", false},        {"AT+VCID=0", false}, {"", false},
       {"AT+CLIP?", false},
   };
   for (const auto &c : cases) {

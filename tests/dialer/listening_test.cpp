@@ -32,7 +32,8 @@ struct ListeningTest : ::testing::Test {
     clearDirectory(d.dir);
     d.dir.records.count = 10;
     for (int i = 0; i < 10; ++i)
-      storeRecord(d.dir, 4 + i, entry("R", "Name " + std::to_string(i), "555-01" + std::to_string(10 + i)));
+      storeRecord(d.dir, 4 + i,
+                  entry("R", "Name " + std::to_string(i), "555-01" + std::to_string(10 + i)));
     storeRecord(d.dir, JOHN_SLOT, entry("JD", "Doe John", "1-212-555-0147"));
     d.dir.windowNext = drawWindow(d, 1);
     showFileName(d);
@@ -141,13 +142,11 @@ TEST_F(ListeningTest, EachCallIsLoggedOnceAsIncomingThroughTheLogTypeFilter) {
     bool logged;
     std::string line;
   } cases[] = {
-      {"Both", CALL + "RING\r\nRING\r\n", true,
-       incoming("Doe John", "2125550147")},
+      {"Both", CALL + "RING\r\nRING\r\n", true, incoming("Doe John", "2125550147")},
       {"LDst", "RING\r\nNMBR = 3125550100\r\nNAME = ACME\r\n\r\n", true,
        incoming("ACME", "3125550100")},
       {"Loc.", CALL, false, ""},
-      {"Both", "RING\r\nNMBR = P\r\n\r\n", true,
-       incoming("", "P")},
+      {"Both", "RING\r\nNMBR = P\r\n\r\n", true, incoming("", "P")},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.logType);

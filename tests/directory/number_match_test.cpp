@@ -32,8 +32,8 @@ TEST(NumberMatch, SameDigitsOrTheShorterEndingTheLonger) {
       {"2125550147", "1-212-555-0147", true},
       {"2125550147", "9,1-212-555-0147", true},
       {"5550147", "5550147", true},
-      {"147", "147", true},             // the same digits, however few
-      {"0147", "2125550147", false},    // fewer than 7 digits only match whole
+      {"147", "147", true},          // the same digits, however few
+      {"0147", "2125550147", false}, // fewer than 7 digits only match whole
       {"550147", "2125550147", false},
       {"2125550147", "3125550147", false}, // another area code
       {"2125550147", "2125550148", false},
@@ -55,8 +55,10 @@ TEST(NumberMatch, TheLongestMatchWinsThenTheFirstRecord) {
     std::string caller;
     std::optional<int> record;
   } cases[] = {
-      {"same digits beat a longer ending", {"555-0147", "2125550147", "1-212-555-0147"},
-       "2125550147", 1},
+      {"same digits beat a longer ending",
+       {"555-0147", "2125550147", "1-212-555-0147"},
+       "2125550147",
+       1},
       {"more digits beat fewer", {"555-0147", "212-555-0147"}, "+1 212 555 0147", 1},
       {"the first of equal matches", {"555-0147", "555 0147"}, "2125550147", 0},
       {"none", {"555-0100", "312-555-0147"}, "2125550147", std::nullopt},

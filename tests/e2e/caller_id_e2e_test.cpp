@@ -26,8 +26,8 @@ struct CallerIdE2E : ::testing::Test {
   void SetUp() override {
     // John Doe is the ninth record: the window has to move to show him.
     std::string records;
-    const char *names[] = {"Alice Brown", "Bob Brown",  "Carol Cole", "Dan Dale",
-                           "Eve East",    "Fay Fox",    "Gus Gray",   "Hal Hill"};
+    const char *names[] = {"Alice Brown", "Bob Brown", "Carol Cole", "Dan Dale",
+                           "Eve East",    "Fay Fox",   "Gus Gray",   "Hal Hill"};
     for (int k = 0; k < 8; ++k)
       records += directoryRecord("X", names[k], "555-01" + std::to_string(10 + k)) + "\r\n";
     records += directoryRecord("JD", "John Doe", "1-212-555-0147") + "\r\n";
@@ -54,7 +54,6 @@ struct CallerIdE2E : ::testing::Test {
     ::close(fd);
     return held;
   }
-
 };
 
 TEST_F(CallerIdE2E, ARingShowsTheRecordAndTheBarUntilAKeyWhichDoesNothingElse) {
@@ -96,9 +95,11 @@ TEST_F(CallerIdE2E, ARingShowsTheRecordAndTheBarUntilAKeyWhichDoesNothingElse) {
   // line's columns, then the dialled call.
   std::string log = install.readFile("ZAM.LOG");
   std::regex lines("(?:.*\r\n){2}"
-                   "in John Doe" + std::string(14, ' ') + "   " + "    2125550147" +
+                   "in John Doe" +
+                   std::string(14, ' ') + "   " + "    2125550147" +
                    "   \\d\\d-\\d\\d-\\d{4}   \\d\\d:\\d\\d:\\d\\d   zam\r\n"
-                   "   John Doe" + std::string(14, ' ') + "   " + "      555-0147" +
+                   "   John Doe" +
+                   std::string(14, ' ') + "   " + "      555-0147" +
                    "   \\d\\d-\\d\\d-\\d{4}   \\d\\d:\\d\\d:\\d\\d   zam\r\n");
   EXPECT_TRUE(std::regex_match(log, lines)) << log;
 }

@@ -160,8 +160,8 @@ TEST_F(SoftphoneE2E, AnIncomingCallOnTheSoftphoneRingsTheDialerWithTheCallersRec
   auto s = browseDialer(install);
   ASSERT_TRUE(::modemEndsWith(s, *modem, "AT+VCID=1\r")) << modem->text();
 
-  sendControl(*calling, R"({"command":"dial","params":")" + phone->uri("zamphone") +
-                            R"(","token":"t1"})");
+  sendControl(*calling,
+              R"({"command":"dial","params":")" + phone->uri("zamphone") + R"(","token":"t1"})");
   ASSERT_TRUE(waitForText(s.program, s.line(20),
                           "Call from  John Doe   2125550147  \u25A0  Press Any Key",
                           Milliseconds(10000)))

@@ -285,7 +285,9 @@ TEST_F(SerialOnPty, ReceivedBytesComeOutOfGetChar) {
 // Whether fd turns readable within the test's patience.
 bool readableSoon(int fd) {
   pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(PATIENCE).count())) == 1;
+  return ::poll(&p, 1,
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(PATIENCE).count())) == 1;
 }
 
 bool readableNow(int fd) {

@@ -87,8 +87,8 @@ void emit(FILE *log, const std::string &text) {
 void complain(const std::string &text) { std::fputs(text.c_str(), stderr); }
 
 void takeBytes(StandIn &s, const std::uint8_t *bytes, long count) {
-  noteReceived(s.ringer,
-               std::string_view(reinterpret_cast<const char *>(bytes), static_cast<std::size_t>(count)));
+  noteReceived(s.ringer, std::string_view(reinterpret_cast<const char *>(bytes),
+                                          static_cast<std::size_t>(count)));
   for (long i = 0; i < count; ++i) {
     emit(s.log, byteReport(s.line, bytes[i]));
     for (const ModemCommand &command : feedByte(s.reader, bytes[i]))
@@ -241,8 +241,8 @@ void ringWhenDue(StandIn &s) {
 int pollTimeoutMs(const StandIn &s) {
   if (!s.ringer.nextRing)
     return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*s.ringer.nextRing -
-                                                                    Clock::now());
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*s.ringer.nextRing - Clock::now());
   return static_cast<int>(std::max<std::int64_t>(left.count(), 0) + 1);
 }
 
