@@ -1,8 +1,8 @@
 // Keys from the terminal and the waits. Every wait is a ppoll() on the
-// terminal, the signal pipe and the wake sources with a deadline: the edge the first tick hook
-// is due at (with no hook an idle wait sleeps outright), the escape timeout
-// when a sequence is incomplete, the pause that ends a paste while one is
-// open, or the caller's own. A frame goes out before each sleep, and only
+// terminal, the signal pipe and the wake sources with a deadline: the edge
+// the first tick hook is due at (with no hook an idle wait sleeps outright),
+// the escape timeout when a sequence is incomplete, the pause that ends a
+// paste while one is open, or the caller's own. A frame goes out before each sleep, and only
 // then: keys already waiting are taken without one each.
 #include "platform/host.h"
 #include "platform/terminal/tty_backend.h"
