@@ -3,12 +3,11 @@
 
 #include <string_view>
 
-namespace dialer {
-
 // The modem is driven by commands alone; nothing it answers to them is read.
 // While the init string asks it for caller ID the port is opened at start
 // and stays open (DTR up) until stop, and its lines are listened to
 // (dialer/listening.h); a dial then uses the open port.
+namespace dialer {
 
 // Each character through the driver, then 20 ms, so the modem keeps up.
 void sendModemString(std::string_view text);

@@ -4,9 +4,8 @@
 
 #include <string_view>
 
-namespace dialer {
-
 // The dialer's screen routines, shared by every mode.
+namespace dialer {
 
 // Shows slots first..first+6 on rows 17-23 (row 20 in the bar colour); the
 // record on row 20 becomes current. Returns first + 7 (normally stored in
