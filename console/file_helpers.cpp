@@ -187,6 +187,16 @@ bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> byte
   return platform::writeFileAtomic(path, bytes);
 }
 
+FileKind fileKind(const std::string &path) {
+  beginOperation();
+  return platform::fileKind(path);
+}
+
+bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes) {
+  beginOperation();
+  return platform::writeIntoDevice(path, bytes);
+}
+
 bool copyFileAtomic(const std::string &from, const std::string &to) {
   beginOperation();
   return platform::copyFileAtomic(from, to);

@@ -74,6 +74,11 @@ bool copyFileAtomic(const std::string &from, const std::string &to);
 std::optional<std::string> writeNewFileBeside(const std::string &base,
                                               std::span<const std::uint8_t> bytes,
                                               const std::string &permissionsOf = {});
+// What a name is (links followed): a device or FIFO must never be replaced
+// by writeFileAtomic's rename, only written into with writeIntoDevice.
+using platform::FileKind;
+FileKind fileKind(const std::string &path);
+bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes);
 // Appends to the file, creating it when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 

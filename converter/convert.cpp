@@ -6,6 +6,7 @@
 #include "converter/csv_writer.h"
 #include "converter/directory_output.h"
 #include "converter/record_rules.h"
+#include "converter/text_encoding.h"
 #include "converter/vcard_writer.h"
 #include "converter/vdir_output.h"
 
@@ -41,10 +42,27 @@ std::size_t recordsIn(const std::string &bytes) {
   return count;
 }
 
-bool writeOutput(const std::string &name, const std::string &bytes) {
+// A file (or a new name) is replaced in one step; a device or FIFO named as
+// the output (/dev/null, a terminal, a pipe) is written into, never renamed
+// over. Empty when written, else why not.
+std::string writeOutput(const std::string &name, const std::string &bytes) {
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t *>(bytes.data()),
                                      bytes.size());
-  return name == "-" ? console::writeStandardOutput(data) : console::writeFileAtomic(name, data);
+  bool written = false;
+  if (name == "-") {
+    written = console::writeStandardOutput(data);
+  } else {
+    switch (console::fileKind(name)) {
+    case console::FileKind::CharacterDevice:
+    case console::FileKind::Fifo: written = console::writeIntoDevice(name, data); break;
+    case console::FileKind::Other:
+      if (console::lastError() == 0)
+        return "is a socket or a block device: not written";
+      break;
+    default: written = console::writeFileAtomic(name, data); break;
+    }
+  }
+  return written ? std::string() : "cannot be written: " + errorText();
 }
 
 // A folder given as an input: its .vcf files, in name order.
@@ -107,9 +125,8 @@ ConvertResult importContacts(const Arguments &args) {
     result.messages.push_back(args.output + ": zamn opens only 8.3 names (PHONE.DIR); rename it "
                                             "to open it there");
   for (const DirectoryFile &f : plan.files) {
-    if (!writeOutput(f.path, f.bytes)) {
-      result.messages.push_back((f.path == "-" ? "standard output" : f.path) +
-                                ": cannot be written: " + errorText() +
+    if (std::string why = writeOutput(f.path, f.bytes); !why.empty()) {
+      result.messages.push_back((f.path == "-" ? "standard output" : f.path) + ": " + why +
                                 (f.path == args.output ? "" : " (the files before it are written)"));
       result.status = EXIT_NOTHING_WRITTEN;
       return result;
@@ -151,9 +168,8 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
   }
   std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion)
                                          : csvText(read.records, args.csvLayout);
-  if (!writeOutput(args.output, text)) {
-    result.messages.push_back((args.output == "-" ? "standard output" : args.output) +
-                              ": cannot be written: " + errorText());
+  if (std::string why = writeOutput(args.output, text); !why.empty()) {
+    result.messages.push_back((args.output == "-" ? "standard output" : args.output) + ": " + why);
     result.status = EXIT_NOTHING_WRITTEN;
     return result;
   }
@@ -161,9 +177,7 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
   return result;
 }
 
-} // namespace
-
-ConvertResult convert(const Arguments &args) {
+ConvertResult convertAsked(const Arguments &args) {
   Format to = args.to != Format::Unknown ? args.to : formatOfName(args.output);
   if (to == Format::Unknown && args.output != "-" && console::isDirectory(args.output))
     to = Format::Vdir;
@@ -196,6 +210,16 @@ ConvertResult convert(const Arguments &args) {
                                console::isDirectory(args.inputs.front())))
     return failure(args.output, "one side must be a .DIR file and the other vCard, CSV or a vdir");
   return exportDirectory(args, to);
+}
+
+} // namespace
+
+ConvertResult convert(const Arguments &args) {
+  ConvertResult result = convertAsked(args);
+  // Names and texts from the input go to the terminal: never their control characters.
+  for (std::string &m : result.messages)
+    m = shownSafely(m);
+  return result;
 }
 
 } // namespace converter

@@ -72,6 +72,19 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
                        "; give a name that does not end in a digit";
           return plan;
         }
+    // Even when they do not collide, PHONE2.DIR would be followed by PHONE22.DIR, ...,
+    // PHONE212.DIR: names of another split's files.
+    std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    std::size_t dot = path.rfind('.');
+    std::string stem = path.substr(nameStart, dot == std::string::npos || dot < nameStart
+                                                  ? std::string::npos
+                                                  : dot - nameStart);
+    if (!stem.empty() && stem.back() >= '0' && stem.back() <= '9') {
+      plan.error = "--split numbers its files after the name (" + splitName(path, 2) + ", " +
+                   splitName(path, 3) + ", ...), and this one ends in a digit already; give a "
+                   "name that does not end in a digit";
+      return plan;
+    }
   }
   std::vector<std::string> all;
   if (options.merge && path != "-" && console::regularFileExists(path)) {

@@ -11,7 +11,8 @@
 namespace {
 
 void say(const std::string &text) {
-  std::string line = text + "\n";
+  // An argument or a name read from the input may hold escape sequences.
+  std::string line = converter::shownSafely(text) + "\n";
   console::writeStandardError(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t *>(line.data()), line.size()));
 }

@@ -112,7 +112,41 @@ std::size_t sequenceAt(std::string_view text, std::size_t i, std::uint32_t &cp) 
   return len;
 }
 
+// Marks that reorder the text shown around them (LRM, RLM, ALM, the
+// embeddings, overrides and isolates).
+bool isBidiControl(std::uint32_t cp) {
+  return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2066 && cp <= 0x2069);
+}
+
 } // namespace
+
+std::string shownSafely(std::string_view text) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = 0;
+    std::size_t len = sequenceAt(text, i, cp);
+    if (len == 0 || cp < 0x20 || cp == 0x7F) {
+      auto b = static_cast<unsigned char>(text[i]);
+      out += "\\x";
+      out += DIGITS[b >> 4];
+      out += DIGITS[b & 0xF];
+      ++i;
+      continue;
+    }
+    if ((cp >= 0x80 && cp <= 0x9F) || isBidiControl(cp)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4)
+        out += DIGITS[(cp >> shift) & 0xF];
+    } else {
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
 
 void prepareTransliteration() {
   // The C library transliterates by the locale's tables; "C" has almost none.

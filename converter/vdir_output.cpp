@@ -114,6 +114,13 @@ VdirResult writeVdir(const std::vector<RecordFields> &records, const std::string
       otherHas.push_back(name);
       continue;
     }
+    // A card is a file: a device or FIFO of its name is no card to replace.
+    console::FileKind kind = console::fileKind(folder + "/" + file);
+    if (kind != console::FileKind::Missing && kind != console::FileKind::Regular) {
+      result.losses.push_back(folder + "/" + file + ": not a file: left as it is, " + quoted(name) +
+                              " not written");
+      continue;
+    }
     std::string text = personCard(p, options.version);
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
                                         text.size());

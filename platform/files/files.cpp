@@ -444,4 +444,47 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) 
   return ok;
 }
 
+FileKind fileKind(const std::string &path) {
+  struct stat st {};
+  if (path.empty() || ::stat(resolvePath(path).c_str(), &st) != 0) {
+    if (errno == ENOENT)
+      return FileKind::Missing;
+    fail();
+    return FileKind::Other;
+  }
+  if (S_ISREG(st.st_mode))
+    return FileKind::Regular;
+  if (S_ISDIR(st.st_mode))
+    return FileKind::Directory;
+  if (S_ISCHR(st.st_mode))
+    return FileKind::CharacterDevice;
+  if (S_ISFIFO(st.st_mode))
+    return FileKind::Fifo;
+  return FileKind::Other;
+}
+
+bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes) {
+  // No O_CREAT: this never makes a file, and O_NOCTTY keeps a terminal from
+  // becoming ours. A FIFO's open waits for its reader, as the shell's does.
+  int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return fail() == 0;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    // Swapped for a file since it was asked about: that is for writeFileAtomic.
+    errno = EINVAL;
+    fail();
+    ::close(fd);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes);
+  if (!ok)
+    fail();
+  if (::close(fd) != 0 && ok) {
+    fail();
+    ok = false;
+  }
+  return ok;
+}
+
 } // namespace platform

@@ -83,4 +83,15 @@ bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes,
 // Appends, creating the file (mode 0666 & ~umask) when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
+// What a name (case-resolved, links followed) is; Other too when it cannot be
+// asked (lastError set then).
+enum class FileKind { Missing, Regular, Directory, CharacterDevice, Fifo, Other };
+FileKind fileKind(const std::string &path);
+
+// Writes `bytes` into an existing character device or FIFO (/dev/null, a
+// terminal, a pipe's reader) as it stands, never replacing it; a FIFO waits
+// for a reader. Anything else fails (EINVAL): a file is rewritten with
+// writeFileAtomic instead.
+bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes);
+
 } // namespace platform

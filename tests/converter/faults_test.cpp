@@ -1,10 +1,13 @@
 // Bad input and failing output: a clear message and exit status, never a crash or a partial file.
+#include "converter/persons.h"
 #include "tests/converter/converter_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -135,6 +138,7 @@ TEST(ConvertFaults, ADirectoryWithOverlongLinesIsExportedAsZamnWouldLoadIt) {
 TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   test_support::TempDir dir;
   dir.writeFile("PHONE.DIR", OLD_DIRECTORY);
+  dir.writeFile("in.csv", "Name,Number\r\nNew,555 0102\r\n");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -157,6 +161,12 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
        dir.file("out.vcf") + ": --merge and --split write .DIR files only"},
       {{"--from", "dir", "-", dir.file("out.vcf")},
        "standard input: a directory is read from its file: name it instead of '-'"},
+      // Its numbered files would be PHONE22.DIR ... PHONE212.DIR.
+      {{"--split", dir.file("in.csv"), dir.file("PHONE2.DIR")},
+       dir.file("PHONE2.DIR") + ": --split numbers its files after the name (" +
+           dir.file("PHONE22.DIR") + ", " + dir.file("PHONE23.DIR") +
+           ", ...), and this one ends in a digit already; give a name that does not end in a "
+           "digit"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -166,6 +176,7 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   }
   EXPECT_EQ(dir.readFile("PHONE.DIR"), OLD_DIRECTORY);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.vcf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("PHONE2.DIR")));
 
   auto unknown = runProgram(dir, "--sideways PHONE.DIR out.vcf");
   EXPECT_EQ(unknown.status, 2);
@@ -185,6 +196,103 @@ TEST(ConvertFaults, FailuresOfTheCommandLineAndOfTheFilesExitWith2) {
   // Help that cannot be written is not a success.
   EXPECT_EQ(runProgram(dir, "--help >/dev/null").status, 0);
   EXPECT_EQ(runProgram(dir, "--help >/dev/full").status, 2);
+}
+
+// A character device of the test's own with the numbers of /dev/null (1, 3)
+// or /dev/full (1, 7), so that a fault never touches the system's; the
+// system's own where nodes cannot be made (not root: its /dev is safe then).
+std::string deviceNode(const test_support::TempDir &dir, const std::string &name, unsigned minor) {
+  if (::mknod(dir.file(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0)
+    return dir.file(name);
+  return minor == 3 ? "/dev/null" : "/dev/full";
+}
+
+bool isCharacterDevice(const std::string &path) {
+  return std::filesystem::is_character_file(path);
+}
+
+// A device or FIFO named as an output is written into, never renamed over.
+TEST(ConvertFaults, ADeviceOrFifoNamedAsTheOutputIsWrittenIntoNeverReplaced) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", OLD_DIRECTORY);
+  std::string null = deviceNode(dir, "null.csv", 3);
+  std::string full = deviceNode(dir, "full.csv", 7);
+  struct Case {
+    std::vector<std::string> args;
+    std::string device;
+    int status;
+    std::string messages;
+  } cases[] = {
+      {{"--to", "csv", dir.file("PHONE.DIR"), null}, null, 0, ""},
+      {{"--to", "vcard", dir.file("PHONE.DIR"), null}, null, 0, ""},
+      {{"--to", "csv", dir.file("PHONE.DIR"), full}, full, 2,
+       full + ": cannot be written: No space left on device\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto result = runConvert(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(joined(result.messages), c.messages);
+    EXPECT_TRUE(isCharacterDevice(c.device));
+  }
+  // The numbered files of --split: PHONE2.DIR a device, written into.
+  std::string csv = "Name,Number\r\n";
+  for (int i = 0; i < 801; ++i)
+    csv += "P" + std::to_string(1000 + i) + ",555 " + std::to_string(1000 + i) + "\r\n";
+  dir.writeFile("big.csv", csv);
+  std::string second = deviceNode(dir, "PHONE2.DIR", 3);
+  if (second == dir.file("PHONE2.DIR")) {
+    auto split = runConvert({"--split", dir.file("big.csv"), dir.file("PHONE.DIR")});
+    EXPECT_EQ(split.status, 0) << joined(split.messages);
+    EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), 800u);
+    EXPECT_TRUE(isCharacterDevice(dir.file("PHONE2.DIR")));
+  }
+  // A FIFO: its reader gets the whole file, and it stays a FIFO.
+  ASSERT_EQ(::mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
+  dir.writeFile("PHONE.DIR", OLD_DIRECTORY);
+  auto run = runProgram(dir, "--to csv PHONE.DIR pipe.csv & timeout 10 cat '" +
+                                 dir.file("pipe.csv") + "' >'" + dir.file("got.csv") + "'; wait $!");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(dir.readFile("got.csv"), "Initials,Name,Remark,Number\r\nOL,\"Old, Record\",,555-0100\r\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("pipe.csv")));
+  // A card file of a vdir that is a FIFO is no card: left as it is.
+  std::filesystem::create_directory(dir.file("vdir"));
+  std::string card = dir.file("vdir/" + converter::personUid("Old, Record", 0) + ".vcf");
+  ASSERT_EQ(::mkfifo(card.c_str(), 0600), 0);
+  auto vdir = runConvert({dir.file("PHONE.DIR"), "--to", "vdir", dir.file("vdir")});
+  EXPECT_EQ(vdir.status, 1);
+  EXPECT_EQ(vdir.messages.at(0), card + ": not a file: left as it is, \"Old, Record\" not written");
+  EXPECT_TRUE(std::filesystem::is_fifo(card));
+}
+
+// Names from the input reach the terminal only through messages: escape
+// sequences (OSC 52 sets the clipboard), C1 controls and bidi overrides in
+// them are shown escaped.
+TEST(ConvertFaults, ControlCharactersOfTheInputAreShownEscapedInEveryMessage) {
+  test_support::TempDir dir;
+  const std::string hostile = "Evil\x1b]52;c;aGk=\x07 \xc2\x9b" "2J \xe2\x80\xae" "eman\xe2\x81\xa6";
+  const std::string shown = "Evil\\x1b]52;c;aGk=\\x07 \\u009b2J \\u202eeman\\u2066";
+  dir.writeFile("in.vcf", card("FN:" + hostile + "\r\nEMAIL:x@example.com\r\n") +
+                              card("FN:" + hostile + std::string(30, 'x') + "\r\nTEL:555 0101\r\n"));
+  auto result = runConvert({dir.file("in.vcf"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 1);
+  ASSERT_EQ(result.messages.size(), 2u) << joined(result.messages);
+  EXPECT_EQ(result.messages[0], "\"" + shown + "\": no telephone number: left out");
+  EXPECT_TRUE(result.messages[1].starts_with("\"" + shown + "xxx")) << result.messages[1];
+  // The program's standard error, its arguments' messages too.
+  auto program = runProgram(dir, "in.vcf PHONE.DIR");
+  auto arguments = runProgram(dir, "--to \"$(printf 'x\\033[2Jy')\" PHONE.DIR out.csv");
+  EXPECT_EQ(arguments.status, 2);
+  EXPECT_NE(program.errors.find(shown), std::string::npos) << program.errors;
+  std::string errors = program.errors + arguments.errors;
+  for (char c : errors)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << errors;
+  EXPECT_EQ(errors.find("\xc2\x9b"), std::string::npos);
+  EXPECT_EQ(errors.find("\xe2\x80\xae"), std::string::npos);
+  EXPECT_NE(errors.find("x\\x1b[2Jy"), std::string::npos) << errors;
+  // The record written is clean.
+  for (char c : dir.readFile("PHONE.DIR"))
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n');
 }
 
 // A pipe that hands over the first bytes in two writes, the second later:
