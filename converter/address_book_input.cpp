@@ -26,6 +26,14 @@ Format sniff(std::string_view start) {
 } // namespace
 
 AddressBook readAddressBook(const std::string &name, Format from) {
+  std::vector<Contact> contacts;
+  AddressBook out = readAddressBook(name, from, [&](Contact &&c) { contacts.push_back(std::move(c)); });
+  out.contacts = std::move(contacts);
+  return out;
+}
+
+AddressBook readAddressBook(const std::string &name, Format from,
+                            const std::function<void(Contact &&)> &take) {
   AddressBook out;
   console::InputFile file = name == "-" ? console::standardInput() : console::InputFile(name);
   if (!file.isOpen()) {
@@ -41,11 +49,19 @@ AddressBook readAddressBook(const std::string &name, Format from) {
   constexpr std::size_t JUDGED_BYTES = 16;
   std::string head;
   bool judged = false;
+  auto handOn = [&](std::vector<Contact> &contacts) {
+    for (Contact &c : contacts)
+      take(std::move(c));
+    contacts.clear();
+  };
   auto feed = [&](std::string_view bytes) {
-    if (from == Format::Vcard)
+    if (from == Format::Vcard) {
       feedVcard(vcard, bytes);
-    else
+      handOn(vcard.contacts);
+    } else {
       feedCsv(csv, bytes);
+      handOn(takeCsvContacts(csv));
+    }
   };
   auto judge = [&]() {
     judged = true;
@@ -89,7 +105,7 @@ AddressBook readAddressBook(const std::string &name, Format from) {
       out.error = "holds no BEGIN:VCARD: not a vCard file";
       return out;
     }
-    out.contacts = std::move(r.contacts);
+    handOn(r.contacts);
     out.reports = std::move(r.reports);
   } else {
     CsvResult r = finishCsv(csv);
@@ -97,7 +113,7 @@ AddressBook readAddressBook(const std::string &name, Format from) {
       out.error = r.error;
       return out;
     }
-    out.contacts = std::move(r.contacts);
+    handOn(r.contacts);
     out.reports = std::move(r.reports);
   }
   return out;

@@ -2,10 +2,11 @@
 #include "converter/command_line.h"
 #include "converter/contact.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
-// One address book read whole: a vCard or CSV file, or standard input ("-"),
+// One address book: a vCard or CSV file, or standard input ("-"),
 // its format named or judged from its first bytes.
 namespace converter {
 
@@ -18,5 +19,10 @@ struct AddressBook {
 };
 
 AddressBook readAddressBook(const std::string &name, Format from);
+
+// The same, each contact handed to `take` as soon as it is read instead of
+// kept (`contacts` stays empty): a big file is never held whole.
+AddressBook readAddressBook(const std::string &name, Format from,
+                            const std::function<void(Contact &&)> &take);
 
 } // namespace converter

@@ -88,24 +88,34 @@ ConvertResult importContacts(const Arguments &args) {
     }
     inputs.push_back(Input{name, args.from != Format::Unknown ? args.from : formatOfName(name)});
   }
-  std::vector<std::string> records;
+  // What is there to merge with, and the name's checks, before the input
+  // is read: its records are kept as they come, only those that can be
+  // written.
+  GatheredRecords gathered = startDirectory(args.output, DirectoryOptions{args.merge, args.split});
+  if (!gathered.error.empty()) {
+    result.messages.push_back(displayName(args.output) + ": " + gathered.error);
+    result.status = EXIT_NOTHING_WRITTEN;
+    return result;
+  }
   for (const Input &input : inputs) {
-    AddressBook read = readAddressBook(input.name, input.format);
+    // Said after what the reader says of the file as a whole, as they come.
+    std::vector<std::string> contactReports;
+    AddressBook read = readAddressBook(input.name, input.format, [&](Contact &&c) {
+      BuiltRecords built = buildRecords(c);
+      for (std::string &r : built.records)
+        addRecord(gathered, std::move(r));
+      for (std::string &r : built.reports)
+        contactReports.push_back(std::move(r));
+    });
     if (!read.error.empty())
       return failure(displayName(input.name), read.error);
     for (const std::string &r : read.reports)
       result.messages.push_back(displayName(input.name) + ": " + r);
-    for (const Contact &c : read.contacts) {
-      BuiltRecords built = buildRecords(c);
-      for (std::string &r : built.records)
-        records.push_back(std::move(r));
-      for (std::string &r : built.reports)
-        result.messages.push_back(std::move(r));
-    }
+    for (std::string &r : contactReports)
+      result.messages.push_back(std::move(r));
   }
   bool lost = !result.messages.empty();
-  DirectoryPlan plan = planDirectory(std::move(records), args.output,
-                                     DirectoryOptions{args.merge, args.split});
+  DirectoryPlan plan = finishDirectory(std::move(gathered));
   if (!plan.error.empty()) {
     result.messages.push_back(displayName(args.output) + ": " + plan.error);
     result.status = EXIT_NOTHING_WRITTEN;
@@ -125,7 +135,7 @@ ConvertResult importContacts(const Arguments &args) {
     result.messages.push_back(args.output + ": zamn opens only 8.3 names (PHONE.DIR); rename it "
                                             "to open it there");
   for (const DirectoryFile &f : plan.files) {
-    if (std::string why = writeOutput(f.path, f.bytes); !why.empty()) {
+    if (std::string why = writeOutput(f.path, directoryFileBytes(plan, f)); !why.empty()) {
       result.messages.push_back((f.path == "-" ? "standard output" : f.path) + ": " + why +
                                 (f.path == args.output ? "" : " (the files before it are written)"));
       result.status = EXIT_NOTHING_WRITTEN;

@@ -198,6 +198,80 @@ std::string kindOfType(std::string_view type) {
 
 constexpr std::string_view GOOGLE_NUMBER_SEPARATOR = " ::: ";
 
+// No record holds more than a line of a field: one longer than this is cut
+// before the parser ever buffers it, and a row's columns past what the
+// header names (or a header's past this many) are not kept.
+constexpr std::size_t MAX_FIELD = 64 * 1024;
+constexpr std::size_t MAX_COLUMNS = 4096;
+
+// Follows the quoting as the parser will, to drop what a field holds past
+// MAX_FIELD + 1 bytes (the one more tells the field was longer) before the
+// parser sees it.
+struct FieldCap {
+  enum class At { FieldStart, Unquoted, Quoted, QuoteInQuoted, AfterQuote };
+  At at = At::FieldStart;
+  std::size_t length = 0;
+  char delimiter = ',';
+
+  // The bytes to hand on, appended to `out`.
+  void pass(std::string_view bytes, std::string &out) {
+    for (char c : bytes) {
+      bool ends = c == delimiter || c == '\r' || c == '\n';
+      switch (at) {
+      case At::FieldStart:
+        if (c == '"')
+          at = At::Quoted;
+        else if (!ends && c != ' ' && c != '\t')
+          at = At::Unquoted, length = 1;
+        out += c;
+        break;
+      case At::Unquoted:
+        if (ends)
+          at = At::FieldStart, length = 0;
+        else if (++length > MAX_FIELD + 1)
+          break;
+        out += c;
+        break;
+      case At::Quoted:
+        if (c == '"') {
+          at = At::QuoteInQuoted; // an escaped quote or the closing one: the next byte tells
+          break;
+        }
+        if (++length <= MAX_FIELD + 1)
+          out += c;
+        break;
+      case At::QuoteInQuoted:
+        if (c == '"') {
+          at = At::Quoted;
+          if (++length <= MAX_FIELD + 1)
+            out += "\"\"";
+          break;
+        }
+        out += '"';
+        out += c;
+        if (ends)
+          at = At::FieldStart, length = 0;
+        else
+          at = c == ' ' || c == '\t' ? At::AfterQuote : At::Quoted;
+        break;
+      case At::AfterQuote:
+        out += c;
+        if (ends)
+          at = At::FieldStart, length = 0;
+        else if (c != ' ' && c != '\t')
+          at = At::Quoted;
+        break;
+      }
+    }
+  }
+  // A closing quote held back at the end of the input.
+  void finish(std::string &out) {
+    if (at == At::QuoteInQuoted)
+      out += '"';
+    at = At::FieldStart;
+  }
+};
+
 } // namespace
 
 struct CsvState {
@@ -205,7 +279,11 @@ struct CsvState {
   bool delimiterChosen = false;
   std::string firstLine; // gathered until the delimiter is chosen
   bool sawNul = false;
+  FieldCap cap;
+  std::string capped; // the piece being parsed, as the cap leaves it
   std::vector<std::string> row;
+  bool rowCut = false;      // a field of it was longer than MAX_FIELD
+  bool rowTooWide = false;  // it has more fields than are kept
   long rowNumber = 0;
   std::vector<Column> columns;
   bool headerRead = false;
@@ -295,8 +373,11 @@ struct CsvState {
           c.phones[index].kind = kindOfType(type);
     if (guessed)
       tallyProblem(tally, "not UTF-8, read as Windows-1252", rowNumber);
-    if (row.size() > columns.size())
+    if (rowTooWide)
       tallyProblem(tally, "more fields than the header names, the extra ones left out", rowNumber);
+    if (rowCut)
+      tallyProblem(tally, "a field longer than " + std::to_string(MAX_FIELD / 1024) +
+                              " KB, cut to that", rowNumber);
     contacts.push_back(std::move(c));
   }
 
@@ -304,24 +385,41 @@ struct CsvState {
     ++rowNumber;
     if (!error.empty()) {
       row.clear();
+      rowCut = rowTooWide = false;
       return;
     }
-    if (!headerRead)
+    if (!headerRead) {
+      if (rowTooWide)
+        reports.push_back("the first line names more than " + std::to_string(MAX_COLUMNS) +
+                          " columns: those past them are passed over");
       takeHeader();
-    else
+    } else {
       takeContact();
+    }
     row.clear();
+    rowCut = rowTooWide = false;
   }
 
   static void onField(void *data, std::size_t length, void *self) {
-    static_cast<CsvState *>(self)->row.emplace_back(static_cast<const char *>(data), length);
+    auto &s = *static_cast<CsvState *>(self);
+    if (s.row.size() >= (s.headerRead ? s.columns.size() : MAX_COLUMNS)) {
+      s.rowTooWide = true;
+      return;
+    }
+    if (length > MAX_FIELD) {
+      length = MAX_FIELD;
+      s.rowCut = true;
+    }
+    s.row.emplace_back(static_cast<const char *>(data), length);
   }
   static void onRow(int, void *self) { static_cast<CsvState *>(self)->endRow(); }
 
   void parse(std::string_view bytes) {
     if (!error.empty() || bytes.empty())
       return;
-    if (csv_parse(&parser, bytes.data(), bytes.size(), onField, onRow, this) != bytes.size())
+    capped.clear();
+    cap.pass(bytes, capped);
+    if (csv_parse(&parser, capped.data(), capped.size(), onField, onRow, this) != capped.size())
       error = std::string("cannot be read as CSV: ") + csv_strerror(csv_error(&parser));
   }
 
@@ -330,8 +428,10 @@ struct CsvState {
   void chooseDelimiter() {
     std::string_view line = firstLine;
     line = line.substr(0, line.find_first_of("\r\n"));
-    if (line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos)
+    if (line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos) {
       csv_set_delim(&parser, ';');
+      cap.delimiter = ';';
+    }
     delimiterChosen = true;
     std::string gathered = std::move(firstLine);
     firstLine.clear();
@@ -365,12 +465,19 @@ void feedCsv(CsvReader &reader, std::string_view bytes) {
   reader.state->feed(bytes);
 }
 
+std::vector<Contact> &takeCsvContacts(CsvReader &reader) {
+  return reader.state->contacts;
+}
+
 CsvResult finishCsv(CsvReader &reader) {
   CsvState &s = *reader.state;
   if (!s.delimiterChosen)
     s.chooseDelimiter();
   // Lenient while reading (a stray quote inside a field is kept as text);
   // only a quoted field still open at the end is an error.
+  std::string held;
+  s.cap.finish(held);
+  s.parse(held);
   csv_set_opts(&s.parser, CSV_STRICT | CSV_STRICT_FINI);
   if (s.error.empty() && csv_fini(&s.parser, CsvState::onField, CsvState::onRow, &s) != 0)
     s.error = "a quoted field is not closed at the end of the file";

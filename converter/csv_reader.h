@@ -23,6 +23,9 @@ struct CsvReader {
 
 void feedCsv(CsvReader &reader, std::string_view bytes);
 
+// The contacts read so far, for the caller to take away (and clear).
+std::vector<Contact> &takeCsvContacts(CsvReader &reader);
+
 struct CsvResult {
   std::vector<Contact> contacts;
   std::vector<std::string> reports;

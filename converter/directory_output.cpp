@@ -44,6 +44,33 @@ bool loadRecords(const std::string &path, std::vector<std::string> &records) {
   return cut;
 }
 
+// Zamn's order: the sort key, then the order they came in.
+bool rankedBefore(const GatheredRecords::Ranked &a, const GatheredRecords::Ranked &b) {
+  int key = std::memcmp(a.record.data() + directory::SORT_KEY_OFFSET,
+                        b.record.data() + directory::SORT_KEY_OFFSET, directory::SORT_KEY_LENGTH);
+  return key != 0 ? key < 0 : a.order < b.order;
+}
+
+// Without --split only what can be written or named as left out is kept:
+// past that the last in name order falls out.
+void keep(GatheredRecords &g, std::string record) {
+  if (g.options.split) {
+    g.all.push_back(std::move(record));
+    return;
+  }
+  const std::size_t capacity = static_cast<std::size_t>(directory::MAX_RECORDS) + NAMED_LEFT_OUT;
+  GatheredRecords::Ranked ranked{console::fitWidth(record, directory::ENTRY_LENGTH), g.arrived++};
+  if (g.best.size() == capacity) {
+    ++g.passedOver;
+    if (!rankedBefore(ranked, g.best.front()))
+      return;
+    std::pop_heap(g.best.begin(), g.best.end(), rankedBefore);
+    g.best.pop_back();
+  }
+  g.best.push_back(std::move(ranked));
+  std::push_heap(g.best.begin(), g.best.end(), rankedBefore);
+}
+
 } // namespace
 
 std::string splitName(const std::string &path, int n) {
@@ -58,9 +85,11 @@ std::string splitName(const std::string &path, int n) {
   return path.substr(0, nameStart) + stem + digits + path.substr(dot);
 }
 
-DirectoryPlan planDirectory(std::vector<std::string> records, const std::string &path,
-                            const DirectoryOptions &options) {
-  DirectoryPlan plan;
+GatheredRecords startDirectory(const std::string &path, const DirectoryOptions &options) {
+  GatheredRecords g;
+  g.path = path;
+  g.options = options;
+  GatheredRecords &plan = g; // the checks below set plan.error
   // A name ending in a digit is also the name of a later file of the split:
   // one would overwrite the other.
   if (options.split && path != "-") {
@@ -86,53 +115,69 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
       return plan;
     }
   }
-  std::vector<std::string> all;
   if (options.merge && path != "-" && console::regularFileExists(path)) {
     // What a previous --split wrote: the numbered files as well.
+    std::vector<std::string> there;
     for (int n = 1;; ++n) {
       std::string name = n == 1 ? path : splitName(path, n);
       if (n > 1 && (!options.split || !console::regularFileExists(name)))
         break;
-      if (loadRecords(name, all)) {
-        plan.error = (n == 1 ? std::string() : name + " ") +
-                     "holds lines zamn would cut (past the 74th character or the 800th line) "
-                     "or could not be read whole: not merged";
-        return plan;
+      if (loadRecords(name, there)) {
+        g.error = (n == 1 ? std::string() : name + " ") +
+                  "holds lines zamn would cut (past the 74th character or the 800th line) "
+                  "or could not be read whole: not merged";
+        return g;
       }
     }
-    std::vector<std::string> keys;
-    for (const std::string &r : all)
-      keys.push_back(sameKey(r));
-    std::size_t already = 0;
-    for (std::string &r : records) {
-      std::string key = sameKey(r);
-      if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-        ++already;
-        continue;
-      }
-      keys.push_back(key);
-      all.push_back(std::move(r));
+    for (std::string &r : there) {
+      g.keys.insert(sameKey(r));
+      keep(g, std::move(r));
     }
-    if (already > 0)
-      plan.notes.push_back(std::to_string(already) + " record" + (already == 1 ? " was" : "s were") +
-                           " there already and not added again");
-  } else {
-    all = std::move(records);
   }
-  if (all.empty()) {
+  return g;
+}
+
+void addRecord(GatheredRecords &g, std::string record) {
+  if (g.options.merge) {
+    if (!g.keys.insert(sameKey(record)).second) {
+      ++g.already;
+      return;
+    }
+  }
+  keep(g, std::move(record));
+}
+
+DirectoryPlan finishDirectory(GatheredRecords &&g) {
+  DirectoryPlan plan;
+  if (g.already > 0)
+    plan.notes.push_back(std::to_string(g.already) + " record" +
+                         (g.already == 1 ? " was" : "s were") + " there already and not added again");
+  const std::size_t perFile = static_cast<std::size_t>(directory::MAX_RECORDS);
+  if (g.options.split) {
+    directory::sortByNameKeepingOrder(g.all);
+    plan.records = std::move(g.all);
+  } else {
+    std::sort(g.best.begin(), g.best.end(), rankedBefore);
+    for (GatheredRecords::Ranked &r : g.best)
+      plan.records.push_back(std::move(r.record));
+  }
+  if (plan.records.empty()) {
     plan.error = "nothing to write: no contact with a telephone number";
     return plan;
   }
-
-  directory::sortByNameKeepingOrder(all);
-  const std::size_t perFile = static_cast<std::size_t>(directory::MAX_RECORDS);
-  std::size_t kept = all.size();
-  if (!options.split && all.size() > perFile) {
-    kept = perFile;
-    for (std::size_t i = perFile; i < all.size(); ++i)
-      plan.losses.push_back(describe(all[i]) + ": past the " + std::to_string(perFile) +
+  std::size_t kept = plan.records.size();
+  if (!g.options.split && kept > perFile) {
+    for (std::size_t i = perFile; i < kept; ++i)
+      plan.losses.push_back(describe(plan.records[i]) + ": past the " + std::to_string(perFile) +
                             " records a directory holds: left out (--split writes more files)");
+    kept = perFile;
+    plan.records.resize(kept);
   }
+  if (g.passedOver > 0)
+    plan.losses.push_back(std::to_string(g.passedOver) + " more records past the " +
+                          std::to_string(perFile) +
+                          " a directory holds: left out (--split writes more files)");
+  const std::string &path = g.path;
   for (std::size_t from = 0, n = 1; from < kept; from += perFile, ++n) {
     std::size_t count = std::min(perFile, kept - from);
     std::string name = n == 1 ? path : splitName(path, static_cast<int>(n));
@@ -143,9 +188,13 @@ DirectoryPlan planDirectory(std::vector<std::string> records, const std::string 
                    std::to_string(n) + "; give a name that does not end in a digit";
       return plan;
     }
-    plan.files.push_back(DirectoryFile{name, fileText(all, from, count)});
+    plan.files.push_back(DirectoryFile{name, from, count});
   }
   return plan;
+}
+
+std::string directoryFileBytes(const DirectoryPlan &plan, const DirectoryFile &file) {
+  return fileText(plan.records, file.from, file.count);
 }
 
 DirectoryRead readDirectory(const std::string &path) {

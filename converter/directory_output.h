@@ -1,16 +1,21 @@
 #pragma once
 #include "converter/record_rules.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Records into .DIR files as zamn reads them: sorted as its record editor
-// sorts, at most 800 a file, merged with what is there when asked.
+// sorts, at most 800 a file, merged with what is there when asked; memory
+// bounded by what can be written, not by the input.
 namespace converter {
 
+// One file to write: records [from, from + count) of the plan's.
 struct DirectoryFile {
   std::string path;
-  std::string bytes;
+  std::size_t from = 0;
+  std::size_t count = 0;
 };
 
 struct DirectoryPlan {
@@ -20,6 +25,8 @@ struct DirectoryPlan {
   std::vector<std::string> notes;
   // Nothing can be written; why.
   std::string error;
+  // Sorted as zamn sorts; the files are made of them.
+  std::vector<std::string> records;
 };
 
 struct DirectoryOptions {
@@ -27,9 +34,40 @@ struct DirectoryOptions {
   bool split = false;
 };
 
-// The files to write for the new records (74 characters each, CP437).
-DirectoryPlan planDirectory(std::vector<std::string> records, const std::string &path,
-                            const DirectoryOptions &options);
+// How many records past a directory's 800 are named as left out; the rest
+// are only counted.
+inline constexpr std::size_t NAMED_LEFT_OUT = 1000;
+
+// The records for the .DIR gathered as they are read, never more than can be
+// written: with --split all of them (74 bytes each), else only the first 800
+// in name order and the next ones to name as left out, in a bounded heap.
+struct GatheredRecords {
+  struct Ranked {
+    std::string record;
+    std::uint64_t order = 0; // ties of the sort key keep the order they came in
+  };
+  std::string path;
+  DirectoryOptions options;
+  std::vector<std::string> all; // --split
+  std::vector<Ranked> best;     // without it: a heap, the last in name order on top
+  std::uint64_t arrived = 0;
+  std::size_t passedOver = 0; // fell out of `best`: left out, not named
+  // --merge: the name and number of every record there or added.
+  std::unordered_set<std::string> keys;
+  std::size_t already = 0;
+  // Nothing can be written; why.
+  std::string error;
+};
+
+// Checks the name and, for --merge, reads what is there (and the files of an
+// earlier split); `error` set when it cannot be written to.
+GatheredRecords startDirectory(const std::string &path, const DirectoryOptions &options);
+// A new record (74 characters, CP437).
+void addRecord(GatheredRecords &gathered, std::string record);
+// The files to write, sorted as zamn's record editor sorts.
+DirectoryPlan finishDirectory(GatheredRecords &&gathered);
+// A file's bytes, as zamn would save it.
+std::string directoryFileBytes(const DirectoryPlan &plan, const DirectoryFile &file);
 
 // The name of the n-th file of a split (n from 2): PHONE.DIR gives PHONE2.DIR,
 // the stem cut so the name stays 8.3.

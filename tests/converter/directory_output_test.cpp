@@ -30,6 +30,39 @@ TEST(DirectoryOutput, PastEightHundredTheFirstInNameOrderAreWrittenAndTheRestRep
                                 "left out (--split writes more files)");
 }
 
+// Without --split only the records that can be written are kept as they are
+// read: the file is the same as the first of a split, ties of the sort key
+// (its first 20 characters) in the order they came.
+TEST(DirectoryOutput, TheFirstEightHundredAreTheSameAsTheFirstFileOfASplit) {
+  test_support::TempDir dir;
+  std::string csv = "Name,Number\r\n";
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Twelve names, all alike in their first 20 characters but the last.
+    std::string name = "Samename Samename S" + std::string(1, static_cast<char>('a' + (seed >> 16) % 12)) +
+                       " " + std::to_string(i);
+    csv += name + ",555 " + std::to_string(10000 + i) + "\r\n";
+  }
+  dir.writeFile("in.csv", csv);
+  auto kept = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+  auto split = runConvert({"--split", dir.file("in.csv"), dir.file("SPLIT.DIR")});
+  EXPECT_EQ(split.status, 0);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(dir.readFile("PHONE.DIR"), dir.readFile("SPLIT.DIR"));
+  // The next 1000 in that order are named, the rest counted.
+  ASSERT_EQ(kept.messages.size(), converter::NAMED_LEFT_OUT + 1);
+  auto second = directoryLines(dir.readFile("SPLIT2.DIR"));
+  {
+    auto f = converter::recordFields(converter::toCp437(second[0]).text);
+    EXPECT_EQ(kept.messages[0], "\"" + f.name + "\" (" + f.number +
+                                    "): past the 800 records a directory holds: left out (--split "
+                                    "writes more files)");
+  }
+  EXPECT_EQ(kept.messages.back(), "1200 more records past the 800 a directory holds: left out "
+                                  "(--split writes more files)");
+}
+
 TEST(DirectoryOutput, SplitWritesNumberedFilesWithEightThreeNames) {
   test_support::TempDir dir;
   dir.writeFile("in.csv", manyContacts(1601));

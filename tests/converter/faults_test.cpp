@@ -61,6 +61,10 @@ std::vector<Fault> faults() {
       {"a note of 70 KB", "in.vcf",
        card("FN:Big Note\r\nNOTE:" + std::string(70000, 'x') + "\r\nTEL:555 0107\r\n"), 1,
        "\"Big Note\": NOTE longer than 64 KB left out", 1},
+      // Cut as it is read, never held whole.
+      {"a quoted field of 3 MB", "in.csv",
+       "Name,Number,Notes\r\nBig,555 0108,\"" + std::string(3000000, 'x') + "\"\r\nNext,555 0109,n\r\n", 1,
+       "IN: line 2: a field longer than 64 KB, cut to that", 2},
       {"an unclosed quote", "in.csv", "Name,Number\r\n\"Open,555\r\n", 2,
        "IN: a quoted field is not closed at the end of the file", 1},
   };
