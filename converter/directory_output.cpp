@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 namespace converter {
 namespace {
@@ -25,13 +26,11 @@ std::string describe(std::string_view record) {
   return "\"" + fromCp437(f.name) + "\" (" + fromCp437(f.number) + ")";
 }
 
-// Up to a directory's worth of records, as the file zamn would save.
-std::string fileText(const std::vector<std::string> &records, std::size_t from, std::size_t count) {
-  directory::Directory dir;
-  dir.count = static_cast<int>(count);
-  for (int i = 0; i < dir.count; ++i)
-    directory::storeRecord(dir, i, records[from + static_cast<std::size_t>(i)]);
-  return directory::directoryFileText(dir);
+constexpr std::size_t WIDTH = static_cast<std::size_t>(directory::ENTRY_LENGTH);
+
+// The i-th record of the plan in zamn's order.
+std::string_view sortedRecord(const DirectoryPlan &plan, std::size_t i) {
+  return std::string_view(plan.records).substr(plan.order[i] * WIDTH, WIDTH);
 }
 
 // The records of a file, blank ones left out; whether the load cut some.
@@ -55,11 +54,11 @@ bool rankedBefore(const GatheredRecords::Ranked &a, const GatheredRecords::Ranke
 // past that the last in name order falls out.
 void keep(GatheredRecords &g, std::string record) {
   if (g.options.split) {
-    g.all.push_back(std::move(record));
+    g.all += console::fitWidth(record, WIDTH);
     return;
   }
   const std::size_t capacity = static_cast<std::size_t>(directory::MAX_RECORDS) + NAMED_LEFT_OUT;
-  GatheredRecords::Ranked ranked{console::fitWidth(record, directory::ENTRY_LENGTH), g.arrived++};
+  GatheredRecords::Ranked ranked{console::fitWidth(record, WIDTH), g.arrived++};
   if (g.best.size() == capacity) {
     ++g.passedOver;
     if (!rankedBefore(ranked, g.best.front()))
@@ -154,24 +153,36 @@ DirectoryPlan finishDirectory(GatheredRecords &&g) {
                          (g.already == 1 ? " was" : "s were") + " there already and not added again");
   const std::size_t perFile = static_cast<std::size_t>(directory::MAX_RECORDS);
   if (g.options.split) {
-    directory::sortByNameKeepingOrder(g.all);
+    // Sorted by index, 4 bytes a record (a file of 4 billion records is
+    // not read), the same order as the record editor's with ties as they came.
     plan.records = std::move(g.all);
+    plan.order.resize(plan.records.size() / WIDTH);
+    std::iota(plan.order.begin(), plan.order.end(), 0u);
+    const char *text = plan.records.data();
+    std::stable_sort(plan.order.begin(), plan.order.end(), [text](std::uint32_t a, std::uint32_t b) {
+      return std::memcmp(text + a * WIDTH + directory::SORT_KEY_OFFSET,
+                         text + b * WIDTH + directory::SORT_KEY_OFFSET,
+                         directory::SORT_KEY_LENGTH) < 0;
+    });
   } else {
     std::sort(g.best.begin(), g.best.end(), rankedBefore);
     for (GatheredRecords::Ranked &r : g.best)
-      plan.records.push_back(std::move(r.record));
+      plan.records += r.record;
+    plan.order.resize(g.best.size());
+    std::iota(plan.order.begin(), plan.order.end(), 0u);
   }
-  if (plan.records.empty()) {
+  if (plan.order.empty()) {
     plan.error = "nothing to write: no contact with a telephone number";
     return plan;
   }
-  std::size_t kept = plan.records.size();
+  std::size_t kept = plan.order.size();
   if (!g.options.split && kept > perFile) {
     for (std::size_t i = perFile; i < kept; ++i)
-      plan.losses.push_back(describe(plan.records[i]) + ": past the " + std::to_string(perFile) +
+      plan.losses.push_back(describe(sortedRecord(plan, i)) + ": past the " +
+                            std::to_string(perFile) +
                             " records a directory holds: left out (--split writes more files)");
     kept = perFile;
-    plan.records.resize(kept);
+    plan.order.resize(kept);
   }
   if (g.passedOver > 0)
     plan.losses.push_back(std::to_string(g.passedOver) + " more records past the " +
@@ -194,7 +205,11 @@ DirectoryPlan finishDirectory(GatheredRecords &&g) {
 }
 
 std::string directoryFileBytes(const DirectoryPlan &plan, const DirectoryFile &file) {
-  return fileText(plan.records, file.from, file.count);
+  directory::Directory dir;
+  dir.count = static_cast<int>(file.count);
+  for (int i = 0; i < dir.count; ++i)
+    directory::storeRecord(dir, i, sortedRecord(plan, file.from + static_cast<std::size_t>(i)));
+  return directory::directoryFileText(dir);
 }
 
 DirectoryRead readDirectory(const std::string &path) {

@@ -25,8 +25,10 @@ struct DirectoryPlan {
   std::vector<std::string> notes;
   // Nothing can be written; why.
   std::string error;
-  // Sorted as zamn sorts; the files are made of them.
-  std::vector<std::string> records;
+  // The records, 74 characters each, and their order as zamn sorts them:
+  // the files are made of them.
+  std::string records;
+  std::vector<std::uint32_t> order;
 };
 
 struct DirectoryOptions {
@@ -39,7 +41,7 @@ struct DirectoryOptions {
 inline constexpr std::size_t NAMED_LEFT_OUT = 1000;
 
 // The records for the .DIR gathered as they are read, never more than can be
-// written: with --split all of them (74 bytes each), else only the first 800
+// written: with --split all of them (78 bytes each), else only the first 800
 // in name order and the next ones to name as left out, in a bounded heap.
 struct GatheredRecords {
   struct Ranked {
@@ -48,7 +50,7 @@ struct GatheredRecords {
   };
   std::string path;
   DirectoryOptions options;
-  std::vector<std::string> all; // --split
+  std::string all; // --split: every record, 74 characters each, as they came
   std::vector<Ranked> best;     // without it: a heap, the last in name order on top
   std::uint64_t arrived = 0;
   std::size_t passedOver = 0; // fell out of `best`: left out, not named
