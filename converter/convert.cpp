@@ -65,6 +65,9 @@ std::string writeOutput(const std::string &name, const std::string &bytes) {
   return written ? std::string() : "cannot be written: " + errorText();
 }
 
+// Lines naming a contact cut or left out before the rest are only counted.
+constexpr std::size_t NAMED_CONTACT_LINES = 1000;
+
 // A folder given as an input: its .vcf files, in name order.
 struct Input {
   std::string name;
@@ -97,6 +100,10 @@ ConvertResult importContacts(const Arguments &args) {
     result.status = EXIT_NOTHING_WRITTEN;
     return result;
   }
+  // The lines about single contacts: the first ones named, the rest counted,
+  // so that a file of millions of them is not kept as lines either.
+  std::size_t contactLines = 0;
+  std::size_t unnamed = 0;
   for (const Input &input : inputs) {
     // Said after what the reader says of the file as a whole, as they come.
     std::vector<std::string> contactReports;
@@ -104,8 +111,12 @@ ConvertResult importContacts(const Arguments &args) {
       BuiltRecords built = buildRecords(c);
       for (std::string &r : built.records)
         addRecord(gathered, std::move(r));
-      for (std::string &r : built.reports)
-        contactReports.push_back(std::move(r));
+      for (std::string &r : built.reports) {
+        if (contactLines++ < NAMED_CONTACT_LINES)
+          contactReports.push_back(std::move(r));
+        else
+          ++unnamed;
+      }
     });
     if (!read.error.empty())
       return failure(displayName(input.name), read.error);
@@ -114,6 +125,9 @@ ConvertResult importContacts(const Arguments &args) {
     for (std::string &r : contactReports)
       result.messages.push_back(std::move(r));
   }
+  if (unnamed > 0)
+    result.messages.push_back(std::to_string(unnamed) + " more contacts or records cut or left out, "
+                              "not named one by one");
   bool lost = !result.messages.empty();
   DirectoryPlan plan = finishDirectory(std::move(gathered));
   if (!plan.error.empty()) {

@@ -299,6 +299,22 @@ TEST(ConvertFaults, ControlCharactersOfTheInputAreShownEscapedInEveryMessage) {
     EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n');
 }
 
+// Millions of contacts without a number must not be kept as lines either:
+// the first 1000 are named, the rest counted.
+TEST(ConvertFaults, ContactsLeftOutPastTheFirstThousandAreCountedInOneLine) {
+  test_support::TempDir dir;
+  std::string csv = "Name,Number\r\nKept,555 0100\r\n";
+  for (int i = 0; i < 1500; ++i)
+    csv += "Nobody " + std::to_string(i) + ",\r\n";
+  dir.writeFile("in.csv", csv);
+  auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(result.status, 1);
+  ASSERT_EQ(result.messages.size(), 1001u);
+  EXPECT_EQ(result.messages[999], "\"Nobody 999\": no telephone number: left out");
+  EXPECT_EQ(result.messages[1000], "500 more contacts or records cut or left out, not named one by one");
+  EXPECT_EQ(directoryLines(dir.readFile("PHONE.DIR")).size(), 1u);
+}
+
 // A pipe that hands over the first bytes in two writes, the second later:
 // judged on both, the first piece not lost.
 TEST(ConvertFaults, StandardInputIsJudgedOnMoreThanItsFirstPiece) {
