@@ -35,13 +35,6 @@ bool hasShortName(const std::string &path) {
   return dot != std::string::npos && dot >= 1 && dot <= 8 && name.size() - dot == 4;
 }
 
-std::size_t recordsIn(const std::string &bytes) {
-  std::size_t count = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
-    ++count;
-  return count;
-}
-
 // A file (or a new name) is replaced in one step; a device or FIFO named as
 // the output (/dev/null, a terminal, a pipe) is written into, never renamed
 // over. Empty when written, else why not.
@@ -155,7 +148,7 @@ ConvertResult importContacts(const Arguments &args) {
       result.status = EXIT_NOTHING_WRITTEN;
       return result;
     }
-    result.written.push_back({f.path, recordsIn(f.bytes)});
+    result.written.push_back({f.path, f.count});
   }
   result.status = lost ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
   return result;
