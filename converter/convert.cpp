@@ -138,7 +138,12 @@ ConvertResult importContacts(const Arguments &args) {
   lost = lost || !plan.losses.empty();
   for (const std::string &note : plan.notes)
     result.messages.push_back(displayName(args.output) + ": " + note);
-  if (args.output != "-" && !hasShortName(args.output))
+  auto isFile = [](const std::string &name) {
+    console::FileKind kind = console::fileKind(name);
+    return kind == console::FileKind::Missing || kind == console::FileKind::Regular;
+  };
+  // A device (/dev/null) is no directory file for zamn to open at all.
+  if (args.output != "-" && !hasShortName(args.output) && isFile(args.output))
     result.messages.push_back(args.output + ": zamn opens only 8.3 names (PHONE.DIR); rename it "
                                             "to open it there");
   for (const DirectoryFile &f : plan.files) {
