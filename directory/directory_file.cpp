@@ -138,6 +138,10 @@ std::string backupPathFor(const std::string &path) {
 SaveResult saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst) {
   if (console::fileIsReadOnly(path))
     return SaveResult::ReadOnly;
+  // A FIFO, a device or a folder given by path is never renamed over.
+  console::FileKind kind = console::fileKind(path);
+  if (kind != console::FileKind::Missing && kind != console::FileKind::Regular)
+    return SaveResult::Failed;
   if (backupFirst && !keepBackup(path))
     return SaveResult::Failed;
   if (!console::writeFileAtomic(path, bytesOf(directoryFileText(dir))))

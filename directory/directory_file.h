@@ -40,7 +40,8 @@ enum class SaveResult {
 // cut something off it) the file as it is on disk is kept under
 // backupPathFor's name before; a backup that cannot be made fails the save.
 // A file that the user made read-only is not replaced, even where the
-// directory would allow the rename.
+// directory would allow the rename; a FIFO, device or folder is never
+// replaced (the save fails).
 SaveResult saveDirectoryFile(const Directory &dir, const std::string &path, bool backupFirst);
 
 // The records in a new file beside the directory file, its name with ".save"

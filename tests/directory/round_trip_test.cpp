@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -103,4 +104,18 @@ TEST(DirectoryRoundTrip, AReadOnlyFileIsNotSaved) {
   EXPECT_EQ(saveDirectoryFile(dir, tmp.file("T.DIR"), true), SaveResult::ReadOnly);
   EXPECT_EQ(tmp.readFile("T.DIR"), old);
   EXPECT_FALSE(std::filesystem::exists(tmp.file("T.BAK")));
+}
+
+// A directory file that is not a file (a FIFO or a device given by path) is
+// never renamed over: the save fails and the node stays what it was.
+TEST(DirectoryRoundTrip, ANodeThatIsNotAFileIsNotReplaced) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo(tmp.file("F.DIR").c_str(), 0644), 0);
+  Directory dir;
+  storeRecord(dir, 0, ALAN);
+  EXPECT_EQ(saveDirectoryFile(dir, tmp.file("F.DIR"), false), SaveResult::Failed);
+  EXPECT_TRUE(std::filesystem::is_fifo(tmp.file("F.DIR")));
+  std::filesystem::create_directory(tmp.file("D.DIR"));
+  EXPECT_EQ(saveDirectoryFile(dir, tmp.file("D.DIR"), false), SaveResult::Failed);
+  EXPECT_TRUE(std::filesystem::is_directory(tmp.file("D.DIR")));
 }
