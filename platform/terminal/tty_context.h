@@ -40,6 +40,10 @@ struct SessionState {
   // The line the cursor was left on by our last write (0: not known). A
   // resize reports where the terminal moved it, and so where our lines went.
   int parkedLine = 0;
+  int parkedColumn = 1;
+  // The terminal rewraps rows wider than a narrower window (VTE): rows of
+  // ours above the cursor then take more lines each, and ours reach higher.
+  bool rewrapsRows = false;
   // Lines of ours (drawn or blanked) a shrink pushed into the terminal's
   // scrollback, the last lines there: a terminal that pulls lines back as it
   // grows brings these first.

@@ -220,6 +220,7 @@ void setUpPanel(SessionState &s) {
   s.homeColumn = col;
   s.ownTop = std::max(1, top);
   s.parkedLine = s.ownTop;
+  s.parkedColumn = 1;
   if (!s.settings.glyphs.utf8)
     out += s.caps.enableLineDrawing;
   out += escape::cursorTo(s.ownTop, 1);
@@ -262,6 +263,18 @@ struct MovedLines {
   int home = 1;      // the line under the user's text
 };
 
+// How many lines more than before the rows of ours above the cursor take on
+// a terminal that rewraps them into a narrower window: each as many lines as
+// a full panel row needs, and the cursor's own row the lines before it.
+int rewrappedLines(const SessionState &s, const TerminalSize &size) {
+  int drawnWidth = std::min(SCREEN_COLS, s.size.columns);
+  if (!s.rewrapsRows || size.columns >= drawnWidth || size.columns < 1)
+    return 0;
+  int linesPerRow = (drawnWidth + size.columns - 1) / size.columns;
+  int rowsAbove = std::max(0, s.parkedLine - s.ownTop);
+  return rowsAbove * (linesPerRow - 1) + (std::max(1, s.parkedColumn) - 1) / size.columns;
+}
+
 MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) {
   int grown = size.lines - s.size.lines;
   std::optional<int> cursor;
@@ -280,6 +293,13 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
   if (*cursor == 1 && s.parkedLine > 1 && grown < 0 && s.parkedLine + grown < 1)
     shift = grown;
   MovedLines moved{s.ownTop + shift, s.homeLine + shift};
+  if (int taller = rewrappedLines(s, size); taller > 0) {
+    // The cursor's line is known, but the rows of ours above it now take
+    // more lines: the user's text ends where the first of them begins.
+    moved.eraseFrom -= taller;
+    moved.home = moved.eraseFrom;
+    shift = moved.home - s.homeLine;
+  }
   if (shift < 0 && s.homeLine + shift < 1) {
     // Pushed off the top into the scrollback: after the user's lines, if
     // any were left on the screen, lines of ours.
@@ -334,10 +354,13 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
   s.homeLine = home;
   s.ownTop = top;
   s.parkedLine = top;
+  s.parkedColumn = 1;
   if (s.tooSmall) {
+    std::string notice = tooSmallNotice(s);
     out += escape::cursorTo(lines, 1);
-    out += tooSmallNotice(s);
+    out += notice;
     s.parkedLine = lines;
+    s.parkedColumn = static_cast<int>(notice.size()) + 1;
   }
   s.pendingOutput += out;
   rearmSignals(s);
@@ -390,6 +413,9 @@ SessionResult startSession(int firstRow) {
   s.settings.depth = colourModeFor(
       ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"), s.caps.colours,
                   s.caps.directColour, insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
+  // VTE says so in the environment; tmux and screen inside it stand between.
+  s.rewrapsRows = !environmentValue("VTE_VERSION").empty() && environmentValue("TMUX").empty() &&
+                  !s.caps.name.starts_with("screen");
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;
@@ -515,6 +541,7 @@ void sendFrame() {
       s.frame.cursor = park;
     }
     s.parkedLine = s.frame.cursor->line;
+    s.parkedColumn = s.frame.cursor->column;
     if (s.frame.cursorShape && !s.cursorShapeChanged) {
       s.cursorShapeChanged = true; // from now on the exit sends a shape
       rearmSignals(s);
