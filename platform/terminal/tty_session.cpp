@@ -295,10 +295,10 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
   MovedLines moved{s.ownTop + shift, s.homeLine + shift};
   if (int taller = rewrappedLines(s, size); taller > 0) {
     // The cursor's line is known, but the rows of ours above it now take
-    // more lines: the user's text ends where the first of them begins.
+    // more lines: the user's text went up by as many.
     moved.eraseFrom -= taller;
-    moved.home = moved.eraseFrom;
-    shift = moved.home - s.homeLine;
+    moved.home -= taller;
+    shift -= taller;
   }
   if (shift < 0 && s.homeLine + shift < 1) {
     // Pushed off the top into the scrollback: after the user's lines, if

@@ -56,6 +56,9 @@ void writeOut(const std::string &text) {
 bool hideCursorFromTheStart = false;
 // How many lines of the shell's text the panel child prints before it starts.
 int shellTextLines = 20;
+// The panel child draws its rows above the last across the whole width, as
+// a framed panel does.
+bool fullWidthRows = false;
 
 void hideCursor() {
   platform::CursorState hidden = platform::cursorState();
@@ -77,6 +80,8 @@ void panelChildWith(void (*onKey)(platform::KeyCode)) {
     hideCursor();
   writeText(14, 1, "never shown");
   writeText(15, 1, "P");
+  for (int row = 15; fullWidthRows && row < 25; ++row)
+    writeText(row, row == 15 ? 2 : 1, std::string(row == 15 ? 79 : 80, '-'));
   writeText(25, 80, "Z");
   for (;;) {
     platform::waitForKey();
@@ -149,6 +154,10 @@ public:
   void keepScrollback() { terminal_.pullBackScrollback(); }
   // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
   void keepBottomOnShrink() { keepsBottom_ = true; }
+  // A narrower window rewraps rows that no longer fit, as VTE does: the
+  // cursor's row ends on the line it was on, the rows above go up, those
+  // below past the last line are dropped. The child is told by VTE_VERSION.
+  void rewrapOnNarrowing() { rewraps_ = true; }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -168,6 +177,10 @@ public:
       if (!stdinIsTerminal)
         ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
       ::setenv("TERM", "xterm-256color", 1);
+      if (rewraps_)
+        ::setenv("VTE_VERSION", "7006", 1);
+      else
+        ::unsetenv("VTE_VERSION");
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
       ::unsetenv("LC_CTYPE");
@@ -250,11 +263,48 @@ public:
                      std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
     }
+    bool rewrap = rewraps_ && cols < cols_;
     lines_ = lines;
+    if (rewrap)
+      terminal_.resize(lines, cols_);
+    std::vector<std::string> rows;
+    for (int row = 0; rewrap && row < lines; ++row)
+      rows.push_back(terminal_.rowText(row));
+    VTermPos at = terminal_.cursor();
     cols_ = cols;
     terminal_.resize(lines, cols);
+    if (rewrap)
+      rewrapRows(rows, at);
     winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
     ::ioctl(master_, TIOCSWINSZ, &ws);
+  }
+
+  // The rows' text (colours are not kept) written again at the new width.
+  void rewrapRows(const std::vector<std::string> &rows, VTermPos at) {
+    auto width = static_cast<std::size_t>(cols_);
+    std::vector<std::string> wrapped;
+    int cursorLine = 0, cursorRowEnd = 0;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+      const std::string &text = rows[static_cast<std::size_t>(row)];
+      int first = static_cast<int>(wrapped.size());
+      for (std::size_t from = 0; from == 0 || from < text.size(); from += width)
+        wrapped.push_back(text.substr(from, width));
+      if (row == at.row) {
+        cursorLine = first + at.col / cols_;
+        cursorRowEnd = static_cast<int>(wrapped.size()) - 1;
+      }
+    }
+    // The line the cursor's row ends on stays where the cursor was.
+    int shift = at.row - cursorRowEnd;
+    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    for (int n = 0; n < static_cast<int>(wrapped.size()); ++n) {
+      int line = n + shift;
+      if (line >= 0 && line < lines_)
+        out += "\x1b[" + std::to_string(line + 1) + "H" + wrapped[static_cast<std::size_t>(n)];
+    }
+    out += "\x1b[" + std::to_string(cursorLine + shift + 1) + ";" +
+           std::to_string(at.col % cols_ + 1) + "H";
+    terminal_.feed(out);
   }
 
   void hangUp() {
@@ -356,6 +406,7 @@ private:
   bool answersStatus_ = true;
   std::string name_;
   bool keepsBottom_ = false;
+  bool rewraps_ = false;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -770,6 +821,55 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   for (int n = 15; n <= 28; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+}
+
+// A terminal that rewraps rows into a narrower window (VTE): the panel's
+// rows above the cursor take two lines each and push the user's text up.
+// None of them stays, above the notice or above the panel drawn again once
+// the window is wide enough, and the exit puts the prompt right under the
+// user's text.
+TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
+  term.rewrapOnNarrowing();
+  fullWidthRows = true;
+  term.start(panelChild);
+  fullWidthRows = false;
+  waitForPanel();
+  ASSERT_EQ(term.cursor(), (std::pair<int, int>{25, 1}));
+  // Above line `below`, only the user's text, from the top and in one
+  // piece, ending with its last line: the line it ends on, or 0.
+  auto textThenOnly = [&](int below) {
+    int lastText = 0;
+    for (int n = 1; n < below; ++n) {
+      std::string line = term.line(n);
+      if (line.starts_with("text ") && lastText == n - 1)
+        lastText = n;
+      else if (!line.empty())
+        return 0;
+    }
+    return lastText > 0 && term.line(lastText) == "text 20" ? lastText : 0;
+  };
+  term.resize(25, 60);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(25).starts_with("Terminal too small"); }));
+  auto screen = [&] {
+    std::string text;
+    for (int n = 1; n <= 25; ++n)
+      text += std::to_string(n) + ": '" + term.line(n) + "'\n";
+    return text;
+  };
+  EXPECT_GT(textThenOnly(25), 0) << "a row of ours is left\n"
+                                                            << screen();
+  term.resize(25, 80);
+  waitForPanel();
+  int lastText = 0;
+  ASSERT_TRUE(term.pumpUntil([&] {
+    lastText = textThenOnly(15);
+    return lastText > 0;
+  })) << screen();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(lastText + 1) == "END"; }))
+      << "line " << lastText + 1 << ": '" << term.line(lastText + 1) << "'";
+  for (int n = lastText + 2; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
