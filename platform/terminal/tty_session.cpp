@@ -253,7 +253,8 @@ std::optional<int> cursorLineNow() {
 // they grow, urxvt, VTE, tmux and screen pull lines back from the
 // scrollback (ours too, when a shrink had pushed them there), VTE rewraps
 // rows that no longer fit (ours never have anything past the panel's 80
-// columns, so they fit wherever the panel does), and all push lines off the
+// columns, so they fit wherever the panel does, and take more lines only in
+// a window too narrow for it), and all push lines off the
 // top as they shrink if the cursor must stay. The cursor was left on a line
 // we know: where it is now tells. Without an answer our lines may be
 // anywhere between where they were and where they would be had they

@@ -155,8 +155,9 @@ public:
   // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
   void keepBottomOnShrink() { keepsBottom_ = true; }
   // A narrower window rewraps rows that no longer fit, as VTE does: the
-  // cursor's row ends on the line it was on, the rows above go up, those
-  // below past the last line are dropped. The child is told by VTE_VERSION.
+  // cursor's row ends on the line it was on, the rows above go up (here
+  // lost past the first line, not kept), those past the last line are
+  // dropped, colours are not kept. The child is told by VTE_VERSION.
   void rewrapOnNarrowing() { rewraps_ = true; }
   ~PtyTerminal() {
     if (pid_ > 0) {
@@ -857,8 +858,7 @@ TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
       text += std::to_string(n) + ": '" + term.line(n) + "'\n";
     return text;
   };
-  EXPECT_GT(textThenOnly(25), 0) << "a row of ours is left\n"
-                                                            << screen();
+  EXPECT_GT(textThenOnly(25), 0) << "a row of ours is left\n" << screen();
   term.resize(25, 80);
   waitForPanel();
   int lastText = 0;
