@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,41 @@ bool waitUntil(const std::function<bool()> &done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return done();
+}
+
+// A COM1 link of the user's own, to a device that is not a pseudo-terminal
+// (a USB modem, there or unplugged), is never replaced or removed.
+TEST(StandInLinks, AUsersLinkToAModemIsLeftAlone) {
+  for (const char *device : {"/dev/null", "/dev/ttyUSB97"}) {
+    test_support::TempDir tmp{"zam-standin-link"};
+    fs::path link = tmp.path / "COM1";
+    fs::create_symlink(device, link);
+    std::string errors = (tmp.path / "modem.err").string();
+    // Bounded: a stand-in that took the link over would run on.
+    std::string command = "timeout 5 " + std::string(ZAM_MODEM_PATH) + " --dir " + tmp.path.string() +
+                          " --log /dev/null 2>" + errors + " </dev/null";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << device;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << device;
+    std::error_code gone;
+    EXPECT_EQ(fs::read_symlink(link, gone).string(), device) << "the user's link is kept";
+    EXPECT_NE(readAll(errors).find(device), std::string::npos)
+        << "the message names where the link leads: " << readAll(errors);
+  }
+}
+
+// A second stand-in on the same port takes the link over for its run and
+// gives it back to the first when it ends.
+TEST_F(StandInTest, ASecondStandInGivesTheLinkBackWhenItEnds) {
+  start();
+  fs::path first = fs::read_symlink(dir / "COM1");
+  {
+    ModemStandIn second(dir.string(), "COM1");
+    std::error_code gone;
+    ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(dir / "COM1", gone) != first; }));
+  }
+  ASSERT_TRUE(fs::is_symlink(fs::symlink_status(dir / "COM1"))) << "the first one's link is back";
+  EXPECT_EQ(fs::read_symlink(dir / "COM1"), first);
 }
 
 // The states of `parent`'s children ("S", "Z"...), from /proc.

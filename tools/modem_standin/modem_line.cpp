@@ -77,31 +77,81 @@ bool openLine(ModemLine &line) {
   return true;
 }
 
+namespace {
+
+std::string linkTarget(const std::string &path) {
+  char target[4096];
+  ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool isPseudoTerminalPath(const std::string &path) { return path.rfind("/dev/pts/", 0) == 0; }
+
+// The link is made beside it and renamed over, so the port never lacks one.
+bool pointLink(const std::string &linkPath, const std::string &temporary,
+               const std::string &target) {
+  ::unlink(temporary.c_str());
+  if (::symlink(target.c_str(), temporary.c_str()) == 0 &&
+      ::rename(temporary.c_str(), linkPath.c_str()) == 0)
+    return true;
+  int error = errno;
+  ::unlink(temporary.c_str());
+  errno = error;
+  return false;
+}
+
+std::string temporaryLinkPath(const std::string &linkPath) {
+  std::size_t slash = linkPath.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : linkPath.substr(0, slash + 1);
+  std::string name = linkPath.substr(dir.size());
+  return dir + "." + name + ".zam-modem." + std::to_string(::getpid());
+}
+
+} // namespace
+
 bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) {
   line.linkPath = dir + port;
   struct stat st {};
-  if (::lstat(line.linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    std::fprintf(stderr, "zam-modem: %s exists and is not a link; left alone\n",
-                 line.linkPath.c_str());
-    return false;
+  if (::lstat(line.linkPath.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      std::fprintf(stderr, "zam-modem: %s exists and is not a link; left alone\n",
+                   line.linkPath.c_str());
+      return false;
+    }
+    std::string old = linkTarget(line.linkPath);
+    if (!isPseudoTerminalPath(old)) {
+      // The user's own way to a modem: taking it over would lose it.
+      std::fprintf(stderr,
+                   "zam-modem: %s leads to %s, not to a pseudo-terminal; left alone "
+                   "(remove the link or use another --port)\n",
+                   line.linkPath.c_str(), old.c_str());
+      return false;
+    }
+    struct stat device {};
+    if (::stat(old.c_str(), &device) == 0 && S_ISCHR(device.st_mode)) {
+      line.linkTakenOver = old;
+      std::fprintf(stderr, "zam-modem: %s led to %s (another stand-in or socat?); it leads "
+                           "there again when this one ends\n",
+                   line.linkPath.c_str(), old.c_str());
+    }
   }
-  std::string temporary = dir + "." + port + ".zam-modem." + std::to_string(::getpid());
-  ::unlink(temporary.c_str());
-  if (::symlink(line.slavePath.c_str(), temporary.c_str()) != 0 ||
-      ::rename(temporary.c_str(), line.linkPath.c_str()) != 0) {
+  if (!pointLink(line.linkPath, temporaryLinkPath(line.linkPath), line.slavePath)) {
     std::fprintf(stderr, "zam-modem: cannot link %s: %s\n", line.linkPath.c_str(),
                  std::strerror(errno));
-    ::unlink(temporary.c_str());
     return false;
   }
   return true;
 }
 
 void removeLink(const ModemLine &line) {
-  char target[4096];
-  ssize_t n = ::readlink(line.linkPath.c_str(), target, sizeof target - 1);
-  if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == line.slavePath)
-    ::unlink(line.linkPath.c_str());
+  if (linkTarget(line.linkPath) != line.slavePath)
+    return;
+  struct stat device {};
+  if (!line.linkTakenOver.empty() && ::stat(line.linkTakenOver.c_str(), &device) == 0 &&
+      S_ISCHR(device.st_mode) &&
+      pointLink(line.linkPath, temporaryLinkPath(line.linkPath), line.linkTakenOver))
+    return;
+  ::unlink(line.linkPath.c_str());
 }
 
 std::string byteReport(const ModemLine &line, std::uint8_t byte) {

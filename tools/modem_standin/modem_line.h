@@ -15,13 +15,17 @@ struct ModemLine {
   int openers = 0;    // the dialer's descriptors on the slave, as counted
   std::string slavePath;
   std::string linkPath;
+  std::string linkTakenOver; // the pty an older link led to, given back at the end
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 bool openLine(ModemLine &line);
-// Points dir+port at the pty, replacing an older link but never a file.
+// Points dir+port at the pty. An older link is replaced only when it leads
+// to a pseudo-terminal (another stand-in's, socat's, or one left behind);
+// a file, or a link to a device such as a USB modem, is left alone.
 bool makeLink(ModemLine &line, const std::string &dir, const std::string &port);
-// Removes the link only while it is still ours.
+// While the link is still ours: leads it back to the pty it was taken from
+// when that is still there, else removes it.
 void removeLink(const ModemLine &line);
 
 // "<ms> ms <speed> <frame> <byte>", one line per byte.
