@@ -8,7 +8,7 @@ namespace {
 
 const char *const USAGE =
     "usage: zamc\n"
-    "       zamc --help | --version\n"
+    "       zamc --help | -h | --version\n"
     "Edits ZAM.CNF in the data directory (colours, modem port, speed, dial mode,\n"
     "init string, access and long-distance codes, logging); Esc saves and ends.\n";
 

@@ -22,21 +22,28 @@ Format formatNamed(const std::string &word) {
 
 const char *const USAGE =
     "usage: zam-convert [options] INPUT... OUTPUT\n"
-    "  contacts.vcf PHONE.DIR           vCard 2.1, 3.0 or 4.0 in\n"
-    "  export.csv PHONE.DIR             CSV in (Google, Outlook, Thunderbird, or Initials,Name,Remark,Number)\n"
-    "  ~/.contacts/office/ a.vcf PHONE.DIR   every .vcf of a folder (a vdir), and more files\n"
-    "  PHONE.DIR phone.vcf              vCard out: one card per person\n"
-    "  PHONE.DIR phone.csv              CSV out: Initials,Name,Remark,Number\n"
-    "  PHONE.DIR --to vdir ~/.contacts/office/   one UID.vcf per person\n"
+    "  contacts.vcf PHONE.DIR        vCard 2.1, 3.0 or 4.0 in\n"
+    "  export.csv PHONE.DIR          CSV in (Google, Outlook, Thunderbird, or\n"
+    "                                Initials,Name,Remark,Number)\n"
+    "  ~/.contacts/office/ a.vcf PHONE.DIR\n"
+    "                                every .vcf of a folder (a vdir), and more files\n"
+    "  PHONE.DIR phone.vcf           vCard out: one card per person\n"
+    "  PHONE.DIR phone.csv           CSV out: Initials,Name,Remark,Number\n"
+    "  PHONE.DIR --to vdir ~/.contacts/office/\n"
+    "                                one UID.vcf per person\n"
     "--from, --to FORMAT  vcard, csv, dir or vdir; '-' is standard input or output.\n"
-    "--merge              add to the .DIR, leaving out records already there (same name and number).\n"
-    "--split              write PHONE.DIR, PHONE2.DIR, ... when there are more than 800 records.\n"
-    "--prune              with --to vdir: remove the cards written before of persons now gone.\n"
+    "--merge              add to the .DIR, leaving out records already there\n"
+    "                     (same name and number).\n"
+    "--split              write PHONE.DIR, PHONE2.DIR, ... when there are more\n"
+    "                     than 800 records.\n"
+    "--prune              with --to vdir: remove the cards written before of\n"
+    "                     persons now gone.\n"
     "--vcard-version V    3.0 (the default) or 4.0.\n"
     "--csv-layout L       zam (the default: Initials,Name,Remark,Number) or google.\n"
     "--help, -h           this text; --version the version.\n"
     "A .DIR named without a '/' is in the data directory, where zamn looks for it.\n"
-    "Exit status: 0 all went in whole, 1 something was cut or left out, 2 nothing written.\n";
+    "Exit status: 0 all went in whole, 1 something was cut or left out,\n"
+    "2 nothing written.\n";
 
 Format formatOfName(const std::string &name) {
   std::size_t dot = name.rfind('.');

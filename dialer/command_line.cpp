@@ -168,7 +168,7 @@ std::vector<std::string> syntaxText() {
 std::string usageText() {
   return "usage: zamn [FILE] [/b] [/t] [/h] [/?]\n"
          "       zamn tel:NUMBER [FILE] [/b] [/t]\n"
-         "       zamn --help | --version\n"
+         "       zamn --help | -h | --version\n"
          "  FILE     a directory file: a bare name (PHONE, \".DIR\" added) in the data\n"
          "           directory, a path (~/phones/PHONE.DIR, ./PHONE.DIR) where it is\n"
          "  /b       force display to black & white\n"

@@ -3,6 +3,7 @@
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
 #include <filesystem>
 
 using namespace e2e;
@@ -54,6 +55,25 @@ TEST(CommandLineE2E, EveryProgramAnswersHelpAndVersionAndEnds) {
     EXPECT_TRUE(endedWith(v, 0)) << program.name << "\n" << v.screen;
     EXPECT_EQ(v.screen.substr(0, v.screen.find('\n')), std::string(program.name) + " 1.14")
         << v.screen;
+  }
+}
+
+// The programs need 80 columns, so their usage fits there unwrapped.
+TEST(CommandLineE2E, EveryUsageLineFitsEightyColumns) {
+  for (const char *path : {ZAMN_PATH, ZAMC_PATH, ZAM_MODEM_PATH, ZAM_CONVERT_PATH}) {
+    FILE *out = ::popen((std::string(path) + " --help").c_str(), "r");
+    ASSERT_NE(out, nullptr) << path;
+    char line[512];
+    int lines = 0;
+    while (std::fgets(line, sizeof line, out)) {
+      ++lines;
+      std::string text(line);
+      if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+      EXPECT_LE(text.size(), 80u) << path << ": " << text;
+    }
+    ::pclose(out);
+    EXPECT_GT(lines, 0) << path;
   }
 }
 

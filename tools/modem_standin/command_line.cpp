@@ -8,7 +8,7 @@ const char *const USAGE =
     "usage: zam-modem [--port COM1|COM2|COM3|COM4] [--dir DIR] [--log FILE]\n"
     "                 [--dial-command CMD [--hangup-command CMD]]\n"
     "                 [--baresip HOST:PORT [--sip-uri TEMPLATE]]\n"
-    "       zam-modem --help | --version\n";
+    "       zam-modem --help | -h | --version\n";
 
 namespace {
 
