@@ -118,7 +118,7 @@ bool waitUntil(const std::function<bool()> &done) {
 }
 
 // A COM1 link of the user's own, to a device that is not a pseudo-terminal
-// (a USB modem, there or unplugged), is never replaced or removed.
+// (a USB modem, plugged in or not), is never replaced or removed.
 TEST(StandInLinks, AUsersLinkToAModemIsLeftAlone) {
   for (const char *device : {"/dev/null", "/dev/ttyUSB97"}) {
     test_support::TempDir tmp{"zam-standin-link"};
@@ -147,6 +147,7 @@ TEST_F(StandInTest, ASecondStandInGivesTheLinkBackWhenItEnds) {
     ModemStandIn second(dir.string(), "COM1");
     std::error_code gone;
     ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(dir / "COM1", gone) != first; }));
+    EXPECT_TRUE(second.waitForNote("it led to " + first.string())) << "its log says so";
   }
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(dir / "COM1"))) << "the first one's link is back";
   EXPECT_EQ(fs::read_symlink(dir / "COM1"), first);

@@ -326,6 +326,9 @@ int run(StandIn &s, Options &o) {
   if (!makeLink(s.line, o.dir, o.port))
     return 1;
   emit(s.log, "# " + o.port + " " + s.line.linkPath + " -> " + s.line.slavePath + "\n");
+  if (!s.line.linkTakenOver.empty())
+    emit(s.log, "# it led to " + s.line.linkTakenOver +
+                    " (another stand-in or socat?), and does so again at the end\n");
   setUpPhones(s, o);
   listen(s);
   endSession(s.session);

@@ -87,6 +87,11 @@ std::string linkTarget(const std::string &path) {
 
 bool isPseudoTerminalPath(const std::string &path) { return path.rfind("/dev/pts/", 0) == 0; }
 
+// A device of the user's (/dev/ttyUSB0, /dev/serial/by-id/...), plugged in or not.
+bool isDevicePath(const std::string &path) {
+  return path.rfind("/dev/", 0) == 0 && !isPseudoTerminalPath(path);
+}
+
 // The link is made beside it and renamed over, so the port never lacks one.
 bool pointLink(const std::string &linkPath, const std::string &temporary,
                const std::string &target) {
@@ -119,21 +124,17 @@ bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) 
       return false;
     }
     std::string old = linkTarget(line.linkPath);
-    if (!isPseudoTerminalPath(old)) {
+    if (isDevicePath(old)) {
       // The user's own way to a modem: taking it over would lose it.
       std::fprintf(stderr,
-                   "zam-modem: %s leads to %s, not to a pseudo-terminal; left alone "
+                   "zam-modem: %s leads to the device %s; left alone "
                    "(remove the link or use another --port)\n",
                    line.linkPath.c_str(), old.c_str());
       return false;
     }
     struct stat device {};
-    if (::stat(old.c_str(), &device) == 0 && S_ISCHR(device.st_mode)) {
+    if (isPseudoTerminalPath(old) && ::stat(old.c_str(), &device) == 0 && S_ISCHR(device.st_mode))
       line.linkTakenOver = old;
-      std::fprintf(stderr, "zam-modem: %s led to %s (another stand-in or socat?); it leads "
-                           "there again when this one ends\n",
-                   line.linkPath.c_str(), old.c_str());
-    }
   }
   if (!pointLink(line.linkPath, temporaryLinkPath(line.linkPath), line.slavePath)) {
     std::fprintf(stderr, "zam-modem: cannot link %s: %s\n", line.linkPath.c_str(),

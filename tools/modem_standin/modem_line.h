@@ -20,9 +20,9 @@ struct ModemLine {
 };
 
 bool openLine(ModemLine &line);
-// Points dir+port at the pty. An older link is replaced only when it leads
-// to a pseudo-terminal (another stand-in's, socat's, or one left behind);
-// a file, or a link to a device such as a USB modem, is left alone.
+// Points dir+port at the pty, replacing an older link, but never a file or
+// a link to a device other than a pseudo-terminal (a USB modem, plugged in
+// or not).
 bool makeLink(ModemLine &line, const std::string &dir, const std::string &port);
 // While the link is still ours: leads it back to the pty it was taken from
 // when that is still there, else removes it.
