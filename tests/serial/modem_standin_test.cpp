@@ -119,6 +119,63 @@ bool waitUntil(const std::function<bool()> &done) {
 
 // A COM1 link of the user's own, to a device that is not a pseudo-terminal
 // (a USB modem, plugged in or not), is never replaced or removed.
+// As a background job of a terminal (`zam-modem --log FILE >/dev/null &`)
+// its read of the terminal for ring commands must not stop it: it goes on
+// serving the line, without the commands, and ends when told to.
+TEST_F(StandInTest, AsABackgroundJobItIsNotStoppedByTheTerminal) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  const fs::path pidFile = dir / "standin.pid";
+  pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A session of its own with the pty as its terminal; this process's group
+    // is the foreground job, the stand-in's another one.
+    ::setsid();
+    int tty = ::open(slave.c_str(), O_RDWR);
+    if (tty < 0)
+      ::_exit(126);
+    pid_t standIn = ::fork();
+    if (standIn == 0) {
+      ::setpgid(0, 0);
+      ::dup2(tty, 0);
+      int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 1);
+      ::execl(ZAM_MODEM_PATH, "zam-modem", "--dir", dir.c_str(), "--log",
+              (dir / "modem.log").c_str(), static_cast<char *>(nullptr));
+      ::_exit(127);
+    }
+    std::ofstream(pidFile) << standIn;
+    int status = 0;
+    ::waitpid(standIn, &status, 0);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  // Wait for it to serve the line, then type into the terminal it shares.
+  for (int i = 0; i < 500 && !fs::is_symlink(dir / "COM1"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(::write(master, "ring 5550101\n", 13), 13);
+  const std::string notRead = "ring commands are not read";
+  for (int i = 0; i < 500 && readAll(dir / "modem.log").find(notRead) == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(readAll(dir / "modem.log").find(notRead), std::string::npos)
+      << readAll(dir / "modem.log");
+  pid_t standIn = 0;
+  std::ifstream(pidFile) >> standIn;
+  ASSERT_GT(standIn, 0);
+  // Field 3 of /proc/PID/stat is the state; T is stopped.
+  std::string stat = readAll("/proc/" + std::to_string(standIn) + "/stat");
+  std::string state = stat.substr(stat.rfind(')') + 2, 1);
+  EXPECT_NE(state, "T") << "stopped by the terminal: " << stat;
+  // A stopped one would stop again at once after a SIGCONT: it is killed.
+  ::kill(standIn, state == "T" ? SIGKILL : SIGTERM);
+  int status = exitStatus();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ::close(master);
+}
+
 TEST(StandInLinks, AUsersLinkToAModemIsLeftAlone) {
   for (const char *device : {"/dev/null", "/dev/ttyUSB97"}) {
     test_support::TempDir tmp{"zam-standin-link"};

@@ -32,12 +32,12 @@ std::vector<std::string> environmentWith(const Environment &added) {
   return result;
 }
 
-// The child starts with default signal actions (we ignore SIGPIPE) and none
-// blocked.
+// The child starts with default signal actions (we ignore SIGPIPE and
+// SIGTTIN) and none blocked.
 bool prepareAttributes(posix_spawnattr_t &attributes) {
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT})
+  for (int s : {SIGPIPE, SIGTTIN, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT})
     sigaddset(&defaults, s);
   sigemptyset(&none);
   return posix_spawnattr_init(&attributes) == 0 &&

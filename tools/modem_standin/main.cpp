@@ -58,6 +58,10 @@ bool catchSignals() {
   sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   ::sigaction(SIGCHLD, &sa, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // Run as a background job (`zam-modem ... &`), a read of the terminal would
+  // stop the whole stand-in; ignored, the read fails with EIO instead and the
+  // ring commands are simply not read.
+  std::signal(SIGTTIN, SIG_IGN);
   return true;
 }
 
@@ -217,7 +221,11 @@ void readCommands(StandIn &s) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN))
     return;
   if (n <= 0) {
-    s.inputOpen = false; // no more commands; the stand-in goes on listening
+    // No more commands (the end of the input, or a terminal that belongs to
+    // the foreground job, not to us); the stand-in goes on listening.
+    if (n < 0 && errno == EIO)
+      emit(s.log, "# standard input is the terminal of another job: ring commands are not read\n");
+    s.inputOpen = false;
     return;
   }
   for (ssize_t i = 0; i < n; ++i) {
