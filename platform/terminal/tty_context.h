@@ -41,7 +41,7 @@ struct SessionState {
   // resize reports where the terminal moved it, and so where our lines went.
   int parkedLine = 0;
   int parkedColumn = 1;
-  // The terminal rewraps rows wider than a narrower window (VTE): rows of
+  // The terminal rewraps rows wider than a narrower window (VTE, tmux): rows of
   // ours above the cursor then take more lines each, and ours reach higher.
   bool rewrapsRows = false;
   // Lines of ours (drawn or blanked) a shrink pushed into the terminal's

@@ -415,8 +415,10 @@ SessionResult startSession(int firstRow) {
       ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"), s.caps.colours,
                   s.caps.directColour, insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
   // VTE says so in the environment; tmux and screen inside it stand between.
-  s.rewrapsRows = !environmentValue("VTE_VERSION").empty() && environmentValue("TMUX").empty() &&
-                  !s.caps.name.starts_with("screen");
+  // tmux rewraps too (its panes reflow when they get narrower).
+  bool inTmux = !environmentValue("TMUX").empty();
+  s.rewrapsRows =
+      inTmux || (!environmentValue("VTE_VERSION").empty() && !s.caps.name.starts_with("screen"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

@@ -159,6 +159,42 @@ TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
     EXPECT_EQ(after[n], "") << "line " << n << "\n" << paneText();
 }
 
+// tmux reflows a pane that gets narrower: in the editor, where the cursor
+// stands on the field below the panel's top, the rows of ours above it take
+// two lines each and push the shell's text up. Back at 80 columns one panel
+// is left and nothing of the old one stays above it.
+TEST_F(TmuxE2E, ANarrowerWindowInTheEditorLeavesNoPanelLinesAbove) {
+  std::string script = "n=1; while [ $n -le 30 ]; do echo text $n; n=$((n+1)); done; " +
+                       shellQuoted(install.exe()) + "; echo DONE; sleep 60";
+  ASSERT_TRUE(run(tmux + " new-session -d -s zam -x 80 -y 25 " +
+                  shellQuoted("LANG=C.UTF-8 exec sh -c " + shellQuoted(script))));
+  ASSERT_TRUE(waitFor([](const auto &l) {
+    return at(l, 25).find("Press Any Key") != std::string::npos;
+  })) << paneText();
+  ASSERT_TRUE(run(tmux + " send-keys -t zam Space"));
+  ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("View") != std::string::npos; }))
+      << paneText();
+  ASSERT_TRUE(run(tmux + " send-keys -t zam F7"));
+  ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("Edit") != std::string::npos; }))
+      << paneText();
+  for (auto [cols, lines] :
+       {std::pair{60, 20}, std::pair{120, 40}, std::pair{60, 20}, std::pair{80, 25}}) {
+    ASSERT_TRUE(run(tmux + " resize-window -t zam -x " + std::to_string(cols) + " -y " +
+                    std::to_string(lines)));
+    std::this_thread::sleep_for(400ms); // tmux tells the program a moment later
+  }
+  ASSERT_TRUE(waitFor([](const auto &l) {
+    return at(l, 15).find("Edit") != std::string::npos &&
+           at(l, 25).find("F2:Save") != std::string::npos;
+  })) << paneText();
+  std::vector<std::string> now = pane();
+  for (std::size_t n = 1; n < 15; ++n) {
+    EXPECT_EQ(now[n].find("ZAMn"), std::string::npos) << "line " << n << "\n" << paneText();
+    EXPECT_EQ(now[n].find("\u2500"), std::string::npos) << "line " << n << "\n" << paneText();
+  }
+  EXPECT_GT(lastTextLine(now, 30), 0) << paneText();
+}
+
 INSTANTIATE_TEST_SUITE_P(ShellText, TmuxResizes, ::testing::Values(5, 40),
                          [](const auto &info) { return std::to_string(info.param) + "Lines"; });
 
