@@ -7,6 +7,7 @@
 #include "converter/record_rules.h"
 #include "converter/text_encoding.h"
 #include "converter/vcard_reader.h"
+#include "scratch_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,21 +41,6 @@ void convertOnce(const std::vector<std::string> &args) {
   benchmark::DoNotOptimize(converter::convert(parsed).status);
 }
 
-// A scratch folder removed at the end of the run.
-struct Scratch {
-  std::filesystem::path path;
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zambench.XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path.empty())
-      std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string &name) const { return (path / name).string(); }
-};
-
 // 10,000 contacts as vdirsyncer keeps them: one card a file, two numbers each.
 std::size_t writeVdir(const std::string &folder, int contacts) {
   std::filesystem::create_directories(folder);
@@ -73,7 +59,7 @@ std::size_t writeVdir(const std::string &folder, int contacts) {
 
 void BM_VdirOf10000IntoDirectory(benchmark::State &state) {
   converter::prepareTransliteration();
-  Scratch scratch;
+  ScratchDir scratch{"zambench"};
   std::size_t bytes = writeVdir(scratch.file("vdir"), 10000);
   std::vector<std::string> args = {"--split", scratch.file("vdir"), scratch.file("PHONE.DIR")};
   for (auto _ : state)
@@ -87,7 +73,7 @@ BENCHMARK(BM_VdirOf10000IntoDirectory)->Unit(benchmark::kMillisecond);
 
 void BM_DirectoryOf800IntoNewVdir(benchmark::State &state) {
   converter::prepareTransliteration();
-  Scratch scratch;
+  ScratchDir scratch{"zambench"};
   writeVdir(scratch.file("vdir"), 400);
   convertOnce({scratch.file("vdir"), scratch.file("PHONE.DIR")});
   int run = 0;
@@ -104,7 +90,7 @@ BENCHMARK(BM_DirectoryOf800IntoNewVdir)->Unit(benchmark::kMillisecond);
 
 void BM_DirectoryOf800IntoTheSameVdirAgain(benchmark::State &state) {
   converter::prepareTransliteration();
-  Scratch scratch;
+  ScratchDir scratch{"zambench"};
   writeVdir(scratch.file("vdir"), 400);
   convertOnce({scratch.file("vdir"), scratch.file("PHONE.DIR")});
   std::vector<std::string> args = {scratch.file("PHONE.DIR"), "--to", "vdir", scratch.file("out")};

@@ -4,6 +4,8 @@
 //   build/bench/convert_memory_report        inputs of 1024 MB each
 //   build/bench/convert_memory_report 64     inputs of 64 MB each
 // The inputs are written into a temporary folder and removed at the end.
+#include "scratch_dir.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Scratch {
-  std::filesystem::path path;
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zammem.XXXXXX").string();
-    path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path.empty())
-      std::filesystem::remove_all(path, ignored);
-  }
-  std::string file(const std::string &name) const { return (path / name).string(); }
-};
 
 // Writes records from `next` until the file holds `bytes`.
 template <typename Next> void writeUntil(const std::string &name, std::size_t bytes, Next next) {
@@ -110,7 +98,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   const std::size_t bytes = megabytes << 20;
-  Scratch scratch;
+  ScratchDir scratch{"zammem"};
   if (scratch.path.empty()) {
     std::perror("convert_memory_report: a temporary folder");
     return 1;

@@ -422,13 +422,13 @@ bool writeNewFile(const std::string &path, std::span<const std::uint8_t> bytes,
   return true;
 }
 
-bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
-  int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
-                  0666);
-  if (fd < 0)
-    return fail() == 0;
+namespace {
+
+// Writes the bytes to an open file of a kind `wanted` takes (anything else
+// fails with EINVAL), then closes it; every failure is recorded.
+bool writeAndClose(int fd, bool (*wanted)(mode_t), std::span<const std::uint8_t> bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !wanted(st.st_mode)) {
     errno = EINVAL;
     fail();
     ::close(fd);
@@ -442,6 +442,17 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) 
     ok = false;
   }
   return ok;
+}
+
+} // namespace
+
+bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) {
+  int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                  0666);
+  if (fd < 0)
+    return fail() == 0;
+  return writeAndClose(
+      fd, [](mode_t mode) { return S_ISREG(mode); }, bytes);
 }
 
 FileKind fileKind(const std::string &path) {
@@ -469,22 +480,9 @@ bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> byte
   int fd = ::open(resolvePath(path).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return fail() == 0;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
-    // Swapped for a file since it was asked about: that is for writeFileAtomic.
-    errno = EINVAL;
-    fail();
-    ::close(fd);
-    return false;
-  }
-  bool ok = writeAll(fd, bytes);
-  if (!ok)
-    fail();
-  if (::close(fd) != 0 && ok) {
-    fail();
-    ok = false;
-  }
-  return ok;
+  // One swapped for a file since it was asked about is for writeFileAtomic.
+  return writeAndClose(
+      fd, [](mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }, bytes);
 }
 
 } // namespace platform

@@ -92,6 +92,22 @@ protected:
     return n < lines.size() ? lines[n] : std::string();
   }
 
+  // Starts the dialer in a new 80x25 tmux window after `textLines` lines of
+  // shell text, and waits until it browses.
+  void startDialerAfter(int textLines) {
+    std::string script = "n=1; while [ $n -le " + std::to_string(textLines) +
+                         " ]; do echo text $n; n=$((n+1)); done; " + shellQuoted(install.exe()) +
+                         "; echo DONE; sleep 60";
+    ASSERT_TRUE(run(tmux + " new-session -d -s zam -x 80 -y 25 " +
+                    shellQuoted("LANG=C.UTF-8 exec sh -c " + shellQuoted(script))));
+    ASSERT_TRUE(waitFor([](const auto &l) {
+      return at(l, 25).find("Press Any Key") != std::string::npos;
+    })) << paneText();
+    ASSERT_TRUE(run(tmux + " send-keys -t zam Space"));
+    ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("View") != std::string::npos; }))
+        << paneText();
+  }
+
   // The line of the shell's last text, checking that the lines above it hold
   // the text before it in order; 0 when it is not on the pane.
   static int lastTextLine(const std::vector<std::string> &lines, int textLines) {
@@ -110,17 +126,9 @@ class TmuxResizes : public TmuxE2E, public ::testing::WithParamInterface<int> {}
 
 TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
   const int textLines = GetParam();
-  std::string script = "n=1; while [ $n -le " + std::to_string(textLines) +
-                       " ]; do echo text $n; n=$((n+1)); done; " + shellQuoted(install.exe()) +
-                       "; echo DONE; sleep 60";
-  ASSERT_TRUE(run(tmux + " new-session -d -s zam -x 80 -y 25 " +
-                  shellQuoted("LANG=C.UTF-8 exec sh -c " + shellQuoted(script))));
-  ASSERT_TRUE(waitFor([](const auto &l) {
-    return at(l, 25).find("Press Any Key") != std::string::npos;
-  })) << paneText();
-  ASSERT_TRUE(run(tmux + " send-keys -t zam Space"));
-  ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("View") != std::string::npos; }))
-      << paneText();
+  startDialerAfter(textLines);
+  if (HasFatalFailure())
+    return;
   std::vector<std::string> before = pane();
   const std::string top = before[15], bottom = before[25];
 
@@ -164,16 +172,9 @@ TEST_P(TmuxResizes, LeaveOnePanelAndThePromptUnderTheText) {
 // two lines each and push the shell's text up. Back at 80 columns one panel
 // is left and nothing of the old one stays above it.
 TEST_F(TmuxE2E, ANarrowerWindowInTheEditorLeavesNoPanelLinesAbove) {
-  std::string script = "n=1; while [ $n -le 30 ]; do echo text $n; n=$((n+1)); done; " +
-                       shellQuoted(install.exe()) + "; echo DONE; sleep 60";
-  ASSERT_TRUE(run(tmux + " new-session -d -s zam -x 80 -y 25 " +
-                  shellQuoted("LANG=C.UTF-8 exec sh -c " + shellQuoted(script))));
-  ASSERT_TRUE(waitFor([](const auto &l) {
-    return at(l, 25).find("Press Any Key") != std::string::npos;
-  })) << paneText();
-  ASSERT_TRUE(run(tmux + " send-keys -t zam Space"));
-  ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("View") != std::string::npos; }))
-      << paneText();
+  startDialerAfter(30);
+  if (HasFatalFailure())
+    return;
   ASSERT_TRUE(run(tmux + " send-keys -t zam F7"));
   ASSERT_TRUE(waitFor([](const auto &l) { return at(l, 15).find("Edit") != std::string::npos; }))
       << paneText();
