@@ -35,6 +35,15 @@ inline std::string sampleDirectory(int count) {
   return file;
 }
 
+// The dialer's files for a session benchmark: the default configuration,
+// the clock on or off, and the directory file.
+inline void writeDialerFiles(DialerInstall &install, bool clockOn, const std::string &directory) {
+  auto config = config::newConfigRecord(true);
+  config.showTime = clockOn ? -1 : 0;
+  config::writeConfigFile(install.file("ZAM.CNF"), config);
+  install.writeFile("ZAM.DIR", directory);
+}
+
 // User plus system CPU time of a process, in seconds.
 inline double cpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

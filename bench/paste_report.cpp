@@ -66,10 +66,7 @@ void toEditor(e2e::PtyProgram &p) {
 
 int main() {
   DialerInstall install;
-  auto config = config::newConfigRecord(true);
-  config.showTime = 0;
-  config::writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", bench::sampleDirectory(400));
+  bench::writeDialerFiles(install, false, bench::sampleDirectory(400));
   auto p = bench::start(install);
   if (!e2e::waitForText(p, 24, "Press Any Key ...")) {
     std::fprintf(stderr, "no start-up panel\n%s", e2e::screenDump(p).c_str());

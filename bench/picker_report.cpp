@@ -27,10 +27,7 @@ std::size_t bytesFor(e2e::PtyProgram &p, const std::string &keyBytes) {
 
 int main() {
   DialerInstall install;
-  auto config = config::newConfigRecord(true);
-  config.showTime = 0;
-  config::writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", bench::sampleDirectory(400));
+  bench::writeDialerFiles(install, false, bench::sampleDirectory(400));
   for (int i = 0; i < FILE_COUNT - 1; ++i)
     std::ofstream(install.file(numberedName(i)));
 

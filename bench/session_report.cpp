@@ -34,10 +34,7 @@ void report(const char *name, double bytes, int repeats = 5) {
 // 256-colour palette.
 void browseOnDistinctRecords(bool palette256) {
   DialerInstall install;
-  auto config = config::newConfigRecord(true);
-  config.showTime = 0;
-  config::writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", bench::distinctDirectory(200));
+  bench::writeDialerFiles(install, false, bench::distinctDirectory(200));
   auto p = bench::start(install, 25, palette256 ? "ZAM_PALETTE" : "ZAM_PALETTE=terminal");
   if (!e2e::waitForText(p, 24, "Press Any Key ...")) {
     std::fprintf(stderr, "no start-up panel\n%s", e2e::screenDump(p).c_str());
@@ -90,10 +87,7 @@ void browseOnDistinctRecords(bool palette256) {
 // Wake-ups per second and CPU of the dialer idle in the browse window.
 void idleFor60Seconds(bool clockOn) {
   DialerInstall install;
-  auto config = config::newConfigRecord(true);
-  config.showTime = clockOn ? -1 : 0;
-  config::writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", bench::sampleDirectory(50));
+  bench::writeDialerFiles(install, clockOn, bench::sampleDirectory(50));
   auto p = bench::start(install);
   if (!e2e::waitForText(p, 24, "Press Any Key ..."))
     return;
@@ -124,10 +118,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   DialerInstall install;
-  auto config = config::newConfigRecord(true);
-  config.showTime = -1;
-  config::writeConfigFile(install.file("ZAM.CNF"), config);
-  install.writeFile("ZAM.DIR", bench::sampleDirectory(400));
+  bench::writeDialerFiles(install, true, bench::sampleDirectory(400));
 
   auto started = steady_clock::now();
   auto p = bench::start(install);
