@@ -205,3 +205,83 @@ TEST_F(BaresipPhoneTest, AnIncomingCallRingsTheDialerAndItsCloseStopsTheRings) {
 }
 
 } // namespace
+
+namespace {
+
+using modem::CallProgress;
+
+struct BaresipProgressTest : BaresipPhoneTest {
+  std::vector<CallProgress> heard;
+  void SetUp() override {
+    phone.progress = [this](modem::Phone &, CallProgress p) { heard.push_back(p); };
+  }
+};
+
+TEST_F(BaresipProgressTest, TheDialledCallIsUpWhenEstablishedAndOverWhenClosed) {
+  struct Case {
+    const char *closedBy;
+    CallProgress over;
+  } cases[] = {
+      {"486 Busy Here", CallProgress::Busy},
+      {"600 Busy Everywhere", CallProgress::Busy},
+      {"Connection reset by user", CallProgress::Ended},
+      {"408 Request Timeout", CallProgress::Ended},
+  };
+  for (const auto &c : cases) {
+    heard.clear();
+    phone.placeCall({"T5", "5"});
+    phone.received(event("CALL_RINGING", "x") + event("CALL_ESTABLISHED", "x") +
+                   event("CALL_CLOSED", c.closedBy));
+    EXPECT_EQ(heard, (std::vector<CallProgress>{CallProgress::Up, c.over})) << c.closedBy;
+  }
+}
+
+TEST_F(BaresipProgressTest, ADialRefusedOrUnsentIsOver) {
+  phone.placeCall({"T5", "5"});
+  phone.received(netstring(
+      R"({"response":true,"ok":false,"data":"invalid uri","token":"zam-modem-1"})"));
+  EXPECT_EQ(heard, std::vector<CallProgress>{CallProgress::Ended});
+
+  link.reachable = false;
+  link.close();
+  phone.placeCall({"T6", "6"});
+  EXPECT_EQ(heard.size(), 2u);
+
+  link.reachable = true;
+  phone.placeCall({"T7", "7"});
+  phone.dropped("closed by baresip");
+  EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST_F(BaresipProgressTest, CallsNotTheModemsSayNothingAndOffHookTakesTheRingingOne) {
+  phone.connectNow();
+  std::string incoming = netstring(R"({"event":true,"type":"CALL_INCOMING","class":"call",)"
+                                   R"("peeruri":"sip:2125550147@pbx"})");
+  phone.received(incoming + event("CALL_CLOSED", "Rejected"));
+  phone.answerCall(); // it has stopped ringing: nothing to take
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(link.sent.empty());
+
+  phone.received(incoming);
+  phone.answerCall();
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0], netstring(R"({"command":"accept","token":"zam-modem-1"})"));
+  phone.received(event("CALL_ESTABLISHED", "x") + event("CALL_CLOSED", "bye"));
+  EXPECT_EQ(heard, (std::vector<CallProgress>{CallProgress::Up, CallProgress::Ended}));
+}
+
+TEST_F(BaresipProgressTest, ItWaitsOnItsPortOnlyWhileConnected) {
+  EXPECT_TRUE(phone.watches().empty());
+  phone.connectNow();
+  modem::Watches watches = phone.watches();
+  ASSERT_EQ(watches.size(), 1u);
+  EXPECT_EQ(watches[0].fd, link.descriptor());
+  link.arriving = event("CALL_RINGING", "x");
+  watches[0].ready(0);
+  EXPECT_EQ(kept.reports.size(), 1u);
+  watches[0].ready(0); // nothing more: the far end has closed
+  EXPECT_FALSE(link.connected);
+  EXPECT_TRUE(phone.watches().empty());
+}
+
+} // namespace

@@ -98,3 +98,45 @@ TEST_F(DialCommandTest, ADialCommandThatOutlivesItsHangUpIsStillNamedWhenItEnds)
 }
 
 } // namespace
+
+namespace {
+
+using modem::CallProgress;
+
+// How the call goes, as the modem answers the dial: up once the command
+// runs, over when it fails; a command that ends well has handed it on.
+TEST_F(DialCommandTest, TheCallIsUpOnceTheCommandRunsAndOverWhenItFails) {
+  std::vector<CallProgress> heard;
+  phone.progress = [&](modem::Phone &, CallProgress p) { heard.push_back(p); };
+  struct Case {
+    bool starts;
+    int status; // how the dial command ends; -1: it does not
+    std::vector<CallProgress> expected;
+  } cases[] = {
+      {true, -1, {CallProgress::Up}},
+      {true, exited(0), {CallProgress::Up}},
+      {true, exited(3), {CallProgress::Up, CallProgress::Ended}},
+      {true, killedBy(SIGKILL), {CallProgress::Up, CallProgress::Ended}},
+      {false, -1, {CallProgress::Ended}},
+  };
+  for (const auto &c : cases) {
+    heard.clear();
+    host.canStart = c.starts;
+    phone.placeCall({"T5", "5"});
+    if (c.status >= 0)
+      phone.childEnded(host.started.back().pid, c.status);
+    EXPECT_EQ(heard, c.expected) << c.starts << " " << c.status;
+    phone.endCall();
+  }
+  // One we ended ourselves at the hang-up is no failure; nor is another's child.
+  host.canStart = true;
+  phone.placeCall({"T5", "5"});
+  pid_t dialPid = host.started.back().pid;
+  heard.clear();
+  phone.endCall();
+  phone.childEnded(dialPid, killedBy(SIGTERM));
+  phone.childEnded(4242, exited(1));
+  EXPECT_TRUE(heard.empty());
+}
+
+} // namespace

@@ -1,10 +1,21 @@
 // The stand-in's rings as rules: its commands, when it sends caller ID, and
 // the rings every 5 s, 4 in all.
+#include "tools/modem_standin/command_mode.h"
 #include "tools/modem_standin/ringer.h"
 
 #include <gtest/gtest.h>
 
 using namespace modem;
+
+namespace {
+
+// The ringer as the modem's commands leave it.
+void sendCommands(CommandMode &mode, std::string_view bytes) {
+  for (char c : bytes)
+    takeByte(mode, static_cast<std::uint8_t>(c));
+}
+
+} // namespace
 
 TEST(StandInRinger, Commands) {
   auto ring = parseRingCommand("ring 2125550147 DOE JOHN");
@@ -38,18 +49,24 @@ TEST(StandInRinger, CallerIdOnlyAfterTheDialerAskedAndUntilAtz) {
        "RING\r\n\r\nDATE = 1224\r\nTIME = 1915\r\nNMBR = 2125550147\r\nNAME = DOE JOHN\r\n\r\n"},
       {"AT+CLIP=1\r", "RING\r\n\r\n+CLIP: \"2125550147\",129,,,\"DOE JOHN\",0\r\n"},
       {"AT+VCID=1\rATZ\r", "RING\r\n"},
+      {"AT+VCID=1\rAT&F\r", "RING\r\n"},
+      {"AT+VCID=1\rAT+VCID=0\r", "RING\r\n"},
+      {"AT+VCID=1;+FCLASS=8\r",
+       "RING\r\n\r\nDATE = 1224\r\nTIME = 1915\r\nNMBR = 2125550147\r\nNAME = DOE JOHN\r\n\r\n"},
+      {"AT+VCID?\rATDT+VCID=1\r", "RING\r\n"}, // asked nothing: a question, a dial
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sent);
-    Ringer ringer;
+    CommandMode mode;
     // Split anywhere: the command still counts.
     std::string_view sent = c.sent;
-    noteReceived(ringer, sent.substr(0, sent.size() / 2));
-    noteReceived(ringer, sent.substr(sent.size() / 2));
-    EXPECT_EQ(startCall(ringer, john, t0, 12, 24, 19, 15), c.first);
+    sendCommands(mode, sent.substr(0, sent.size() / 2));
+    sendCommands(mode, sent.substr(sent.size() / 2));
+    EXPECT_EQ(startCall(mode.ringer, john, t0, 12, 24, 19, 15), c.first);
   }
-  Ringer ringer;
-  noteReceived(ringer, "AT+VCID=1\r");
+  CommandMode mode;
+  sendCommands(mode, "AT+VCID=1\r");
+  Ringer &ringer = mode.ringer;
   EXPECT_EQ(startCall(ringer, Caller{true, "", ""}, t0, 1, 2, 3, 4),
             "RING\r\n\r\nDATE = 0102\r\nTIME = 0304\r\nNMBR = P\r\nNAME = P\r\n\r\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A phone, a process host and a control link that record what was asked of
 // them, and an output that keeps its lines.
+#include "tools/modem_standin/command_reader.h"
 #include "tools/modem_standin/control_link.h"
 #include "tools/modem_standin/phone.h"
 #include "tools/modem_standin/process_host.h"
@@ -8,12 +9,21 @@
 #include <string>
 #include <vector>
 
+// A command as the reader gives it.
+inline modem::ModemCommand command(modem::CommandKind kind, std::string dialString = {}) {
+  modem::ModemCommand c;
+  c.kind = kind;
+  c.dialString = std::move(dialString);
+  return c;
+}
+
 struct RecordingPhone : modem::Phone {
-  std::vector<std::string> calls; // "dial <number> <dial string>", "end"
+  std::vector<std::string> calls; // "dial <number> <dial string>", "end", "answer"
   void placeCall(const modem::Dial &d) override {
     calls.push_back("dial " + d.number + " " + d.dialString);
   }
   void endCall() override { calls.push_back("end"); }
+  void answerCall() override { calls.push_back("answer"); }
 };
 
 struct KeptOutput {
@@ -74,4 +84,12 @@ struct ScriptedLink : modem::ControlLink {
     return true;
   }
   void close() override { connected = false; }
+  int descriptor() const override { return connected ? 99 : -1; }
+  // Hands over `arriving` once, then says the far end closed.
+  std::string arriving;
+  long receive(std::string &bytes) override {
+    bytes = arriving;
+    arriving.clear();
+    return static_cast<long>(bytes.size());
+  }
 };

@@ -1,5 +1,10 @@
 #include "tools/modem_standin/baresip_phone.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+
 namespace modem {
 
 namespace {
@@ -31,10 +36,31 @@ void showEvent(BaresipPhone &p, const JsonFields &f) {
   if (it->first == "CALL_CLOSED")
     line += ": " + printableText(field(f, "param"));
   p.output.report(line + "\n");
-  if (it->first == "CALL_INCOMING" && p.incoming)
-    p.incoming(peerNumber(field(f, "peeruri")), printableText(field(f, "peerdisplayname")));
-  else if (it->first == "CALL_CLOSED" && p.closed)
-    p.closed();
+  if (it->first == "CALL_INCOMING") {
+    p.ringingIn = true;
+    if (p.incoming)
+      p.incoming(peerNumber(field(f, "peeruri")), printableText(field(f, "peerdisplayname")));
+  } else if (it->first == "CALL_ESTABLISHED") {
+    p.ringingIn = false;
+    if (p.inCall)
+      p.report(CallProgress::Up);
+  } else if (it->first == "CALL_CLOSED") {
+    p.ringingIn = false;
+    if (p.closed)
+      p.closed();
+    if (p.inCall) {
+      p.inCall = false;
+      p.report(closedAsBusy(field(f, "param")) ? CallProgress::Busy : CallProgress::Ended);
+    }
+  }
+}
+
+// The modem's call is over without baresip saying so.
+void callLost(BaresipPhone &p) {
+  if (!p.inCall)
+    return;
+  p.inCall = false;
+  p.report(CallProgress::Ended);
 }
 
 void showResponse(BaresipPhone &p, const JsonFields &f) {
@@ -50,6 +76,8 @@ void showResponse(BaresipPhone &p, const JsonFields &f) {
     why.pop_back();
   p.output.complain("zam-modem: baresip " + p.address + " refused " + command + ": " +
                     printableText(why) + "\n");
+  if (command == "dial")
+    callLost(p);
 }
 
 bool ensureConnected(BaresipPhone &p) {
@@ -64,15 +92,16 @@ bool ensureConnected(BaresipPhone &p) {
   return false;
 }
 
-void sendCommand(BaresipPhone &p, const std::string &command, const std::string &params) {
+bool sendCommand(BaresipPhone &p, const std::string &command, const std::string &params) {
   std::string token = "zam-modem-" + std::to_string(++p.tokens);
   std::string error;
   if (!p.link.send(netstring(baresipCommand(command, params, token)), error)) {
     p.link.close();
     p.output.complain("zam-modem: baresip control port " + p.address + ": " + error + RETRY);
-    return;
+    return false;
   }
   p.pending[token] = command;
+  return true;
 }
 
 } // namespace
@@ -97,6 +126,14 @@ std::string baresipCommand(const std::string &command, const std::string &params
   return jsonObject({{"command", command}, {"params", params}, {"token", token}});
 }
 
+bool closedAsBusy(const std::string &reason) {
+  std::string lower;
+  for (char c : reason)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.rfind("486", 0) == 0 || lower.rfind("600", 0) == 0 ||
+         lower.find("busy") != std::string::npos;
+}
+
 std::string printableText(const std::string &text) {
   std::string out;
   for (char c : text) {
@@ -115,13 +152,41 @@ std::string peerNumber(const std::string &peerUri) {
 }
 
 void BaresipPhone::placeCall(const Dial &dial) {
-  if (ensureConnected(*this))
-    sendCommand(*this, "dial", sipUri(uriTemplate, dial.number));
+  inCall = true;
+  if (!ensureConnected(*this) || !sendCommand(*this, "dial", sipUri(uriTemplate, dial.number)))
+    callLost(*this);
 }
 
 void BaresipPhone::endCall() {
+  inCall = false;
   if (link.isConnected())
     sendCommand(*this, "hangup", "");
+}
+
+void BaresipPhone::answerCall() {
+  if (!ringingIn || !link.isConnected())
+    return;
+  ringingIn = false;
+  inCall = true;
+  if (!sendCommand(*this, "accept", ""))
+    callLost(*this);
+}
+
+Watches BaresipPhone::watches() {
+  if (!link.isConnected())
+    return {};
+  return {{link.descriptor(), POLLIN, [this](short) { takeFromLink(); }}};
+}
+
+void BaresipPhone::takeFromLink() {
+  std::string bytes;
+  long n = link.receive(bytes);
+  if (n > 0)
+    received(bytes);
+  else if (n == 0)
+    dropped("closed by baresip");
+  else if (errno != EAGAIN && errno != EINTR)
+    dropped(std::strerror(errno));
 }
 
 void BaresipPhone::connectNow() { ensureConnected(*this); }
@@ -144,7 +209,9 @@ void BaresipPhone::dropped(const std::string &why) {
   link.close();
   pending.clear();
   reader = {};
+  ringingIn = false;
   output.complain("zam-modem: baresip control port " + address + " dropped: " + why + RETRY);
+  callLost(*this);
 }
 
 } // namespace modem

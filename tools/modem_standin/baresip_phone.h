@@ -1,6 +1,9 @@
 #pragma once
 // Places the call through baresip's ctrl_tcp control port: netstring-framed
-// JSON commands ("dial", "hangup") out, responses and call events in.
+// JSON commands ("dial", "hangup", "accept") out, responses and call events
+// in. Its call is up when baresip says established, and over when baresip
+// closes it (busy when the reason says so), refuses the dial, or cannot be
+// reached.
 #include "tools/modem_standin/control_link.h"
 #include "tools/modem_standin/json_text.h"
 #include "tools/modem_standin/netstring.h"
@@ -20,6 +23,9 @@ std::string sipUri(const std::string &uriTemplate, const std::string &number);
 std::string baresipCommand(const std::string &command, const std::string &params,
                            const std::string &token);
 
+// True when a call's close reason says the far end is busy ("486 Busy Here").
+bool closedAsBusy(const std::string &reason);
+
 // Text from the network made safe to print: control characters become "?".
 std::string printableText(const std::string &text);
 
@@ -35,6 +41,8 @@ struct BaresipPhone : Phone {
   NetstringReader reader;
   unsigned tokens = 0;
   std::map<std::string, std::string> pending; // token -> the command it answers
+  bool inCall = false;    // a call of the modem's: dialled, or answered
+  bool ringingIn = false; // an incoming call rings, not yet answered or closed
   // An incoming call (its number, and the name when the event has one) and
   // the end of a call, for the stand-in to ring the dialer.
   std::function<void(const std::string &, const std::string &)> incoming;
@@ -45,10 +53,14 @@ struct BaresipPhone : Phone {
 
   void placeCall(const Dial &dial) override;
   void endCall() override;
+  void answerCall() override;
+  Watches watches() override;
   // Tries the port once, so its events show from the start.
   void connectNow();
   // Bytes that came from the port.
   void received(const std::string &bytes);
+  // The port is readable: what it has, or its close.
+  void takeFromLink();
   // The port closed or failed under us.
   void dropped(const std::string &why);
 };

@@ -13,6 +13,11 @@ struct ControlLink {
   // Sends all of `bytes`; false with `error` set when the connection failed.
   virtual bool send(const std::string &bytes, std::string &error) = 0;
   virtual void close() = 0;
+  // The descriptor to wait on while connected, else -1.
+  virtual int descriptor() const = 0;
+  // What has arrived: >0 bytes, 0 when the far end closed, <0 on an error
+  // (errno set; EAGAIN when nothing is there after all).
+  virtual long receive(std::string &bytes) = 0;
 };
 
 } // namespace modem

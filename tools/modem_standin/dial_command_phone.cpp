@@ -26,6 +26,7 @@ pid_t run(DialCommandPhone &p, const char *which, const std::string &command, co
 void DialCommandPhone::placeCall(const Dial &dial) {
   call = dial;
   dialing = run(*this, "dial", dialCommand, dial);
+  report(dialing > 0 ? CallProgress::Up : CallProgress::Ended);
 }
 
 void DialCommandPhone::endCall() {
@@ -45,14 +46,20 @@ void DialCommandPhone::childEnded(pid_t pid, int status) {
   std::string which = it->second;
   running.erase(it);
   bool endedByUs = ended.erase(pid) > 0;
-  if (pid == dialing)
-    dialing = -1;
+  bool failed = true;
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     output.complain("zam-modem: the " + which + " command ended with status " +
                     std::to_string(WEXITSTATUS(status)) + "\n");
   else if (WIFSIGNALED(status) && !endedByUs)
     output.complain("zam-modem: the " + which + " command ended by signal " +
                     std::to_string(WTERMSIG(status)) + "\n");
+  else
+    failed = false;
+  if (pid != dialing)
+    return;
+  dialing = -1;
+  if (failed)
+    report(CallProgress::Ended);
 }
 
 } // namespace modem

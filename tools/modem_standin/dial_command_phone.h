@@ -1,6 +1,9 @@
 #pragma once
 // Places the call with the user's own commands: --dial-command at a dial,
 // --hangup-command at the hang-up, the number only in their environment.
+// The call is up once the dial command has started, and over when it fails
+// (it cannot start, or ends with a status other than 0 or by a signal not
+// ours); a dial command that ends well has handed the call on.
 #include "tools/modem_standin/phone.h"
 #include "tools/modem_standin/process_host.h"
 
@@ -27,8 +30,7 @@ struct DialCommandPhone : Phone {
 
   void placeCall(const Dial &dial) override;
   void endCall() override;
-  // A child has ended, with its wait status.
-  void childEnded(pid_t pid, int status);
+  void childEnded(pid_t pid, int status) override;
 };
 
 } // namespace modem

@@ -6,13 +6,14 @@
 // input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
 #include "tools/modem_standin/baresip_phone.h"
-#include "tools/modem_standin/call_session.h"
 #include "tools/modem_standin/command_line.h"
+#include "tools/modem_standin/command_mode.h"
 #include "tools/modem_standin/dial_command_phone.h"
 #include "tools/modem_standin/host_processes.h"
 #include "tools/modem_standin/modem_line.h"
 #include "tools/modem_standin/ringer.h"
 #include "tools/modem_standin/tcp_control_link.h"
+#include "tools/modem_standin/watch_loop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,15 +69,13 @@ bool catchSignals() {
 struct StandIn {
   ModemLine line;
   FILE *log = nullptr;
-  CommandReader reader;
-  CallSession session;
+  CommandMode modem; // the command reader, the call, the ringer, the answers
   HostProcesses processes;
-  std::unique_ptr<DialCommandPhone> dialCommand;
-  std::unique_ptr<TcpControlLink> controlLink;
-  std::unique_ptr<BaresipPhone> baresip;
-  Ringer ringer;
+  std::unique_ptr<TcpControlLink> controlLink; // baresip's, when it is used
+  std::vector<std::unique_ptr<Phone>> phones;
   bool inputOpen = true; // standard input, where the ring commands come
   std::string inputLine;
+  bool stopping = false; // a signal asked to end
 };
 
 void emit(FILE *log, const std::string &text) {
@@ -91,12 +90,9 @@ void emit(FILE *log, const std::string &text) {
 void complain(const std::string &text) { std::fputs(text.c_str(), stderr); }
 
 void takeBytes(StandIn &s, const std::uint8_t *bytes, long count) {
-  noteReceived(s.ringer, std::string_view(reinterpret_cast<const char *>(bytes),
-                                          static_cast<std::size_t>(count)));
   for (long i = 0; i < count; ++i) {
     emit(s.log, byteReport(s.line, bytes[i]));
-    for (const ModemCommand &command : feedByte(s.reader, bytes[i]))
-      handleCommand(s.session, command);
+    takeByte(s.modem, bytes[i]);
   }
 }
 
@@ -119,33 +115,18 @@ void takePending(StandIn &s, int waitMs) {
   }
 }
 
-void childrenEnded(StandIn &s) {
-  reapChildren([&](pid_t pid, int status) {
-    if (s.dialCommand)
-      s.dialCommand->childEnded(pid, status);
-  });
+void childEnded(StandIn &s, pid_t pid, int status) {
+  for (const std::unique_ptr<Phone> &phone : s.phones)
+    phone->childEnded(pid, status);
 }
 
-// Returns false once a signal asks to stop.
-bool takeSignals(StandIn &s) {
+// Notes a stop asked for; the children that ended go to the phones.
+void takeSignals(StandIn &s) {
   char bytes[64];
-  bool stop = false;
   for (ssize_t n; (n = ::read(signalPipe[0], bytes, sizeof bytes)) > 0;)
     for (ssize_t i = 0; i < n; ++i)
-      stop = stop || bytes[i] == STOP;
-  childrenEnded(s);
-  return !stop;
-}
-
-void takeControlPort(StandIn &s) {
-  std::string bytes;
-  long n = s.controlLink->receive(bytes);
-  if (n > 0)
-    s.baresip->received(bytes);
-  else if (n == 0)
-    s.baresip->dropped("closed by baresip");
-  else if (errno != EAGAIN)
-    s.baresip->dropped(std::strerror(errno));
+      s.stopping = s.stopping || bytes[i] == STOP;
+  reapChildren([&](pid_t pid, int status) { childEnded(s, pid, status); });
 }
 
 void takeLine(StandIn &s) {
@@ -181,16 +162,17 @@ void ring(StandIn &s, const Caller &caller) {
   std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
-  sendToDialer(s, startCall(s.ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
+  Ringer &ringer = s.modem.ringer;
+  sendToDialer(s, startCall(ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
                             parts.tm_hour, parts.tm_min));
   emit(s.log, "# ring " + (caller.withheld ? std::string("private") : caller.number) +
-                  (s.ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
+                  (ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
 }
 
 void stopRinging(StandIn &s) {
-  if (!s.ringer.nextRing)
+  if (!isRinging(s.modem.ringer))
     return;
-  stopCall(s.ringer);
+  stopCall(s.modem.ringer);
   emit(s.log, "# stop\n");
 }
 
@@ -240,73 +222,77 @@ void readCommands(StandIn &s) {
 }
 
 void ringWhenDue(StandIn &s) {
-  if (std::optional<std::string> next = dueRing(s.ringer, Clock::now())) {
+  if (std::optional<std::string> next = dueRing(s.modem.ringer, Clock::now())) {
     sendToDialer(s, *next);
     emit(s.log, "# RING\n");
   }
 }
 
 int pollTimeoutMs(const StandIn &s) {
-  if (!s.ringer.nextRing)
+  const Ringer &ringer = s.modem.ringer;
+  if (!ringer.nextRing)
     return -1;
   auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(*s.ringer.nextRing - Clock::now());
+      std::chrono::duration_cast<std::chrono::milliseconds>(*ringer.nextRing - Clock::now());
   return static_cast<int>(std::max<std::int64_t>(left.count(), 0) + 1);
+}
+
+// The stand-in's own descriptors, then each phone's.
+Watches watchesOf(StandIn &s) {
+  Watches all = {
+      {signalPipe[0], POLLIN, [&s](short) { takeSignals(s); }},
+      {s.line.master, POLLIN, [&s](short) { takeLine(s); }},
+      {s.line.openWatch, POLLIN,
+       [&s](short) {
+         if (lastOpenerClosed(s.line)) {
+           takePending(s, LAST_BYTES_MS);
+           portClosed(s.modem.session);
+         }
+       }},
+  };
+  if (s.inputOpen)
+    all.push_back({STDIN_FILENO, POLLIN, [&s](short) { readCommands(s); }});
+  for (const std::unique_ptr<Phone> &phone : s.phones)
+    for (Watch &watch : phone->watches())
+      all.push_back(std::move(watch));
+  return all;
 }
 
 // Reads until a signal asks to stop.
 void listen(StandIn &s) {
-  for (;;) {
-    bool linked = s.controlLink && s.controlLink->isConnected();
-    pollfd fds[5] = {{s.line.master, POLLIN, 0},
-                     {signalPipe[0], POLLIN, 0},
-                     {s.line.openWatch, POLLIN, 0},
-                     {linked ? s.controlLink->fd : -1, POLLIN, 0},
-                     {s.inputOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-    if (::poll(fds, 5, pollTimeoutMs(s)) < 0) {
-      if (errno == EINTR)
-        continue;
+  while (!s.stopping) {
+    if (!waitOnWatches(watchesOf(s), pollTimeoutMs(s))) {
       std::perror("zam-modem: poll");
       return;
     }
-    if ((fds[1].revents & POLLIN) && !takeSignals(s)) {
-      // Bytes that came with the stop are still the dialer's.
-      takePending(s, 0);
-      return;
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-      takeLine(s);
-    if ((fds[2].revents & POLLIN) && lastOpenerClosed(s.line)) {
-      takePending(s, LAST_BYTES_MS);
-      portClosed(s.session);
-    }
-    if (linked && (fds[3].revents & (POLLIN | POLLHUP | POLLERR)))
-      takeControlPort(s);
-    if (fds[4].revents != 0)
-      readCommands(s);
     ringWhenDue(s);
   }
+  // Bytes that came with the stop are still the dialer's.
+  takePending(s, 0);
 }
 
 void setUpPhones(StandIn &s, const Options &o) {
   Output output{[&s](const std::string &text) { emit(s.log, text); }, complain};
-  s.session.output = output;
-  if (!o.dialCommand.empty()) {
-    s.dialCommand =
-        std::make_unique<DialCommandPhone>(s.processes, output, o.dialCommand, o.hangupCommand);
-    s.session.phones.push_back(s.dialCommand.get());
-  }
+  CommandMode &modem = s.modem;
+  modem.session.output = output;
+  modem.toDialer = [&s](const std::string &bytes) { sendToDialer(s, bytes); };
+  sendAnswers(modem);
+  if (!o.dialCommand.empty())
+    s.phones.push_back(
+        std::make_unique<DialCommandPhone>(s.processes, output, o.dialCommand, o.hangupCommand));
   if (!o.baresip.empty()) {
     s.controlLink = std::make_unique<TcpControlLink>(o.baresipHost, o.baresipPort);
-    s.baresip = std::make_unique<BaresipPhone>(*s.controlLink, output, o.baresip, o.sipUri);
-    s.session.phones.push_back(s.baresip.get());
+    auto baresip = std::make_unique<BaresipPhone>(*s.controlLink, output, o.baresip, o.sipUri);
     // The softphone's incoming call rings the dialer as a line would.
-    s.baresip->incoming = [&s](const std::string &number, const std::string &name) {
+    baresip->incoming = [&s](const std::string &number, const std::string &name) {
       ring(s, Caller{number.empty(), number, name});
     };
-    s.baresip->closed = [&s] { stopRinging(s); };
-    s.baresip->connectNow();
+    baresip->closed = [&s] { stopRinging(s); };
+    baresip->connectNow();
+    s.phones.push_back(std::move(baresip));
   }
+  for (const std::unique_ptr<Phone> &phone : s.phones)
+    addPhone(modem.session, *phone);
 }
 
 int run(StandIn &s, Options &o) {
@@ -339,11 +325,8 @@ int run(StandIn &s, Options &o) {
                     " (another stand-in or socat?), and does so again at the end\n");
   setUpPhones(s, o);
   listen(s);
-  endSession(s.session);
-  awaitChildren(HANGUP_GRACE_MS, [&](pid_t pid, int status) {
-    if (s.dialCommand)
-      s.dialCommand->childEnded(pid, status);
-  });
+  endSession(s.modem.session);
+  awaitChildren(HANGUP_GRACE_MS, [&](pid_t pid, int status) { childEnded(s, pid, status); });
   removeLink(s.line);
   emit(s.log, "# end\n");
   return 0;

@@ -8,7 +8,6 @@ namespace modem {
 namespace {
 
 constexpr std::string_view RING = "RING\r\n";
-constexpr std::size_t RECENT_KEPT = 16;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -55,6 +54,15 @@ std::string twoDigits(int n) {
   return text;
 }
 
+// The caller ID commands, by the format each asks for.
+CallerIdFormat formatAsked(const std::string &name) {
+  if (name == "+VCID" || name == "#CID" || name == "%CCID")
+    return CallerIdFormat::Blocks;
+  if (name == "+CLIP")
+    return CallerIdFormat::Clip;
+  return CallerIdFormat::None;
+}
+
 } // namespace
 
 std::optional<RingCommand> parseRingCommand(std::string_view line) {
@@ -84,23 +92,23 @@ std::optional<RingCommand> parseRingCommand(std::string_view line) {
   return command;
 }
 
-void noteReceived(Ringer &ringer, std::string_view bytes) {
-  for (char c : bytes) {
-    ringer.recent += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (ringer.recent.size() > RECENT_KEPT)
-      ringer.recent.erase(0, ringer.recent.size() - RECENT_KEPT);
-    const std::string &r = ringer.recent;
-    auto endsWith = [&r](std::string_view tail) {
-      return r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    if (endsWith("+VCID=1") || endsWith("#CID=1") || endsWith("%CCID=1"))
-      ringer.asked = CallerIdFormat::Blocks;
-    else if (endsWith("+CLIP=1"))
-      ringer.asked = CallerIdFormat::Clip;
-    else if (endsWith("ATZ"))
-      ringer.asked = CallerIdFormat::None;
+void noteCommand(Ringer &ringer, const ModemCommand &command) {
+  if (command.kind == CommandKind::Reset || command.kind == CommandKind::Defaults) {
+    ringer.asked = CallerIdFormat::None;
+    return;
   }
+  if (command.kind != CommandKind::Extended)
+    return;
+  CallerIdFormat format = formatAsked(command.name);
+  if (format == CallerIdFormat::None)
+    return;
+  if (command.argument == "=1")
+    ringer.asked = format;
+  else if (command.argument == "=0" && ringer.asked == format)
+    ringer.asked = CallerIdFormat::None;
 }
+
+bool isRinging(const Ringer &ringer) { return ringer.nextRing.has_value(); }
 
 std::string startCall(Ringer &ringer, const Caller &caller, Clock::time_point now, int month,
                       int day, int hour, int minute) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "tools/modem_standin/command_reader.h"
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -37,13 +39,16 @@ std::optional<RingCommand> parseRingCommand(std::string_view line);
 
 struct Ringer {
   CallerIdFormat asked = CallerIdFormat::None;
-  std::string recent; // the end of what the dialer sent, for commands split over reads
   int ringsLeft = 0;
   std::optional<Clock::time_point> nextRing;
 };
 
-// Follows the dialer's commands (caller ID on, ATZ off).
-void noteReceived(Ringer &ringer, std::string_view bytes);
+// Follows the dialer's commands: caller ID on (=1) or off (=0); ATZ and
+// AT&F take it back.
+void noteCommand(Ringer &ringer, const ModemCommand &command);
+
+// A call rings in and has rings to come.
+bool isRinging(const Ringer &ringer);
 
 // The call starts: the first RING with the caller ID lines the dialer asked
 // for. `month`..`minute` stamp the DATE and TIME lines.

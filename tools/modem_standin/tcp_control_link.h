@@ -17,9 +17,8 @@ struct TcpControlLink : ControlLink {
   bool isConnected() const override { return fd >= 0; }
   bool send(const std::string &bytes, std::string &error) override;
   void close() override;
-  // What has arrived: >0 bytes, 0 when the far end closed, <0 on an error
-  // (errno set; EAGAIN when nothing is there after all).
-  long receive(std::string &bytes);
+  int descriptor() const override { return fd; }
+  long receive(std::string &bytes) override;
 };
 
 } // namespace modem

@@ -1,0 +1,36 @@
+#pragma once
+// The modem in command state: each byte the dialer sends is echoed as E
+// sets it; each line's commands act on the call, the ringer and the answer
+// settings; and each line is answered as a modem answers it: OK, ERROR for
+// a line it cannot read, nothing for one that is not a command line, and a
+// dial by how its call goes (CONNECT, BUSY, NO CARRIER). The stand-in stays
+// in command state through a call (as a voice call does), so ATH0 hangs up.
+#include "tools/modem_standin/call_session.h"
+#include "tools/modem_standin/command_reader.h"
+#include "tools/modem_standin/result_codes.h"
+#include "tools/modem_standin/ringer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace modem {
+
+struct CommandMode {
+  CommandReader reader;
+  AnswerSettings answers;
+  CallSession session;
+  Ringer ringer;
+  std::function<void(const std::string &)> toDialer; // what the modem sends back
+};
+
+// The session's answers to a dial go to the dialer from now on.
+void sendAnswers(CommandMode &mode);
+
+// One byte from the dialer.
+void takeByte(CommandMode &mode, std::uint8_t byte);
+
+// One command line, read: carried out and answered.
+void obeyLine(CommandMode &mode, const CommandLine &line);
+
+} // namespace modem
