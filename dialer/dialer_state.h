@@ -23,7 +23,7 @@ struct Dialer {
   bool monoColors = false;
   bool clockToggle = false;
   int baud = 0;
-  // The appearance of the port's device (serial::portAppearance) the modem
+  // The appearance of the port's device (dialer/modem_port.h) the modem
   // was last prepared on; 0: never.
   std::uint64_t preparedAppearance = 0;
 

@@ -4,9 +4,9 @@
 #include "console/text.h"
 #include "console/waits.h"
 #include "dialer/call_log.h"
+#include "dialer/modem_port.h"
 #include "dialer/screen.h"
 #include "directory/number_match.h"
-#include "serial/serial_driver.h"
 
 namespace dialer {
 namespace {
@@ -101,19 +101,12 @@ void heardFromCall(Dialer &d) {
 
 // The port's receive notice: everything in the driver's ring is read now.
 void serveReceiveNotice(Dialer &d) {
-  serial::clearReceiveNotice();
+  clearReceiveNotice();
   std::string bytes;
-  bool lost = false;
-  for (;;) {
-    serial::SerialReply reply = serial::serialRequest(serial::SerialCommand::GetChar);
-    if (reply.status == serial::SerialStatus::NoData)
-      break;
-    if (reply.status == serial::SerialStatus::NotOpen) {
-      lost = true;
-      break;
-    }
-    bytes += static_cast<char>(reply.data & 0xFF);
-  }
+  TakenByte taken;
+  while ((taken = takeByte()).what == Received::Byte)
+    bytes += static_cast<char>(taken.byte);
+  bool lost = taken.what == Received::NotOpen;
   hearModemBytes(d, bytes);
   if (lost) {
     // The device went away: the next dial opens the port again.
@@ -128,7 +121,7 @@ void startListening(Dialer &d) {
   CallListener &l = d.listener;
   if (l.wake)
     return;
-  int notice = serial::receiveNoticeFd();
+  int notice = receiveNoticeFd();
   if (notice < 0)
     return;
   l.reader = ModemLineReader{};

@@ -5,7 +5,7 @@
 #include "console/timing.h"
 #include "dialer/caller_id.h"
 #include "dialer/listening.h"
-#include "serial/serial_driver.h"
+#include "dialer/modem_port.h"
 
 namespace dialer {
 namespace {
@@ -13,10 +13,6 @@ namespace {
 constexpr std::int32_t CHARACTER_PAUSE_US = 20000;
 // Between one command and the next, so the modem has taken the first.
 constexpr int COMMAND_PAUSE_TICKS = 4;
-
-std::int16_t operand(std::int32_t value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-}
 
 // "ATZ", "ATE0S0=0S11=65Q1" and the configured init string, on the open port.
 void prepareModem(Dialer &d) {
@@ -27,15 +23,14 @@ void prepareModem(Dialer &d) {
     console::pauseTicks(COMMAND_PAUSE_TICKS);
     sendModemString(console::trimBoth(d.config.initString) + "\r");
   }
-  d.preparedAppearance = serial::portAppearance();
+  d.preparedAppearance = portAppearance();
 }
 
 } // namespace
 
 void sendModemString(std::string_view text) {
   for (char c : text) {
-    serial::serialRequest(serial::SerialCommand::PutChar,
-                          static_cast<std::int16_t>(static_cast<unsigned char>(c)));
+    putByte(static_cast<std::uint8_t>(c));
     console::delayMicroseconds(CHARACTER_PAUSE_US);
   }
 }
@@ -43,10 +38,7 @@ void sendModemString(std::string_view text) {
 PortOpening openModemPort(Dialer &d) {
   if (d.listener.portHeld)
     return {true, 0};
-  auto reply =
-      serial::serialRequest(serial::SerialCommand::Open, 0, d.config.comPort, operand(d.baud),
-                            static_cast<std::int16_t>(serial::LineFormat::EightNone));
-  if (reply.status != serial::SerialStatus::Ok)
+  if (!openPort({d.config.comPort, d.baud, platform::LineFormat::EightNone}))
     return {false, console::lastError()};
   if (d.listener.wanted) {
     d.listener.portHeld = true;
@@ -58,7 +50,7 @@ PortOpening openModemPort(Dialer &d) {
 void closeModemPort(Dialer &d) {
   if (d.listener.portHeld)
     return;
-  serial::serialRequest(serial::SerialCommand::Close);
+  closePort();
 }
 
 void initialiseModem(Dialer &d) {
@@ -70,7 +62,7 @@ void initialiseModem(Dialer &d) {
 }
 
 void prepareModemIfNew(Dialer &d) {
-  if (d.preparedAppearance == serial::portAppearance())
+  if (d.preparedAppearance == portAppearance())
     return;
   prepareModem(d);
   console::pauseTicks(COMMAND_PAUSE_TICKS);

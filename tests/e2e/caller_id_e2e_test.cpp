@@ -36,9 +36,10 @@ struct CallerIdE2E : ::testing::Test {
   }
 
   // The dialer on the browse window, its init string through to the modem.
-  DialerSession start(const config::ConfigRecord &config, const std::string &initTail) {
+  DialerSession start(const config::ConfigRecord &config, const std::string &initTail,
+                      const std::vector<std::string> &modemOptions = {}) {
     writeConfig(install, config);
-    modem = std::make_unique<ModemStandIn>(install.path.string());
+    modem = std::make_unique<ModemStandIn>(install.path.string(), "COM1", modemOptions);
     auto s = browseDialer(install);
     EXPECT_TRUE(modemEndsWith(s, *modem, initTail)) << modem->text();
     return s;
@@ -178,6 +179,23 @@ TEST_F(CallerIdE2E, WithoutACallerIdCommandNothingListens) {
   EXPECT_EQ(s.dump(), screen);
   ASSERT_TRUE(exitDialer(s).has_value());
   EXPECT_EQ(install.readFile("ZAM.LOG").find("in "), std::string::npos);
+}
+
+// The letters inside a caller ID command are no dial, hang-up or reset: the
+// modem answers it and places no call.
+TEST_F(CallerIdE2E, NoCallerIdCommandPlacesACall) {
+  std::string calls = install.file("calls");
+  for (const char *init : {" AT+VCID=1", " AT#CID=1", " AT%CCID=1", " AT+CLIP=1"}) {
+    SCOPED_TRACE(init);
+    auto s = start(listeningConfig(init), std::string(init + 1) + "\r",
+                   {"--dial-command", "echo \"$ZAM_NUMBER\" >> " + calls});
+    settle(s.program, Milliseconds(300));
+    ASSERT_TRUE(exitDialer(s).has_value());
+    modem.reset(); // ended, so its log is whole
+    EXPECT_FALSE(std::filesystem::exists(calls)) << install.readFile("calls");
+    for (const std::string &note : ModemStandIn::notesIn(install.file("modem.log")))
+      EXPECT_NE(note.rfind("dial", 0), 0u) << note;
+  }
 }
 
 TEST_F(CallerIdE2E, HostileLinesNeverReachTheTerminal) {

@@ -111,9 +111,12 @@ struct ModemStandIn {
   }
 
   // The stand-in's own lines ("# dial 555", "# call established ..."), "# " left off.
-  std::vector<std::string> notes() const {
+  std::vector<std::string> notes() const { return notesIn(logPath); }
+
+  // The notes in a stand-in's log, also once it has ended.
+  static std::vector<std::string> notesIn(const std::string &log) {
     std::vector<std::string> lines;
-    std::ifstream in(logPath);
+    std::ifstream in(log);
     std::string line;
     while (std::getline(in, line))
       if (line.rfind("# ", 0) == 0)
