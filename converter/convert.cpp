@@ -24,6 +24,7 @@ std::string errorText() {
   return std::strerror(console::lastError());
 }
 
+// The run fails with this message alone: what was said before it is dropped.
 ConvertResult failure(const std::string &name, const std::string &why) {
   return ConvertResult{EXIT_NOTHING_WRITTEN, {name + ": " + why}, {}};
 }
