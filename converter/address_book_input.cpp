@@ -2,11 +2,11 @@
 
 #include "console/file_helpers.h"
 #include "console/text.h"
-#include "converter/csv_reader.h"
-#include "converter/vcard_reader.h"
+#include "converter/contact_reader.h"
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace converter {
 namespace {
@@ -23,6 +23,62 @@ Format sniff(std::string_view start) {
   return console::upperCase(start.substr(0, 11)) == "BEGIN:VCARD" ? Format::Vcard : Format::Csv;
 }
 
+std::string cannotBeRead() {
+  return "cannot be read: " + std::string(std::strerror(console::lastError()));
+}
+
+// A pipe may hand over the first bytes in pieces: the mark and the format
+// are judged on enough of them, which then go to the reader chosen.
+constexpr std::size_t JUDGED_BYTES = 16;
+
+// One address book on its way to its reader.
+struct Judged {
+  Format from = Format::Unknown;
+  std::string head; // the first bytes, until judged
+  std::unique_ptr<ContactReader> reader; // once judged
+  std::size_t total = 0;
+};
+
+// Empty when the first bytes went to the reader of their format, else why
+// the book cannot be read.
+std::string judge(Judged &book, const TakeContact &take) {
+  if (book.head.starts_with("\xFF\xFE") || book.head.starts_with("\xFE\xFF"))
+    return "is UTF-16 text: save it as UTF-8";
+  if (book.from == Format::Unknown)
+    book.from = sniff(book.head);
+  book.reader = contactReaderFor(book.from);
+  book.reader->feed(book.head, take);
+  book.head.clear();
+  return {};
+}
+
+// The file to its end through the reader; empty when it could be read, else
+// why not.
+std::string readThrough(console::InputFile &file, Judged &book, const TakeContact &take) {
+  std::array<std::uint8_t, CHUNK> chunk{};
+  for (;;) {
+    long n = file.read(chunk);
+    if (n < 0)
+      return cannotBeRead();
+    if (n == 0)
+      break;
+    std::string_view bytes(reinterpret_cast<const char *>(chunk.data()), static_cast<std::size_t>(n));
+    book.total += bytes.size();
+    if (book.reader) {
+      book.reader->feed(bytes, take);
+      continue;
+    }
+    book.head += bytes;
+    if (book.head.size() < JUDGED_BYTES)
+      continue;
+    if (std::string why = judge(book, take); !why.empty())
+      return why;
+  }
+  if (!book.reader && !book.head.empty())
+    return judge(book, take);
+  return {};
+}
+
 } // namespace
 
 AddressBook readAddressBook(const std::string &name, Format from) {
@@ -37,87 +93,20 @@ AddressBook readAddressBook(const std::string &name, Format from,
   AddressBook out;
   console::InputFile file = name == "-" ? console::standardInput() : console::InputFile(name);
   if (!file.isOpen()) {
-    out.error = "cannot be read: " + std::string(std::strerror(console::lastError()));
+    out.error = cannotBeRead();
     return out;
   }
-  VcardReader vcard;
-  CsvReader csv;
-  std::array<std::uint8_t, CHUNK> chunk{};
-  std::size_t total = 0;
-  // A pipe may hand over the first bytes in pieces: the mark and the format
-  // are judged on enough of them, which then go to the reader chosen.
-  constexpr std::size_t JUDGED_BYTES = 16;
-  std::string head;
-  bool judged = false;
-  auto handOn = [&](std::vector<Contact> &contacts) {
-    for (Contact &c : contacts)
-      take(std::move(c));
-    contacts.clear();
-  };
-  auto feed = [&](std::string_view bytes) {
-    if (from == Format::Vcard) {
-      feedVcard(vcard, bytes);
-      handOn(vcard.contacts);
-    } else {
-      feedCsv(csv, bytes);
-      handOn(takeCsvContacts(csv));
-    }
-  };
-  auto judge = [&]() {
-    judged = true;
-    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
-      out.error = "is UTF-16 text: save it as UTF-8";
-      return false;
-    }
-    if (from == Format::Unknown)
-      from = sniff(head);
-    feed(head);
-    head.clear();
-    return true;
-  };
-  for (;;) {
-    long n = file.read(chunk);
-    if (n < 0) {
-      out.error = "cannot be read: " + std::string(std::strerror(console::lastError()));
-      return out;
-    }
-    if (n == 0)
-      break;
-    std::string_view bytes(reinterpret_cast<const char *>(chunk.data()), static_cast<std::size_t>(n));
-    total += bytes.size();
-    if (judged) {
-      feed(bytes);
-      continue;
-    }
-    head += bytes;
-    if (head.size() >= JUDGED_BYTES && !judge())
-      return out;
-  }
-  if (!judged && !head.empty() && !judge())
-    return out;
-  if (total == 0) {
+  Judged book;
+  book.from = from;
+  out.error = readThrough(file, book, take);
+  if (out.error.empty() && book.total == 0)
     out.error = "is empty";
+  if (!out.error.empty())
     return out;
-  }
-  if (from == Format::Vcard) {
-    VcardResult r = finishVcard(vcard);
-    if (r.notVcard) {
-      out.error = "holds no BEGIN:VCARD: not a vCard file";
-      return out;
-    }
-    handOn(r.contacts);
-    out.reports = std::move(r.reports);
-  } else {
-    CsvResult r = finishCsv(csv);
-    if (!r.error.empty()) {
-      out.error = r.error;
-      return out;
-    }
-    handOn(r.contacts);
-    out.reports = std::move(r.reports);
-  }
+  ReaderEnd end = book.reader->finish(take);
+  out.reports = std::move(end.reports);
+  out.error = std::move(end.error);
   return out;
 }
-
 
 } // namespace converter

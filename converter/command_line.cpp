@@ -18,6 +18,75 @@ Format formatNamed(const std::string &word) {
   return Format::Unknown;
 }
 
+bool takesValue(const std::string &option) {
+  return option == "--from" || option == "--to" || option == "--vcard-version" ||
+         option == "--csv-layout";
+}
+
+// The value of an option that takes one into `a`; false (`a.error` set)
+// when it is none of the option's values.
+bool takeValue(Arguments &a, const std::string &option, const std::string &value) {
+  if (option == "--from" || option == "--to") {
+    Format f = formatNamed(value);
+    if (f == Format::Unknown) {
+      a.error = "unknown format \"" + value + "\" (vcard, csv, dir or vdir)";
+      return false;
+    }
+    (option == "--from" ? a.from : a.to) = f;
+  } else if (option == "--vcard-version") {
+    if (value != "3.0" && value != "4.0") {
+      a.error = "unknown vCard version \"" + value + "\" (3.0 or 4.0)";
+      return false;
+    }
+    a.vcardVersion = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
+  } else {
+    std::string layout = console::lowerCase(value);
+    if (layout != "zam" && layout != "google") {
+      a.error = "unknown CSV layout \"" + value + "\" (zam or google)";
+      return false;
+    }
+    a.csvLayout = layout == "google" ? CsvLayout::Google : CsvLayout::Zam;
+  }
+  return true;
+}
+
+// A switch into `a`; false when reading ends there: at --help, or with
+// `a.error` set when `arg` is no switch.
+bool takeSwitch(Arguments &a, const std::string &arg) {
+  if (arg == "--prune") {
+    a.prune = true;
+  } else if (arg == "--merge") {
+    a.merge = true;
+  } else if (arg == "--split") {
+    a.split = true;
+  } else if (arg == "--help") {
+    a.help = true;
+    return false;
+  } else {
+    a.error = "unknown option " + arg;
+    return false;
+  }
+  return true;
+}
+
+// The option args[i] into `a`, with its value ("--to=csv", or "--to csv":
+// then i moves on to it). False when reading ends there: at --help, or with
+// `a.error` set.
+bool takeOption(Arguments &a, const std::vector<std::string> &args, std::size_t &i) {
+  const std::string &arg = args[i];
+  std::size_t eq = arg.find('=');
+  std::string option = arg.substr(0, eq);
+  if (!takesValue(option))
+    return takeSwitch(a, arg); // "--split=1" is none
+  if (eq != std::string::npos)
+    return takeValue(a, option, arg.substr(eq + 1));
+  if (i + 1 == args.size()) {
+    a.error = option + " needs a value";
+    return false;
+  }
+  return takeValue(a, option, args[++i]);
+}
+
 } // namespace
 
 const char *const USAGE =
@@ -74,57 +143,8 @@ Arguments parseArguments(const std::vector<std::string> &args) {
       optionsEnded = true;
       continue;
     }
-    std::string option = arg;
-    std::string value;
-    bool hasValue = false;
-    std::size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
-      option = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    bool takesValue = option == "--from" || option == "--to" || option == "--vcard-version" ||
-                      option == "--csv-layout";
-    if (takesValue && !hasValue) {
-      if (i + 1 == args.size()) {
-        a.error = option + " needs a value";
-        return a;
-      }
-      value = args[++i];
-    }
-    if (option == "--from" || option == "--to") {
-      Format f = formatNamed(value);
-      if (f == Format::Unknown) {
-        a.error = "unknown format \"" + value + "\" (vcard, csv, dir or vdir)";
-        return a;
-      }
-      (option == "--from" ? a.from : a.to) = f;
-    } else if (option == "--vcard-version") {
-      if (value != "3.0" && value != "4.0") {
-        a.error = "unknown vCard version \"" + value + "\" (3.0 or 4.0)";
-        return a;
-      }
-      a.vcardVersion = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
-    } else if (option == "--csv-layout") {
-      std::string layout = console::lowerCase(value);
-      if (layout != "zam" && layout != "google") {
-        a.error = "unknown CSV layout \"" + value + "\" (zam or google)";
-        return a;
-      }
-      a.csvLayout = layout == "google" ? CsvLayout::Google : CsvLayout::Zam;
-    } else if (option == "--prune" && !hasValue) {
-      a.prune = true;
-    } else if (option == "--merge" && !hasValue) {
-      a.merge = true;
-    } else if (option == "--split" && !hasValue) {
-      a.split = true;
-    } else if (option == "--help" && !hasValue) {
-      a.help = true;
+    if (!takeOption(a, args, i))
       return a;
-    } else {
-      a.error = "unknown option " + arg;
-      return a;
-    }
   }
   if (names.size() < 2) {
     a.error = "name an input and an output";

@@ -24,6 +24,7 @@ std::string errorText() {
   return std::strerror(console::lastError());
 }
 
+// The run fails with this message alone: what was said before it is dropped.
 ConvertResult failure(const std::string &name, const std::string &why) {
   return ConvertResult{EXIT_NOTHING_WRITTEN, {name + ": " + why}, {}};
 }
@@ -58,84 +59,110 @@ std::string writeOutput(const std::string &name, const std::string &bytes) {
   return written ? std::string() : "cannot be written: " + errorText();
 }
 
-// Lines naming a contact cut or left out before the rest are only counted.
-constexpr std::size_t NAMED_CONTACT_LINES = 1000;
+// The run ends here with nothing (more) written: the message says why.
+void nothingWritten(ConvertResult &result, std::string message) {
+  result.messages.push_back(std::move(message));
+  result.status = EXIT_NOTHING_WRITTEN;
+}
 
-// A folder given as an input: its .vcf files, in name order.
+// A file to read and the format it is read in.
 struct Input {
   std::string name;
   Format format;
 };
 
-ConvertResult importContacts(const Arguments &args) {
-  std::vector<Input> inputs;
-  ConvertResult result;
+// The inputs named, a folder standing for its .vcf files in name order.
+// False (the result saying why) when a folder cannot be listed.
+bool listInputs(const Arguments &args, std::vector<Input> &inputs, ConvertResult &result) {
   for (const std::string &name : args.inputs) {
-    if (name != "-" && console::isDirectory(name)) {
-      std::vector<std::string> files = console::listFilesIn(name, "*.vcf");
-      if (files.empty() && console::lastError() != 0)
-        return failure(name, "cannot be read: " + errorText());
-      if (files.empty())
-        result.messages.push_back(name + ": holds no .vcf file");
-      std::string folder = name.ends_with('/') ? name : name + "/";
-      for (const std::string &file : files)
-        inputs.push_back(Input{folder + file, Format::Vcard});
+    if (name == "-" || !console::isDirectory(name)) {
+      inputs.push_back(Input{name, args.from != Format::Unknown ? args.from : formatOfName(name)});
       continue;
     }
-    inputs.push_back(Input{name, args.from != Format::Unknown ? args.from : formatOfName(name)});
+    std::vector<std::string> files = console::listFilesIn(name, "*.vcf");
+    if (files.empty() && console::lastError() != 0) {
+      result = failure(name, "cannot be read: " + errorText());
+      return false;
+    }
+    if (files.empty())
+      result.messages.push_back(name + ": holds no .vcf file");
+    std::string folder = name.ends_with('/') ? name : name + "/";
+    for (const std::string &file : files)
+      inputs.push_back(Input{folder + file, Format::Vcard});
   }
-  // What is there to merge with, and the name's checks, before the input
-  // is read: its records are kept as they come, only those that can be
-  // written.
-  GatheredRecords gathered = startDirectory(args.output, DirectoryOptions{args.merge, args.split});
-  if (!gathered.error.empty()) {
-    result.messages.push_back(displayName(args.output) + ": " + gathered.error);
-    result.status = EXIT_NOTHING_WRITTEN;
-    return result;
-  }
-  // The lines about single contacts: the first ones named, the rest counted,
-  // so that a file of millions of them is not kept as lines either.
-  std::size_t contactLines = 0;
+  return true;
+}
+
+// Lines naming a contact cut or left out before the rest are only counted.
+constexpr std::size_t NAMED_CONTACT_LINES = 1000;
+
+// The lines about single contacts: the first ones named, the rest counted,
+// so that a file of millions of them is not kept as lines either.
+struct ContactLines {
+  std::size_t count = 0;
   std::size_t unnamed = 0;
-  for (const Input &input : inputs) {
-    // Said after what the reader says of the file as a whole, as they come.
-    std::vector<std::string> contactReports;
-    AddressBook read = readAddressBook(input.name, input.format, [&](Contact &&c) {
-      BuiltRecords built = buildRecords(c);
-      for (std::string &r : built.records)
-        addRecord(gathered, std::move(r));
-      for (std::string &r : built.reports) {
-        if (contactLines++ < NAMED_CONTACT_LINES)
-          contactReports.push_back(std::move(r));
-        else
-          ++unnamed;
-      }
-    });
-    if (!read.error.empty())
-      return failure(displayName(input.name), read.error);
-    for (const std::string &r : read.reports)
-      result.messages.push_back(displayName(input.name) + ": " + r);
-    for (std::string &r : contactReports)
-      result.messages.push_back(std::move(r));
+  // Of the input being read: said after what its reader says of the file
+  // as a whole, as they come.
+  std::vector<std::string> named;
+};
+
+// A contact's records among those gathered for the .DIR.
+void gatherContact(const Contact &contact, GatheredRecords &gathered, ContactLines &lines) {
+  BuiltRecords built = buildRecords(contact);
+  for (std::string &r : built.records)
+    addRecord(gathered, std::move(r));
+  for (std::string &r : built.reports) {
+    if (lines.count++ < NAMED_CONTACT_LINES)
+      lines.named.push_back(std::move(r));
+    else
+      ++lines.unnamed;
   }
-  if (unnamed > 0)
-    result.messages.push_back(std::to_string(unnamed) + " more contacts or records cut or left out, "
-                              "not named one by one");
-  bool lost = !result.messages.empty();
-  DirectoryPlan plan = finishDirectory(std::move(gathered));
+}
+
+// One input read, each contact gathered as soon as it is read. False (the
+// result saying why) when it cannot be read.
+bool readInput(const Input &input, GatheredRecords &gathered, ContactLines &lines,
+               ConvertResult &result) {
+  AddressBook read = readAddressBook(input.name, input.format,
+                                     [&](Contact &&c) { gatherContact(c, gathered, lines); });
+  if (!read.error.empty()) {
+    result = failure(displayName(input.name), read.error);
+    return false;
+  }
+  for (const std::string &r : read.reports)
+    result.messages.push_back(displayName(input.name) + ": " + r);
+  for (std::string &r : lines.named)
+    result.messages.push_back(std::move(r));
+  lines.named.clear();
+  return true;
+}
+
+// Every input in turn; false (the result saying why) at one that cannot be read.
+bool readInputs(const std::vector<Input> &inputs, GatheredRecords &gathered, ConvertResult &result) {
+  ContactLines lines;
+  for (const Input &input : inputs)
+    if (!readInput(input, gathered, lines, result))
+      return false;
+  if (lines.unnamed > 0)
+    result.messages.push_back(std::to_string(lines.unnamed) +
+                              " more contacts or records cut or left out, not named one by one");
+  return true;
+}
+
+// What the finished plan says before anything is written: the records it
+// leaves out and its notes. False (the result saying why) when nothing can
+// be written.
+bool sayPlan(const Arguments &args, const DirectoryPlan &plan, ConvertResult &result) {
   if (!plan.error.empty()) {
-    result.messages.push_back(displayName(args.output) + ": " + plan.error);
-    result.status = EXIT_NOTHING_WRITTEN;
-    return result;
+    nothingWritten(result, displayName(args.output) + ": " + plan.error);
+    return false;
   }
   if (args.output == "-" && plan.files.size() > 1) {
-    result.messages.push_back("standard output: --split needs a file name to number");
-    result.status = EXIT_NOTHING_WRITTEN;
-    return result;
+    nothingWritten(result, "standard output: --split needs a file name to number");
+    return false;
   }
   for (const std::string &loss : plan.losses)
     result.messages.push_back(loss);
-  lost = lost || !plan.losses.empty();
   for (const std::string &note : plan.notes)
     result.messages.push_back(displayName(args.output) + ": " + note);
   auto isFile = [](const std::string &name) {
@@ -146,16 +173,43 @@ ConvertResult importContacts(const Arguments &args) {
   if (args.output != "-" && !hasShortName(args.output) && isFile(args.output))
     result.messages.push_back(args.output + ": zamn opens only 8.3 names (PHONE.DIR); rename it "
                                             "to open it there");
+  return true;
+}
+
+// The plan's files in order; false (the result saying why) at the first that
+// cannot be written.
+bool writeDirectoryFiles(const Arguments &args, const DirectoryPlan &plan, ConvertResult &result) {
   for (const DirectoryFile &f : plan.files) {
     if (std::string why = writeOutput(f.path, directoryFileBytes(plan, f)); !why.empty()) {
-      result.messages.push_back((f.path == "-" ? "standard output" : f.path) + ": " + why +
-                                (f.path == args.output ? "" : " (the files before it are written)"));
-      result.status = EXIT_NOTHING_WRITTEN;
-      return result;
+      nothingWritten(result, (f.path == "-" ? "standard output" : f.path) + ": " + why +
+                                 (f.path == args.output ? "" : " (the files before it are written)"));
+      return false;
     }
     result.written.push_back({f.path, f.count});
   }
-  result.status = lost ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
+  return true;
+}
+
+ConvertResult importContacts(const Arguments &args) {
+  ConvertResult result;
+  std::vector<Input> inputs;
+  if (!listInputs(args, inputs, result))
+    return result;
+  // What is there to merge with, and the name's checks, before the input
+  // is read: its records are kept as they come, only those that can be
+  // written.
+  GatheredRecords gathered = startDirectory(args.output, DirectoryOptions{args.merge, args.split});
+  if (!gathered.error.empty()) {
+    nothingWritten(result, displayName(args.output) + ": " + gathered.error);
+    return result;
+  }
+  if (!readInputs(inputs, gathered, result))
+    return result;
+  bool lost = !result.messages.empty();
+  DirectoryPlan plan = finishDirectory(std::move(gathered));
+  if (!sayPlan(args, plan, result) || !writeDirectoryFiles(args, plan, result))
+    return result;
+  result.status = lost || !plan.losses.empty() ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
   return result;
 }
 
@@ -180,9 +234,8 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
     for (const std::string &note : vdir.notes)
       result.messages.push_back(args.output + ": " + note);
     if (!vdir.error.empty()) {
-      result.messages.push_back(vdir.error.starts_with(args.output) ? vdir.error
-                                                                     : args.output + ": " + vdir.error);
-      result.status = EXIT_NOTHING_WRITTEN;
+      nothingWritten(result, vdir.error.starts_with(args.output) ? vdir.error
+                                                                  : args.output + ": " + vdir.error);
       return result;
     }
     result.status = lost || !vdir.losses.empty() ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
@@ -191,8 +244,7 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
   std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion)
                                          : csvText(read.records, args.csvLayout);
   if (std::string why = writeOutput(args.output, text); !why.empty()) {
-    result.messages.push_back((args.output == "-" ? "standard output" : args.output) + ": " + why);
-    result.status = EXIT_NOTHING_WRITTEN;
+    nothingWritten(result, (args.output == "-" ? "standard output" : args.output) + ": " + why);
     return result;
   }
   result.status = lost ? EXIT_SOMETHING_LOST : EXIT_WHOLE;

@@ -198,6 +198,24 @@ std::string kindOfType(std::string_view type) {
 
 constexpr std::string_view GOOGLE_NUMBER_SEPARATOR = " ::: ";
 
+// The numbers of a Number cell (Google joins several with " ::: "); those
+// of a Google phone group noted with it, for its type to give their kind.
+void addNumbers(Contact &c, const Column &col, std::string_view value,
+                std::vector<std::pair<std::size_t, std::string>> &groupPhones) {
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    std::size_t sep = rest.find(GOOGLE_NUMBER_SEPARATOR);
+    std::string number = console::trimBoth(rest.substr(0, sep));
+    if (!number.empty()) {
+      if (!col.group.empty())
+        groupPhones.emplace_back(c.phones.size(), col.group);
+      c.phones.push_back(Phone{number, col.kind, {}, false});
+    }
+    rest = sep == std::string_view::npos ? std::string_view()
+                                          : rest.substr(sep + GOOGLE_NUMBER_SEPARATOR.size());
+  }
+}
+
 // No record holds more than a line of a field: one longer than this is cut
 // before the parser ever buffers it, and a row's columns past what the
 // header names (or a header's past this many) are not kept.
@@ -350,21 +368,7 @@ struct CsvState {
       case Role::Note: c.note = field.text; break;
       case Role::Remark: c.remark = value; break;
       case Role::PhoneType: groupTypes.emplace_back(col.group, value); break;
-      case Role::Number: {
-        std::string_view rest = value;
-        while (!rest.empty()) {
-          std::size_t sep = rest.find(GOOGLE_NUMBER_SEPARATOR);
-          std::string number = console::trimBoth(rest.substr(0, sep));
-          if (!number.empty()) {
-            if (!col.group.empty())
-              groupPhones.emplace_back(c.phones.size(), col.group);
-            c.phones.push_back(Phone{number, col.kind, {}, false});
-          }
-          rest = sep == std::string_view::npos ? std::string_view()
-                                                : rest.substr(sep + GOOGLE_NUMBER_SEPARATOR.size());
-        }
-        break;
-      }
+      case Role::Number: addNumbers(c, col, value, groupPhones); break;
       }
     }
     for (const auto &[index, group] : groupPhones)

@@ -124,6 +124,100 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+// "WHO: this; that"
+std::string reportLine(const std::string &who, const std::vector<std::string> &parts) {
+  std::string line = who + ": ";
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    line += (i ? "; " : "") + parts[i];
+  return line;
+}
+
+// What every record of a contact shares.
+struct ContactColumns {
+  std::string who; // the contact as reports name it
+  Cp437Text name;
+  Cp437Text initials;
+  // The remark of a number that brings none of its own.
+  std::string baseRemark;
+};
+
+ContactColumns contactColumns(const Contact &contact) {
+  ContactColumns columns;
+  columns.who = quoted(reportName(contact));
+  columns.name = toCp437(directoryName(contact));
+  columns.initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
+                                            : toCp437(console::trimBoth(contact.initials));
+  columns.baseRemark = console::trimBoth(contact.remark);
+  if (columns.baseRemark.empty())
+    columns.baseRemark = console::trimBoth(contact.organisation);
+  if (columns.baseRemark.empty())
+    columns.baseRemark = console::trimBoth(contact.title);
+  if (columns.baseRemark.empty())
+    columns.baseRemark = firstLine(contact.note);
+  return columns;
+}
+
+// The numbers to write a record for, in order; blank ones left out.
+std::vector<const Phone *> numbersToWrite(const Contact &contact) {
+  // "(0176) 123/45678" and "0176 12345678" are one number.
+  std::vector<std::string> seen;
+  std::vector<const Phone *> phones;
+  for (const Phone &phone : contact.phones) {
+    std::string dialled = dialCharacters(phone.number);
+    if (withoutBlanks(phone.number).empty())
+      continue;
+    if (!phone.remarkGiven) {
+      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
+        continue;
+      seen.push_back(dialled);
+    }
+    phones.push_back(&phone);
+  }
+  return phones;
+}
+
+// A field cut to its width, the cut told in `cuts`.
+void cutTo(std::string &field, std::size_t width, const char *what,
+           std::vector<std::string> &cuts) {
+  if (field.size() <= width)
+    return;
+  field = console::trimRight(field.substr(0, width));
+  cuts.push_back(std::string(what) + " cut to " + std::to_string(width) + " characters");
+}
+
+// The record of one number, and a line for what it cuts; only the line when
+// the number does not fit.
+void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
+                     bool severalNumbers) {
+  const std::string which = columns.who + " (" + phone.number + ")";
+  RecordFields fields;
+  fields.number = fitNumber(phone.number);
+  if (fields.number.empty()) {
+    built.reports.push_back(which + ": the number is longer than " +
+                            std::to_string(NUMBER_WIDTH) + " characters: left out");
+    return;
+  }
+  std::vector<std::string> cuts;
+  fields.name = withControlsBlanked(columns.name.text);
+  cutTo(fields.name, NAME_WIDTH, "name", cuts);
+  fields.initials = withControlsBlanked(columns.initials.text);
+  cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
+  std::string remarkUtf8 = phone.remarkGiven                       ? phone.remark
+                           : severalNumbers && !phone.kind.empty() ? phone.kind
+                                                                   : columns.baseRemark;
+  Cp437Text remark = toCp437(remarkUtf8);
+  // A remark reaching the number would join it: zamn dials what follows
+  // the last blank.
+  std::size_t remarkWidth = fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
+  fields.remark = withControlsBlanked(remark.text);
+  cutTo(fields.remark, remarkWidth, "remark", cuts);
+  if (columns.name.lossy || remark.lossy || columns.initials.lossy)
+    cuts.push_back("characters CP437 lacks written as \"?\"");
+  built.records.push_back(composeRecord(fields));
+  if (!cuts.empty())
+    built.reports.push_back(reportLine(which, cuts));
+}
+
 } // namespace
 
 std::string reportName(const Contact &c) {
@@ -226,87 +320,16 @@ std::string composeRecord(const RecordFields &fields) {
 
 BuiltRecords buildRecords(const Contact &contact) {
   BuiltRecords built;
-  const std::string who = quoted(reportName(contact));
-  if (!contact.problems.empty()) {
-    std::string line = who + ": ";
-    for (std::size_t i = 0; i < contact.problems.size(); ++i)
-      line += (i ? "; " : "") + contact.problems[i];
-    built.reports.push_back(line);
-  }
-
-  Cp437Text name = toCp437(directoryName(contact));
-  Cp437Text initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
-                                                : toCp437(console::trimBoth(contact.initials));
-  std::string baseRemark = console::trimBoth(contact.remark);
-  if (baseRemark.empty())
-    baseRemark = console::trimBoth(contact.organisation);
-  if (baseRemark.empty())
-    baseRemark = console::trimBoth(contact.title);
-  if (baseRemark.empty())
-    baseRemark = firstLine(contact.note);
-
-  // "(0176) 123/45678" and "0176 12345678" are one number.
-  std::vector<std::string> seen;
-  std::vector<const Phone *> phones;
-  for (const Phone &phone : contact.phones) {
-    std::string dialled = dialCharacters(phone.number);
-    if (withoutBlanks(phone.number).empty())
-      continue;
-    if (!phone.remarkGiven) {
-      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
-        continue;
-      seen.push_back(dialled);
-    }
-    phones.push_back(&phone);
-  }
+  const ContactColumns columns = contactColumns(contact);
+  if (!contact.problems.empty())
+    built.reports.push_back(reportLine(columns.who, contact.problems));
+  std::vector<const Phone *> phones = numbersToWrite(contact);
   if (phones.empty()) {
-    built.reports.push_back(who + ": no telephone number: left out");
+    built.reports.push_back(columns.who + ": no telephone number: left out");
     return built;
   }
-
-  for (const Phone *phone : phones) {
-    const std::string which = who + " (" + phone->number + ")";
-    RecordFields fields;
-    fields.number = fitNumber(phone->number);
-    if (fields.number.empty()) {
-      built.reports.push_back(which + ": the number is longer than " +
-                              std::to_string(NUMBER_WIDTH) + " characters: left out");
-      continue;
-    }
-    std::vector<std::string> cuts;
-    fields.name = withControlsBlanked(name.text);
-    if (fields.name.size() > NAME_WIDTH) {
-      fields.name = console::trimRight(fields.name.substr(0, NAME_WIDTH));
-      cuts.push_back("name cut to " + std::to_string(NAME_WIDTH) + " characters");
-    }
-    fields.initials = withControlsBlanked(initials.text);
-    if (fields.initials.size() > INITIALS_WIDTH) {
-      fields.initials = console::trimRight(fields.initials.substr(0, INITIALS_WIDTH));
-      cuts.push_back("initials cut to " + std::to_string(INITIALS_WIDTH) + " characters");
-    }
-    std::string remarkUtf8 = phone->remarkGiven                          ? phone->remark
-                             : phones.size() > 1 && !phone->kind.empty() ? phone->kind
-                                                                         : baseRemark;
-    Cp437Text remark = toCp437(remarkUtf8);
-    // A remark reaching the number would join it: zamn dials what follows
-    // the last blank.
-    std::size_t remarkWidth =
-        fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
-    fields.remark = withControlsBlanked(remark.text);
-    if (fields.remark.size() > remarkWidth) {
-      fields.remark = console::trimRight(fields.remark.substr(0, remarkWidth));
-      cuts.push_back("remark cut to " + std::to_string(remarkWidth) + " characters");
-    }
-    if (name.lossy || remark.lossy || initials.lossy)
-      cuts.push_back("characters CP437 lacks written as \"?\"");
-    built.records.push_back(composeRecord(fields));
-    if (!cuts.empty()) {
-      std::string line = which + ": ";
-      for (std::size_t i = 0; i < cuts.size(); ++i)
-        line += (i ? "; " : "") + cuts[i];
-      built.reports.push_back(line);
-    }
-  }
+  for (const Phone *phone : phones)
+    addNumberRecord(built, columns, *phone, phones.size() > 1);
   return built;
 }
 

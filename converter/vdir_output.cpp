@@ -76,93 +76,126 @@ std::vector<std::string> recordsOf(const Person &p) {
   return out;
 }
 
+// One writing of a vdir: what is there, what was done, what is said.
+struct VdirRun {
+  std::string folder;
+  VdirOptions options;
+  Existing existing;
+  std::set<std::string> written; // the UIDs of the directory's persons
+  std::vector<std::string> added, changed, otherHas;
+  std::size_t unchanged = 0;
+  std::vector<std::string> gone, removed;
+  VdirResult result;
+};
+
+// A person's card written, unless ours already gives the same records or
+// another program's card holds its file or the person. False (`error` set)
+// when it cannot be written.
+bool writePerson(VdirRun &run, const Person &p) {
+  const std::string &folder = run.folder;
+  const std::string &name = p.records.front().name;
+  run.written.insert(p.uid);
+  auto ours = run.existing.ours.find(p.uid);
+  std::string file = p.uid + ".vcf";
+  if (ours != run.existing.ours.end()) {
+    // The server may have written the card out again its own way: what
+    // counts is whether it still gives the same records.
+    if (ours->second.records == recordsOf(p)) {
+      ++run.unchanged;
+      return true;
+    }
+    file = ours->second.file;
+  } else if (run.existing.files.contains(file)) {
+    run.result.losses.push_back(folder + "/" + file +
+                                ": written by another program: left as it is, " + quoted(name) +
+                                " not written");
+    return true;
+  } else if (run.existing.otherNames.contains(name)) {
+    run.otherHas.push_back(name);
+    return true;
+  }
+  // A card is a file: a device or FIFO of its name is no card to replace.
+  console::FileKind kind = console::fileKind(folder + "/" + file);
+  if (kind != console::FileKind::Missing && kind != console::FileKind::Regular) {
+    run.result.losses.push_back(folder + "/" + file + ": not a file: left as it is, " +
+                                quoted(name) + " not written");
+    return true;
+  }
+  std::string text = personCard(p, run.options.version);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
+                                      text.size());
+  if (!console::writeFileAtomic(folder + "/" + file, bytes)) {
+    run.result.error = folder + "/" + file + ": cannot be written: " + errorText() +
+                       " (the cards before it are written)";
+    return false;
+  }
+  (ours != run.existing.ours.end() ? run.changed : run.added).push_back(name);
+  return true;
+}
+
+// Every person's card in directory order; false (`error` set) at one that
+// cannot be written.
+bool writePersons(VdirRun &run, const std::vector<RecordFields> &records) {
+  for (const Person &p : personsOf(records))
+    if (!writePerson(run, p))
+      return false;
+  return true;
+}
+
+// Our cards of persons no longer in the directory: kept, or with --prune
+// removed. False (`error` set) when one cannot be removed.
+bool settleGoneCards(VdirRun &run) {
+  for (const auto &[uid, card] : run.existing.ours) {
+    if (run.written.contains(uid))
+      continue;
+    if (!run.options.prune) {
+      run.gone.push_back(card.name);
+      continue;
+    }
+    if (!console::removeFile(run.folder + "/" + card.file)) {
+      run.result.error = run.folder + "/" + card.file + ": cannot be removed: " + errorText();
+      return false;
+    }
+    run.removed.push_back(card.name);
+  }
+  return true;
+}
+
+// What was done, for the notes.
+void noteWhatWasDone(VdirRun &run) {
+  std::vector<std::string> &notes = run.result.notes;
+  notes.push_back(std::to_string(run.added.size()) + " card" + (run.added.size() == 1 ? "" : "s") +
+                  " added, " + std::to_string(run.changed.size()) + " changed, " +
+                  std::to_string(run.unchanged) + " as before");
+  if (!run.otherHas.empty())
+    notes.push_back(counted(run.otherHas, "a person already has a card another program wrote, "
+                                          "left as it is",
+                            "persons already have a card another program wrote, left as "
+                            "it is"));
+  if (!run.removed.empty())
+    notes.push_back(counted(run.removed, "removed the card of a person no longer in the directory",
+                            "cards of persons no longer in the directory removed"));
+  if (!run.gone.empty())
+    notes.push_back(counted(run.gone, "kept the card of a person no longer in the directory "
+                                      "(--prune removes it)",
+                            "cards of persons no longer in the directory kept (--prune "
+                            "removes them)"));
+}
+
 } // namespace
 
 VdirResult writeVdir(const std::vector<RecordFields> &records, const std::string &folder,
                      const VdirOptions &options) {
-  VdirResult result;
-  if (!console::makeDirectory(folder)) {
-    result.error = "cannot be made a folder: " + errorText();
-    return result;
-  }
-  Existing existing;
-  if (!existingCards(folder, existing)) {
-    result.error = "cannot be read: " + errorText();
-    return result;
-  }
-  std::vector<std::string> added, changed, otherHas;
-  std::size_t unchanged = 0;
-  std::set<std::string> written;
-  for (const Person &p : personsOf(records)) {
-    const std::string &name = p.records.front().name;
-    written.insert(p.uid);
-    auto ours = existing.ours.find(p.uid);
-    std::string file = p.uid + ".vcf";
-    if (ours != existing.ours.end()) {
-      // The server may have written the card out again its own way: what
-      // counts is whether it still gives the same records.
-      if (ours->second.records == recordsOf(p)) {
-        ++unchanged;
-        continue;
-      }
-      file = ours->second.file;
-    } else if (existing.files.contains(file)) {
-      result.losses.push_back(folder + "/" + file + ": written by another program: left as it is, " +
-                              quoted(name) + " not written");
-      continue;
-    } else if (existing.otherNames.contains(name)) {
-      otherHas.push_back(name);
-      continue;
-    }
-    // A card is a file: a device or FIFO of its name is no card to replace.
-    console::FileKind kind = console::fileKind(folder + "/" + file);
-    if (kind != console::FileKind::Missing && kind != console::FileKind::Regular) {
-      result.losses.push_back(folder + "/" + file + ": not a file: left as it is, " + quoted(name) +
-                              " not written");
-      continue;
-    }
-    std::string text = personCard(p, options.version);
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
-                                        text.size());
-    if (!console::writeFileAtomic(folder + "/" + file, bytes)) {
-      result.error = folder + "/" + file + ": cannot be written: " + errorText() +
-                     " (the cards before it are written)";
-      return result;
-    }
-    (ours != existing.ours.end() ? changed : added).push_back(name);
-  }
-  std::vector<std::string> gone;
-  std::vector<std::string> removed;
-  for (const auto &[uid, card] : existing.ours) {
-    if (written.contains(uid))
-      continue;
-    if (!options.prune) {
-      gone.push_back(card.name);
-      continue;
-    }
-    if (!console::removeFile(folder + "/" + card.file)) {
-      result.error = folder + "/" + card.file + ": cannot be removed: " + errorText();
-      return result;
-    }
-    removed.push_back(card.name);
-  }
-  result.notes.push_back(std::to_string(added.size()) + " card" + (added.size() == 1 ? "" : "s") +
-                         " added, " + std::to_string(changed.size()) + " changed, " +
-                         std::to_string(unchanged) + " as before");
-  if (!otherHas.empty())
-    result.notes.push_back(counted(otherHas, "a person already has a card another program wrote, "
-                                             "left as it is",
-                                   "persons already have a card another program wrote, left as "
-                                   "it is"));
-  if (!removed.empty())
-    result.notes.push_back(counted(removed, "removed the card of a person no longer in the directory",
-                                   "cards of persons no longer in the directory removed"));
-  if (!gone.empty())
-    result.notes.push_back(counted(gone, "kept the card of a person no longer in the directory "
-                                         "(--prune removes it)",
-                                   "cards of persons no longer in the directory kept (--prune "
-                                   "removes them)"));
-  return result;
+  VdirRun run;
+  run.folder = folder;
+  run.options = options;
+  if (!console::makeDirectory(folder))
+    run.result.error = "cannot be made a folder: " + errorText();
+  else if (!existingCards(folder, run.existing))
+    run.result.error = "cannot be read: " + errorText();
+  else if (writePersons(run, records) && settleGoneCards(run))
+    noteWhatWasDone(run);
+  return std::move(run.result);
 }
 
 } // namespace converter
