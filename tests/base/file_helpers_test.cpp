@@ -1,4 +1,4 @@
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
