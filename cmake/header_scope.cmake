@@ -1,7 +1,7 @@
 # Each library says which headers the code that links it may include; the
 # build then refuses any other (no project-wide include path). A scope is a
 # folder in the build tree holding links to just those headers or folders,
-# under their source paths, so includes keep reading "console/text.h".
+# under their source paths, so includes keep reading "base/text.h".
 #
 #   zam_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <path> ...)
 #

@@ -1,6 +1,6 @@
 #include "config_record/config_record.h"
 
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Build step: puts a default configuration beside the programs unless one is
 // already there, which is never overwritten.
+#include "base/file_helpers.h"
 #include "config_record/config_record.h"
-#include "console/file_helpers.h"
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 #include "configurator/field_editor.h"
 
+#include "base/text.h"
 #include "configurator/color_chooser.h"
 #include "configurator/cursor.h"
 #include "configurator/field_rules.h"
@@ -9,7 +10,6 @@
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "console/timing.h"
 
 #include <optional>

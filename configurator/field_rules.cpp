@@ -1,7 +1,7 @@
 #include "configurator/field_rules.h"
 
+#include "base/text.h"
 #include "configurator/layout.h"
-#include "console/text.h"
 
 #include <algorithm>
 #include <array>

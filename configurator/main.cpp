@@ -1,5 +1,5 @@
+#include "base/file_helpers.h"
 #include "configurator/startup.h"
-#include "console/file_helpers.h"
 
 #include <cstdio>
 #include <string>

@@ -1,12 +1,12 @@
 #include "configurator/startup.h"
 
+#include "base/file_helpers.h"
 #include "configurator/cursor.h"
 #include "configurator/editor_colors.h"
 #include "configurator/field_editor.h"
 #include "configurator/field_rules.h"
 #include "configurator/layout.h"
 #include "configurator/static_screen.h"
-#include "console/file_helpers.h"
 #include "console/keyboard.h"
 #include "console/screen_save.h"
 #include "console/session.h"

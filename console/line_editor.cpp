@@ -1,6 +1,6 @@
 #include "console/line_editor.h"
 
-#include "console/text.h"
+#include "base/text.h"
 
 #include "console/screen_output.h"
 #include "console/timing.h"

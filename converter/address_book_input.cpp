@@ -1,7 +1,7 @@
 #include "converter/address_book_input.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "converter/contact_reader.h"
 
 #include <array>

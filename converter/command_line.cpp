@@ -1,6 +1,6 @@
 #include "converter/command_line.h"
 
-#include "console/text.h"
+#include "base/text.h"
 
 namespace converter {
 namespace {

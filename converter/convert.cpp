@@ -1,7 +1,7 @@
 #include "converter/convert.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "converter/address_book_input.h"
 #include "converter/csv_writer.h"
 #include "converter/directory_output.h"

@@ -1,6 +1,6 @@
 #include "converter/csv_reader.h"
 
-#include "console/text.h"
+#include "base/text.h"
 #include "converter/problem_tally.h"
 #include "converter/text_encoding.h"
 

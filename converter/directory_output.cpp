@@ -1,7 +1,7 @@
 #include "converter/directory_output.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "converter/text_encoding.h"
 #include "directory/directory_file.h"
 #include "directory/sort.h"

@@ -1,6 +1,6 @@
 #include "converter/directory_place.h"
 
-#include "console/text.h"
+#include "base/text.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // zam-convert: address books (vCard, CSV) into telephone directories and back.
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 #include "converter/command_line.h"
 #include "converter/convert.h"
 #include "converter/directory_place.h"

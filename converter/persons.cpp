@@ -1,6 +1,6 @@
 #include "converter/persons.h"
 
-#include "console/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 #include <map>

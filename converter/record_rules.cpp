@@ -1,6 +1,6 @@
 #include "converter/record_rules.h"
 
-#include "console/text.h"
+#include "base/text.h"
 #include "converter/text_encoding.h"
 #include "directory/record.h"
 

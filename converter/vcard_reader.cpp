@@ -1,6 +1,6 @@
 #include "converter/vcard_reader.h"
 
-#include "console/text.h"
+#include "base/text.h"
 #include "converter/record_rules.h"
 #include "converter/text_encoding.h"
 

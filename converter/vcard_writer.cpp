@@ -1,6 +1,6 @@
 #include "converter/vcard_writer.h"
 
-#include "console/text.h"
+#include "base/text.h"
 #include "converter/text_encoding.h"
 
 #include <algorithm>

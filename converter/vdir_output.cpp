@@ -1,6 +1,6 @@
 #include "converter/vdir_output.h"
 
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 #include "converter/address_book_input.h"
 #include "converter/persons.h"
 #include "converter/text_encoding.h"

@@ -1,7 +1,7 @@
 #include "dialer/call_log.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "dialer/screen.h"
 
 #include <cstdio>

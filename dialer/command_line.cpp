@@ -1,6 +1,6 @@
 #include "dialer/command_line.h"
 
-#include "console/text.h"
+#include "base/text.h"
 
 namespace dialer {
 namespace {

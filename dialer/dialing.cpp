@@ -1,9 +1,9 @@
 #include "dialer/dialing.h"
 
+#include "base/text.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
 #include "console/screen_save.h"
-#include "console/text.h"
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
 #include "dialer/screen.h"

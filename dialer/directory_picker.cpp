@@ -1,12 +1,12 @@
 // The directory file picker: a name typed in, or chosen from the list.
 #include "dialer/directory_picker.h"
 
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/pick_list.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "dialer/dialer_keys.h"
 #include "dialer/directory_switch.h"
 #include "dialer/screen.h"

@@ -1,9 +1,9 @@
 // Changing the open directory file.
 #include "dialer/directory_switch.h"
 
+#include "base/text.h"
 #include "console/keyboard.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "dialer/window.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"

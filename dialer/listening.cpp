@@ -1,7 +1,7 @@
 #include "dialer/listening.h"
 
+#include "base/text.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "console/waits.h"
 #include "dialer/call_log.h"
 #include "dialer/modem_port.h"

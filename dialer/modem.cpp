@@ -1,7 +1,7 @@
 #include "dialer/modem.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 #include "console/timing.h"
 #include "dialer/caller_id.h"
 #include "dialer/listening.h"

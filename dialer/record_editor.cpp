@@ -1,8 +1,8 @@
 #include "dialer/record_editor.h"
 
+#include "base/text.h"
 #include "console/line_editor.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "dialer/key_lines.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"

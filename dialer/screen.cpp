@@ -1,7 +1,7 @@
 #include "dialer/screen.h"
 
+#include "base/text.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "console/timing.h"
 #include "dialer/key_lines.h"
 

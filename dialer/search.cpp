@@ -1,9 +1,9 @@
 #include "dialer/search.h"
 
+#include "base/text.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen_output.h"
-#include "console/text.h"
 #include "dialer/dialer_keys.h"
 #include "dialer/dialing.h"
 #include "dialer/key_lines.h"

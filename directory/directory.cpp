@@ -1,6 +1,6 @@
 #include "directory/directory.h"
 
-#include "console/records.h"
+#include "base/records.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "directory/directory_file.h"
 
-#include "console/file_helpers.h"
-#include "console/text.h"
+#include "base/file_helpers.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "directory/sort.h"
 
-#include "console/records.h"
-#include "console/text.h"
+#include "base/records.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cstdint>

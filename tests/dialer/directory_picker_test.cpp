@@ -1,5 +1,5 @@
 // The F2 directory file picker and switching the open directory, on the in-memory host.
-#include "console/text.h"
+#include "base/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/directory_picker.h"
 #include "dialer/directory_switch.h"

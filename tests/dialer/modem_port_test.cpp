@@ -1,7 +1,7 @@
 // The dialer's typed way to its port, on a real pseudo-terminal through a
 // COM link: what it puts arrives, what arrives it takes in order, and a port
 // that is not open says so.
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 #include "dialer/modem_port.h"
 #include "serial/host_uart.h"
 #include "tests/support/line_pty.h"

@@ -1,5 +1,5 @@
 // Unit tests of the record editor: its rules as plain state, and the mode on the in-memory host.
-#include "console/text.h"
+#include "base/text.h"
 #include "dialer/browse_loop.h"
 #include "dialer/key_lines.h"
 #include "dialer/record_editor.h"

@@ -1,4 +1,4 @@
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST_F(FileHelpersTest, ProgramPathNamesThisExecutable) {
   std::string self = console::programPath();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
-  EXPECT_EQ(fs::path(self).filename(), "console_tests");
+  EXPECT_EQ(fs::path(self).filename(), "base_tests");
 }
 
 TEST_F(FileHelpersTest, ProgramDirIsThePathUpToItsLastSlash) {

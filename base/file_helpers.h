@@ -83,7 +83,7 @@ bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> byte
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 
 // A file read from the start in pieces; it closes itself. The programs read
-// files through the toolkit, not the host.
+// files through these helpers, not the host.
 using platform::InputFile;
 
 // The standard streams, for programs run from the shell.

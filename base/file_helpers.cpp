@@ -1,4 +1,4 @@
-#include "console/file_helpers.h"
+#include "base/file_helpers.h"
 
 #include "platform/files/files.h"
 

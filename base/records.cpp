@@ -1,4 +1,4 @@
-#include "console/records.h"
+#include "base/records.h"
 
 #include <algorithm>
 #include <cstring>
