@@ -8,7 +8,12 @@ const char *const USAGE =
     "usage: zam-modem [--port COM1|COM2|COM3|COM4] [--dir DIR] [--log FILE]\n"
     "                 [--dial-command CMD [--hangup-command CMD]]\n"
     "                 [--baresip HOST:PORT [--sip-uri TEMPLATE]]\n"
-    "       zam-modem --help | -h | --version\n";
+    "       zam-modem --help | -h | --version\n"
+    "Lines typed on standard input ring the dialer as an incoming call would:\n"
+    "  ring NUMBER [NAME]  4 rings 5 s apart, with the caller ID the dialer asked for\n"
+    "  ring private        the same for a caller who withholds the number\n"
+    "  stop                no more rings\n"
+    "  raw TEXT            TEXT as it is, with \\r, \\n, \\\\ and \\xHH escapes\n";
 
 namespace {
 
