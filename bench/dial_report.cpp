@@ -6,7 +6,7 @@
 // softphone's dial request (zam-modem --baresip, a listener here standing in
 // for baresip's control port) and to the start of a --dial-command.
 #include "bench_support.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/modem/zam_modem_process.h"
 #include "tests/pty_harness/remote_link.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // figure without listening; then the time from a ring to the caller on the
 // bar.
 #include "bench_support.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/modem/zam_modem_process.h"
 
 #include <cstdio>
 #include <memory>

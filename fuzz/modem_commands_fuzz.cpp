@@ -2,7 +2,7 @@
 // who opens the pseudo-terminal) may send them. The command buffer must stay
 // within its bound, a dial come only from a D read as a command, and every
 // answer be one the modem gives.
-#include "tools/modem_standin/command_mode.h"
+#include "modem/command_mode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "tests/e2e/dialer_fixture.h"
 #include "tests/pty_harness/configurator_install.h"
 #include "tests/pty_harness/harness.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/modem/zam_modem_process.h"
 
 #include <gtest/gtest.h>
 

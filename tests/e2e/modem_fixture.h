@@ -1,7 +1,7 @@
 #pragma once
 // The dialer with the modem stand-in on its port.
 #include "tests/e2e/dialer_fixture.h"
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/modem/zam_modem_process.h"
 
 #include <chrono>
 #include <string>

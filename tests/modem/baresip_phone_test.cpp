@@ -1,7 +1,7 @@
 // baresip's control port: the commands as framed JSON, the URI from the
 // template, the events shown, a port that is down or drops.
 #include "tests/modem/scripted_phone.h"
-#include "tools/modem_standin/baresip_phone.h"
+#include "modem/baresip_phone.h"
 
 #include <gtest/gtest.h>
 

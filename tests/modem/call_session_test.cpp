@@ -1,7 +1,7 @@
 // One call at a time: dials and hang-ups from the command reader and the
 // port closing reach the phones in order.
 #include "tests/modem/scripted_phone.h"
-#include "tools/modem_standin/call_session.h"
+#include "modem/call_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // zam-modem's options.
-#include "tools/modem_standin/command_line.h"
+#include "modem/command_line.h"
 
 #include <gtest/gtest.h>
 

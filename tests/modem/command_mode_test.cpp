@@ -2,7 +2,7 @@
 // result codes in words or numbers, or none), and what the lines do to the
 // call.
 #include "tests/modem/scripted_phone.h"
-#include "tools/modem_standin/command_mode.h"
+#include "modem/command_mode.h"
 
 #include <gtest/gtest.h>
 

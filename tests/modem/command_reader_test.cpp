@@ -1,6 +1,6 @@
 // The command reader: which lines are dials and hang-ups, and how bytes make
 // lines.
-#include "tools/modem_standin/command_reader.h"
+#include "modem/command_reader.h"
 
 #include <gtest/gtest.h>
 

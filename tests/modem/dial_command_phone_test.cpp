@@ -1,8 +1,8 @@
 // The dial command: the number reaches it only through its environment, a
 // hang-up ends a dial command still running before the hang-up command.
 #include "tests/modem/scripted_phone.h"
-#include "tools/modem_standin/dial_command_phone.h"
-#include "tools/modem_standin/number_rule.h"
+#include "modem/dial_command_phone.h"
+#include "modem/number_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The number handed on from a dial string.
-#include "tools/modem_standin/number_rule.h"
+#include "modem/number_rule.h"
 
 #include <gtest/gtest.h>
 

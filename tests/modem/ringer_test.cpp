@@ -1,7 +1,7 @@
 // The stand-in's rings as rules: its commands, when it sends caller ID, and
 // the rings every 5 s, 4 in all.
-#include "tools/modem_standin/command_mode.h"
-#include "tools/modem_standin/ringer.h"
+#include "modem/command_mode.h"
+#include "modem/ringer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // A phone, a process host and a control link that record what was asked of
 // them, and an output that keeps its lines.
-#include "tools/modem_standin/command_reader.h"
-#include "tools/modem_standin/control_link.h"
-#include "tools/modem_standin/phone.h"
-#include "tools/modem_standin/process_host.h"
+#include "modem/command_reader.h"
+#include "modem/control_link.h"
+#include "modem/phone.h"
+#include "modem/process_host.h"
 
 #include <string>
 #include <vector>

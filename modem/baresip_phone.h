@@ -4,10 +4,10 @@
 // in. Its call is up when baresip says established, and over when baresip
 // closes it (busy when the reason says so), refuses the dial, or cannot be
 // reached.
-#include "tools/modem_standin/control_link.h"
-#include "tools/modem_standin/json_text.h"
-#include "tools/modem_standin/netstring.h"
-#include "tools/modem_standin/phone.h"
+#include "modem/control_link.h"
+#include "modem/json_text.h"
+#include "modem/netstring.h"
+#include "modem/phone.h"
 
 #include <functional>
 #include <map>

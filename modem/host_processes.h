@@ -1,7 +1,7 @@
 #pragma once
 // The host's processes for the dial commands: /bin/sh in a group of its own,
 // standard input from /dev/null, and every ended child reaped.
-#include "tools/modem_standin/process_host.h"
+#include "modem/process_host.h"
 
 #include <functional>
 

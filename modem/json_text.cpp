@@ -1,4 +1,4 @@
-#include "tools/modem_standin/json_text.h"
+#include "modem/json_text.h"
 
 #include <cstdio>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // a line it cannot read, nothing for one that is not a command line, and a
 // dial by how its call goes (CONNECT, BUSY, NO CARRIER). The stand-in stays
 // in command state through a call (as a voice call does), so ATH0 hangs up.
-#include "tools/modem_standin/call_session.h"
-#include "tools/modem_standin/command_reader.h"
-#include "tools/modem_standin/result_codes.h"
-#include "tools/modem_standin/ringer.h"
+#include "modem/call_session.h"
+#include "modem/command_reader.h"
+#include "modem/result_codes.h"
+#include "modem/ringer.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "tools/modem_standin/command_reader.h"
+#include "modem/command_reader.h"
 
 #include <chrono>
 #include <cstddef>

@@ -5,15 +5,15 @@
 // or baresip when told to. It rings the dialer when told on its standard
 // input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
-#include "tools/modem_standin/baresip_phone.h"
-#include "tools/modem_standin/command_line.h"
-#include "tools/modem_standin/command_mode.h"
-#include "tools/modem_standin/dial_command_phone.h"
-#include "tools/modem_standin/host_processes.h"
-#include "tools/modem_standin/modem_line.h"
-#include "tools/modem_standin/ringer.h"
-#include "tools/modem_standin/tcp_control_link.h"
-#include "tools/modem_standin/watch_loop.h"
+#include "modem/baresip_phone.h"
+#include "modem/command_line.h"
+#include "modem/command_mode.h"
+#include "modem/dial_command_phone.h"
+#include "modem/host_processes.h"
+#include "modem/modem_line.h"
+#include "modem/ringer.h"
+#include "modem/tcp_control_link.h"
+#include "modem/watch_loop.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // The call is up once the dial command has started, and over when it fails
 // (it cannot start, or ends with a status other than 0 or by a signal not
 // ours); a dial command that ends well has handed the call on.
-#include "tools/modem_standin/phone.h"
-#include "tools/modem_standin/process_host.h"
+#include "modem/phone.h"
+#include "modem/process_host.h"
 
 #include <map>
 #include <set>

@@ -3,9 +3,9 @@
 // the dialer closing the port, and the phones' word of how the call goes,
 // turned into calls placed and ended and into the modem's answers to a dial:
 // CONNECT once a phone has the call up, BUSY or NO CARRIER when it is over.
-#include "tools/modem_standin/command_reader.h"
-#include "tools/modem_standin/phone.h"
-#include "tools/modem_standin/result_codes.h"
+#include "modem/command_reader.h"
+#include "modem/phone.h"
+#include "modem/result_codes.h"
 
 #include <functional>
 #include <vector>

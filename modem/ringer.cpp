@@ -1,4 +1,4 @@
-#include "tools/modem_standin/ringer.h"
+#include "modem/ringer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tools/modem_standin/watch_loop.h"
+#include "modem/watch_loop.h"
 
 #include <cerrno>
 #include <poll.h>

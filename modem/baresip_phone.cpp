@@ -1,4 +1,4 @@
-#include "tools/modem_standin/baresip_phone.h"
+#include "modem/baresip_phone.h"
 
 #include <cctype>
 #include <cerrno>

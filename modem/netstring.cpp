@@ -1,4 +1,4 @@
-#include "tools/modem_standin/netstring.h"
+#include "modem/netstring.h"
 
 namespace modem {
 

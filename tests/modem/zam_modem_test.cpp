@@ -1,7 +1,7 @@
 // The modem stand-in on a real pseudo-terminal: what the dialer sent is all
 // in its log, whenever it is told to stop; its dial and hang-up commands run
 // through the real shell.
-#include "tests/pty_harness/modem_standin.h"
+#include "tests/modem/zam_modem_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

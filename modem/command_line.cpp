@@ -1,4 +1,4 @@
-#include "tools/modem_standin/command_line.h"
+#include "modem/command_line.h"
 
 #include <cctype>
 

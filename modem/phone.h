@@ -2,7 +2,7 @@
 // What places the call once the modem has read a dial: a dial command, a
 // softphone. Each hears of every dial and hang-up of the one call, says how
 // its call goes, and brings the descriptors it waits on.
-#include "tools/modem_standin/watch.h"
+#include "modem/watch.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/modem_standin/result_codes.h"
+#include "modem/result_codes.h"
 
 namespace modem {
 

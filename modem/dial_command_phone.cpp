@@ -1,4 +1,4 @@
-#include "tools/modem_standin/dial_command_phone.h"
+#include "modem/dial_command_phone.h"
 
 #include <sys/wait.h>
 

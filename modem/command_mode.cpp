@@ -1,4 +1,4 @@
-#include "tools/modem_standin/command_mode.h"
+#include "modem/command_mode.h"
 
 namespace modem {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The control port over TCP: connects (bounded in time) to HOST:PORT, sends
 // whole commands, and hands the caller its descriptor to wait on.
-#include "tools/modem_standin/control_link.h"
+#include "modem/control_link.h"
 
 namespace modem {
 

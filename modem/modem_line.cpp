@@ -1,4 +1,4 @@
-#include "tools/modem_standin/modem_line.h"
+#include "modem/modem_line.h"
 
 #include "platform/serial_device/serial_termios.h"
 

@@ -1,6 +1,6 @@
-#include "tools/modem_standin/call_session.h"
+#include "modem/call_session.h"
 
-#include "tools/modem_standin/number_rule.h"
+#include "modem/number_rule.h"
 
 namespace modem {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one wait of zam-modem's main loop: every watch at once.
-#include "tools/modem_standin/watch.h"
+#include "modem/watch.h"
 
 namespace modem {
 

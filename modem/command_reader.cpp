@@ -4,7 +4,7 @@
 // with a name of two letters or more) is an extended command, which runs to
 // the next ";" outside quotes or to the end of the line; D takes the rest of
 // the line.
-#include "tools/modem_standin/command_reader.h"
+#include "modem/command_reader.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "tools/modem_standin/host_processes.h"
+#include "modem/host_processes.h"
 
 #include <cerrno>
 #include <csignal>

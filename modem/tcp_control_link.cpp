@@ -1,4 +1,4 @@
-#include "tools/modem_standin/tcp_control_link.h"
+#include "modem/tcp_control_link.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 // and a result code for each line and for the call, in words
 // ("\r\nOK\r\n") or as a number ("0\r"), or not at all under Q1. ATZ and
 // AT&F bring back echo and words.
-#include "tools/modem_standin/command_reader.h"
+#include "modem/command_reader.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/modem_standin/number_rule.h"
+#include "modem/number_rule.h"
 
 namespace modem {
 
