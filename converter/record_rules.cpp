@@ -111,15 +111,6 @@ std::string withoutBlanks(std::string_view utf8) {
   return out;
 }
 
-// A line feed or Ctrl-Z inside a record would split it or end the file for
-// zamn: each control byte becomes one blank.
-std::string withControlsBlanked(std::string text) {
-  for (char &c : text)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
-      c = ' ';
-  return console::trimBoth(text);
-}
-
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -205,25 +196,6 @@ std::string dialCharacters(std::string_view number) {
   return dialled;
 }
 
-RecordFields recordFields(std::string_view record) {
-  auto column = [&](int first, std::size_t width) {
-    auto from = static_cast<std::size_t>(first - 1);
-    return from < record.size() ? console::trimBoth(record.substr(from, width)) : std::string();
-  };
-  return RecordFields{column(directory::INITIALS_COLUMN, INITIALS_WIDTH),
-                      column(directory::NAME_COLUMN, NAME_WIDTH),
-                      column(directory::REMARK_COLUMN, REMARK_WIDTH),
-                      column(directory::NUMBER_COLUMN, NUMBER_WIDTH)};
-}
-
-std::string composeRecord(const RecordFields &fields) {
-  std::string number = fields.number.substr(0, NUMBER_WIDTH);
-  return console::fitWidth(withControlsBlanked(fields.initials), INITIALS_WIDTH) +
-         console::fitWidth(withControlsBlanked(fields.name), NAME_WIDTH) +
-         console::fitWidth(withControlsBlanked(fields.remark), REMARK_WIDTH) +
-         std::string(NUMBER_WIDTH - number.size(), ' ') + number;
-}
-
 BuiltRecords buildRecords(const Contact &contact) {
   BuiltRecords built;
   const std::string who = quoted(reportName(contact));
@@ -266,7 +238,7 @@ BuiltRecords buildRecords(const Contact &contact) {
 
   for (const Phone *phone : phones) {
     const std::string which = who + " (" + phone->number + ")";
-    RecordFields fields;
+    directory::RecordFields fields;
     fields.number = fitNumber(phone->number);
     if (fields.number.empty()) {
       built.reports.push_back(which + ": the number is longer than " +
@@ -274,12 +246,12 @@ BuiltRecords buildRecords(const Contact &contact) {
       continue;
     }
     std::vector<std::string> cuts;
-    fields.name = withControlsBlanked(name.text);
+    fields.name = directory::withControlsBlanked(name.text);
     if (fields.name.size() > NAME_WIDTH) {
       fields.name = console::trimRight(fields.name.substr(0, NAME_WIDTH));
       cuts.push_back("name cut to " + std::to_string(NAME_WIDTH) + " characters");
     }
-    fields.initials = withControlsBlanked(initials.text);
+    fields.initials = directory::withControlsBlanked(initials.text);
     if (fields.initials.size() > INITIALS_WIDTH) {
       fields.initials = console::trimRight(fields.initials.substr(0, INITIALS_WIDTH));
       cuts.push_back("initials cut to " + std::to_string(INITIALS_WIDTH) + " characters");
@@ -292,14 +264,14 @@ BuiltRecords buildRecords(const Contact &contact) {
     // the last blank.
     std::size_t remarkWidth =
         fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
-    fields.remark = withControlsBlanked(remark.text);
+    fields.remark = directory::withControlsBlanked(remark.text);
     if (fields.remark.size() > remarkWidth) {
       fields.remark = console::trimRight(fields.remark.substr(0, remarkWidth));
       cuts.push_back("remark cut to " + std::to_string(remarkWidth) + " characters");
     }
     if (name.lossy || remark.lossy || initials.lossy)
       cuts.push_back("characters CP437 lacks written as \"?\"");
-    built.records.push_back(composeRecord(fields));
+    built.records.push_back(directory::composeRecord(fields));
     if (!cuts.empty()) {
       std::string line = which + ": ";
       for (std::size_t i = 0; i < cuts.size(); ++i)
