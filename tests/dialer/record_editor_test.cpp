@@ -33,7 +33,7 @@ DirectoryBuffer directoryOf(int count, int current = 4) {
 
 std::string nameAt(const DirectoryBuffer &dir, int slot) {
   std::string_view text = recordText(dir, slot);
-  std::string field(text.substr(directory::NAME_COLUMN - 1, 27));
+  std::string field(directory::fieldText(text, directory::NAME_FIELD));
   field.erase(field.find_last_not_of(' ') + 1);
   return field;
 }
