@@ -19,10 +19,11 @@ namespace {
 constexpr int FIRST_SLOT = 1;
 constexpr int LAST_SLOT = 6;
 
-constexpr console::KeyLine CHOOSER_KEY_LINE{
-    "                        \x18\x19\x1B\x1A:Move   Enter:Accept   Esc:Exit               ",
-    {{25, 28}, {37, 41}, {52, 54}}};
-static_assert(CHOOSER_KEY_LINE.text.size() == 74 && console::keysFitText(CHOOSER_KEY_LINE));
+constexpr auto CHOOSER_KEY_LINE = console::buildKeyLine<74>(
+    24, "   ", {{"\x18\x19\x1B\x1A", "Move"}, {"Enter", "Accept"}, {"Esc", "Exit"}});
+static_assert(CHOOSER_KEY_LINE.text().size() == 74 && console::keysFitText(CHOOSER_KEY_LINE));
+static_assert(CHOOSER_KEY_LINE.keys ==
+              std::to_array<console::KeySpan>({{25, 28}, {37, 41}, {52, 54}}));
 
 // Slot s's colour field is on row FIELD_ROW_BEFORE_FIRST + s.
 constexpr int FIELD_ROW_BEFORE_FIRST = 16;
@@ -53,7 +54,7 @@ constexpr int cellCol(GridCell cell) {
 }
 
 void drawFrame(const config::ConfigRecord &settings, const EditorColors &colors, int slot) {
-  console::printAt(CHOOSER_KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, colors.general);
+  console::printAt(CHOOSER_KEY_LINE.text(), KEY_LINE_ROW, FIRST_COL, colors.general);
   for (console::KeySpan keyName : CHOOSER_KEY_LINE.keys)
     console::paintAttr(KEY_LINE_ROW, keyName.from, KEY_LINE_ROW, keyName.to, settings.keysColor);
   console::printAt(POINTER, FIELD_ROW_BEFORE_FIRST + slot, POINTER_COL, colors.value);

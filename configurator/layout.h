@@ -70,10 +70,15 @@ inline constexpr int MODEM_AREA_WIDTH = 5;
 // ---- The key line ----
 
 // Written from column 1, 79 characters: column 80 keeps what it had.
-inline constexpr console::KeyLine KEY_LINE{
-    "         \x18\x19:Move   Space:Toggle   F1:Color Select   F2:HotKey   Esc:Exit       ",
-    {{10, 11}, {20, 24}, {35, 36}, {53, 54}, {65, 67}}};
-static_assert(KEY_LINE.text.size() == SCREEN_WIDTH - 1 && console::keysFitText(KEY_LINE));
+inline constexpr auto KEY_LINE = console::buildKeyLine<SCREEN_WIDTH - 1>(9, "   ",
+                                                                         {{"\x18\x19", "Move"},
+                                                                          {"Space", "Toggle"},
+                                                                          {"F1", "Color Select"},
+                                                                          {"F2", "HotKey"},
+                                                                          {"Esc", "Exit"}});
+static_assert(KEY_LINE.text().size() == SCREEN_WIDTH - 1 && console::keysFitText(KEY_LINE));
+static_assert(KEY_LINE.keys ==
+              std::to_array<console::KeySpan>({{10, 11}, {20, 24}, {35, 36}, {53, 54}, {65, 67}}));
 
 // The spans by name: the arrows, F2 and Esc are lit from the start; Space and
 // F1 only while a field they apply to has the input.

@@ -80,7 +80,7 @@ void drawCaptions(const config::ConfigRecord &settings) {
 }
 
 void drawKeyLine(const config::ConfigRecord &settings) {
-  console::printAt(KEY_LINE.text, KEY_LINE_ROW, FIRST_COL, settings.generalColor);
+  console::printAt(KEY_LINE.text(), KEY_LINE_ROW, FIRST_COL, settings.generalColor);
   for (console::KeySpan key : {MOVE_KEYS, F1_KEY, F2_KEY, ESC_KEY})
     paintKeyName(key, settings.keysColor);
 }

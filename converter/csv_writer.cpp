@@ -40,7 +40,7 @@ std::string googleType(const std::string &remark) {
   return remark;
 }
 
-std::string googleText(const std::vector<RecordFields> &records) {
+std::string googleText(const std::vector<directory::RecordFields> &records) {
   std::vector<Person> persons = personsOf(records);
   std::size_t phones = 1;
   for (const Person &p : persons)
@@ -55,7 +55,7 @@ std::string googleText(const std::vector<RecordFields> &records) {
     std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
     // The remarks that are no kind of telephone, for when a phone shows one number alone.
     std::string notes;
-    for (const RecordFields &r : p.records) {
+    for (const directory::RecordFields &r : p.records) {
       std::string remark = fromCp437(r.remark);
       if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
           notes.find(remark) == std::string::npos)
@@ -77,11 +77,11 @@ std::string googleText(const std::vector<RecordFields> &records) {
 
 } // namespace
 
-std::string csvText(const std::vector<RecordFields> &records, CsvLayout layout) {
+std::string csvText(const std::vector<directory::RecordFields> &records, CsvLayout layout) {
   if (layout == CsvLayout::Google)
     return googleText(records);
   std::string out = "Initials,Name,Remark,Number\r\n";
-  for (const RecordFields &r : records)
+  for (const directory::RecordFields &r : records)
     out += csvField(r.initials) + "," + csvField(r.name) + "," + csvField(r.remark) + "," +
            csvField(r.number) + "\r\n";
   return out;

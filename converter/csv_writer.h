@@ -1,5 +1,5 @@
 #pragma once
-#include "converter/record_rules.h"
+#include "directory/record.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +11,6 @@ namespace converter {
 enum class CsvLayout { Zam, Google };
 
 // The header and the rows (fields in CP437), in UTF-8 with CR LF.
-std::string csvText(const std::vector<RecordFields> &records, CsvLayout layout);
+std::string csvText(const std::vector<directory::RecordFields> &records, CsvLayout layout);
 
 } // namespace converter

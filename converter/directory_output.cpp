@@ -2,6 +2,7 @@
 
 #include "base/file_helpers.h"
 #include "base/text.h"
+#include "converter/record_rules.h"
 #include "converter/text_encoding.h"
 #include "directory/directory_file.h"
 #include "directory/sort.h"
@@ -17,12 +18,12 @@ namespace {
 constexpr std::size_t MAX_STEM = 8;
 
 std::string sameKey(std::string_view record) {
-  RecordFields f = recordFields(record);
+  directory::RecordFields f = directory::recordFields(record);
   return f.name + '\n' + dialCharacters(f.number);
 }
 
 std::string describe(std::string_view record) {
-  RecordFields f = recordFields(record);
+  directory::RecordFields f = directory::recordFields(record);
   return "\"" + fromCp437(f.name) + "\" (" + fromCp437(f.number) + ")";
 }
 
@@ -226,7 +227,7 @@ DirectoryRead readDirectory(const std::string &path) {
     read.losses.push_back("some lines are longer than 74 characters, past the 800th, or after "
                           "an end-of-file mark: cut as zamn cuts them");
   for (const std::string &record : records)
-    read.records.push_back(recordFields(record));
+    read.records.push_back(directory::recordFields(record));
   return read;
 }
 

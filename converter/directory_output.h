@@ -1,5 +1,5 @@
 #pragma once
-#include "converter/record_rules.h"
+#include "directory/record.h"
 
 #include <cstdint>
 #include <string>
@@ -76,7 +76,7 @@ std::string directoryFileBytes(const DirectoryPlan &plan, const DirectoryFile &f
 std::string splitName(const std::string &path, int n);
 
 struct DirectoryRead {
-  std::vector<RecordFields> records;
+  std::vector<directory::RecordFields> records;
   std::vector<std::string> losses;
   std::string error;
 };

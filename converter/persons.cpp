@@ -39,10 +39,10 @@ std::string personUid(std::string_view name, int earlier) {
          "-" + hex(low >> 48, 4) + "-" + hex(low & 0xFFFFFFFFFFFFULL, 12);
 }
 
-std::vector<Person> personsOf(const std::vector<RecordFields> &records) {
+std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records) {
   std::vector<Person> persons;
   std::map<std::string, int> seen;
-  for (const RecordFields &r : records) {
+  for (const directory::RecordFields &r : records) {
     if (!persons.empty() && persons.back().records.front().name == r.name &&
         persons.back().records.front().initials == r.initials) {
       persons.back().records.push_back(r);

@@ -1,5 +1,5 @@
 #pragma once
-#include "converter/record_rules.h"
+#include "directory/record.h"
 
 #include <string>
 #include <string_view>
@@ -12,10 +12,10 @@ namespace converter {
 
 struct Person {
   std::string uid;
-  std::vector<RecordFields> records; // CP437, in directory order
+  std::vector<directory::RecordFields> records; // CP437, in directory order
 };
 
-std::vector<Person> personsOf(const std::vector<RecordFields> &records);
+std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records);
 
 // A UUID (version 8, name-based) from the name and how many persons of that
 // name came before in the directory: the same directory gives the same UIDs.

@@ -111,15 +111,6 @@ std::string withoutBlanks(std::string_view utf8) {
   return out;
 }
 
-// A line feed or Ctrl-Z inside a record would split it or end the file for
-// zamn: each control byte becomes one blank.
-std::string withControlsBlanked(std::string text) {
-  for (char &c : text)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
-      c = ' ';
-  return console::trimBoth(text);
-}
-
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -190,7 +181,7 @@ void cutTo(std::string &field, std::size_t width, const char *what,
 void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
                      bool severalNumbers) {
   const std::string which = columns.who + " (" + phone.number + ")";
-  RecordFields fields;
+  directory::RecordFields fields;
   fields.number = fitNumber(phone.number);
   if (fields.number.empty()) {
     built.reports.push_back(which + ": the number is longer than " +
@@ -198,9 +189,9 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
     return;
   }
   std::vector<std::string> cuts;
-  fields.name = withControlsBlanked(columns.name.text);
+  fields.name = directory::withControlsBlanked(columns.name.text);
   cutTo(fields.name, NAME_WIDTH, "name", cuts);
-  fields.initials = withControlsBlanked(columns.initials.text);
+  fields.initials = directory::withControlsBlanked(columns.initials.text);
   cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
   std::string remarkUtf8 = phone.remarkGiven                       ? phone.remark
                            : severalNumbers && !phone.kind.empty() ? phone.kind
@@ -209,11 +200,11 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
   // A remark reaching the number would join it: zamn dials what follows
   // the last blank.
   std::size_t remarkWidth = fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
-  fields.remark = withControlsBlanked(remark.text);
+  fields.remark = directory::withControlsBlanked(remark.text);
   cutTo(fields.remark, remarkWidth, "remark", cuts);
   if (columns.name.lossy || remark.lossy || columns.initials.lossy)
     cuts.push_back("characters CP437 lacks written as \"?\"");
-  built.records.push_back(composeRecord(fields));
+  built.records.push_back(directory::composeRecord(fields));
   if (!cuts.empty())
     built.reports.push_back(reportLine(which, cuts));
 }
@@ -297,25 +288,6 @@ std::string dialCharacters(std::string_view number) {
       dialled += console::upperCase(c);
   }
   return dialled;
-}
-
-RecordFields recordFields(std::string_view record) {
-  auto column = [&](int first, std::size_t width) {
-    auto from = static_cast<std::size_t>(first - 1);
-    return from < record.size() ? console::trimBoth(record.substr(from, width)) : std::string();
-  };
-  return RecordFields{column(directory::INITIALS_COLUMN, INITIALS_WIDTH),
-                      column(directory::NAME_COLUMN, NAME_WIDTH),
-                      column(directory::REMARK_COLUMN, REMARK_WIDTH),
-                      column(directory::NUMBER_COLUMN, NUMBER_WIDTH)};
-}
-
-std::string composeRecord(const RecordFields &fields) {
-  std::string number = fields.number.substr(0, NUMBER_WIDTH);
-  return console::fitWidth(withControlsBlanked(fields.initials), INITIALS_WIDTH) +
-         console::fitWidth(withControlsBlanked(fields.name), NAME_WIDTH) +
-         console::fitWidth(withControlsBlanked(fields.remark), REMARK_WIDTH) +
-         std::string(NUMBER_WIDTH - number.size(), ' ') + number;
 }
 
 BuiltRecords buildRecords(const Contact &contact) {

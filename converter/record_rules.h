@@ -38,18 +38,4 @@ std::string directoryName(const Contact &c);
 // does, the organisation's words do; else blank.
 std::string initialsOf(const Contact &c);
 
-// The fields of a record, trailing blanks removed (CP437): what the export
-// writes and the merge compares.
-struct RecordFields {
-  std::string initials;
-  std::string name;
-  std::string remark;
-  std::string number;
-};
-RecordFields recordFields(std::string_view record);
-
-// The record from its fields, each cut or padded to its columns and the number
-// right-aligned (CP437).
-std::string composeRecord(const RecordFields &fields);
-
 } // namespace converter

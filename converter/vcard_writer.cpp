@@ -70,7 +70,7 @@ std::string telephoneLine(const std::string &number, std::string_view kind, Vcar
 } // namespace
 
 std::string personCard(const Person &person, VcardVersion version) {
-  const RecordFields &first = person.records.front();
+  const directory::RecordFields &first = person.records.front();
   std::string name = fromCp437(first.name);
   NameParts parts = nameParts(name);
   std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
@@ -85,7 +85,7 @@ std::string personCard(const Person &person, VcardVersion version) {
   appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(first.initials)));
   // What other programs show of the remarks that name no kind of telephone.
   std::vector<std::string> notes;
-  for (const RecordFields &r : person.records) {
+  for (const directory::RecordFields &r : person.records) {
     std::string remark = fromCp437(r.remark);
     if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
         std::find(notes.begin(), notes.end(), remark) == notes.end())
@@ -97,7 +97,7 @@ std::string personCard(const Person &person, VcardVersion version) {
       note += (note.empty() ? "" : "\\n") + escaped(n);
     appendLine(out, "NOTE:" + note);
   }
-  for (const RecordFields &r : person.records) {
+  for (const directory::RecordFields &r : person.records) {
     if (r.number.empty())
       continue;
     std::string remark = fromCp437(r.remark);
@@ -108,7 +108,7 @@ std::string personCard(const Person &person, VcardVersion version) {
   return out;
 }
 
-std::string vcardText(const std::vector<RecordFields> &records, VcardVersion version) {
+std::string vcardText(const std::vector<directory::RecordFields> &records, VcardVersion version) {
   std::string out;
   for (const Person &p : personsOf(records))
     out += personCard(p, version);

@@ -1,6 +1,6 @@
 #pragma once
 #include "converter/persons.h"
-#include "converter/record_rules.h"
+#include "directory/record.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +21,6 @@ inline constexpr std::string_view ZAM_PRODID = "-//zam//zam-convert//EN";
 std::string personCard(const Person &person, VcardVersion version);
 
 // The cards of all the records' persons, one after the other.
-std::string vcardText(const std::vector<RecordFields> &records, VcardVersion version);
+std::string vcardText(const std::vector<directory::RecordFields> &records, VcardVersion version);
 
 } // namespace converter

@@ -3,6 +3,7 @@
 #include "base/file_helpers.h"
 #include "converter/address_book_input.h"
 #include "converter/persons.h"
+#include "converter/record_rules.h"
 #include "converter/text_encoding.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ bool existingCards(const std::string &folder, Existing &e) {
     AddressBook book = readAddressBook(folder + "/" + file, Format::Vcard);
     for (const Contact &c : book.contacts) {
       std::vector<std::string> records = buildRecords(c).records;
-      std::string name = records.empty() ? std::string() : recordFields(records[0]).name;
+      std::string name = records.empty() ? std::string() : directory::recordFields(records[0]).name;
       if (c.prodid == ZAM_PRODID && !c.uid.empty() && !e.ours.contains(c.uid))
         e.ours[c.uid] = OurCard{file, name, std::move(records)};
       else if (!name.empty())
@@ -70,9 +71,9 @@ bool existingCards(const std::string &folder, Existing &e) {
 
 std::vector<std::string> recordsOf(const Person &p) {
   std::vector<std::string> out;
-  for (const RecordFields &r : p.records)
+  for (const directory::RecordFields &r : p.records)
     if (!r.number.empty())
-      out.push_back(composeRecord(r));
+      out.push_back(directory::composeRecord(r));
   return out;
 }
 
@@ -135,7 +136,7 @@ bool writePerson(VdirRun &run, const Person &p) {
 
 // Every person's card in directory order; false (`error` set) at one that
 // cannot be written.
-bool writePersons(VdirRun &run, const std::vector<RecordFields> &records) {
+bool writePersons(VdirRun &run, const std::vector<directory::RecordFields> &records) {
   for (const Person &p : personsOf(records))
     if (!writePerson(run, p))
       return false;
@@ -184,7 +185,7 @@ void noteWhatWasDone(VdirRun &run) {
 
 } // namespace
 
-VdirResult writeVdir(const std::vector<RecordFields> &records, const std::string &folder,
+VdirResult writeVdir(const std::vector<directory::RecordFields> &records, const std::string &folder,
                      const VdirOptions &options) {
   VdirRun run;
   run.folder = folder;

@@ -1,6 +1,6 @@
 #pragma once
-#include "converter/record_rules.h"
 #include "converter/vcard_writer.h"
+#include "directory/record.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ struct VdirResult {
   std::string error;
 };
 
-VdirResult writeVdir(const std::vector<RecordFields> &records, const std::string &folder,
+VdirResult writeVdir(const std::vector<directory::RecordFields> &records, const std::string &folder,
                      const VdirOptions &options);
 
 } // namespace converter

@@ -11,6 +11,7 @@
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
+#include "directory/record.h"
 
 namespace dialer {
 namespace {
@@ -80,7 +81,7 @@ std::optional<int> firstSlotAfterMove(KeyCode key, int windowNext, int endSlot) 
 std::optional<int> letterJumpSlot(const DirectoryBuffer &dir, KeyCode letter) {
   char upper = static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
   for (int slot = firstRecordSlot(); slot <= lastRecordSlot(endSlotOf(dir)); ++slot)
-    if (recordText(dir, slot)[directory::NAME_COLUMN - 1] == upper)
+    if (directory::fieldText(recordText(dir, slot), directory::NAME_FIELD).starts_with(upper))
       return slot;
   return std::nullopt;
 }

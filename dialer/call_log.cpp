@@ -2,9 +2,10 @@
 
 #include "base/file_helpers.h"
 #include "base/text.h"
+#include "dialer/call_log_line.h"
 #include "dialer/screen.h"
+#include "directory/record.h"
 
-#include <cstdio>
 #include <functional>
 #include <span>
 
@@ -15,10 +16,17 @@ std::span<const std::uint8_t> bytesOf(const std::string &text) {
   return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
-std::string twoDigits(int value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", value % 100);
-  return buf;
+// The directory as the log names it: lower case, without the extension.
+std::string shownDirectoryName(const std::string &directoryName) {
+  return console::lowerCase(directoryName.substr(0, directoryName.find('.')));
+}
+
+void appendLogLine(Dialer &d, const std::string &number, const std::function<std::string()> &line) {
+  std::string text;
+  if (logTypeTakes(d.config.logType, number))
+    text = line() + "\r\n";
+  // Opening for append creates a missing log even when the line is filtered out.
+  console::appendToFile(d.logPath, bytesOf(text));
 }
 
 } // namespace
@@ -34,46 +42,17 @@ void writeLogHeader(Dialer &d) {
   console::appendToFile(d.logPath, bytesOf(header));
 }
 
-namespace {
-
-std::string callLine(std::string_view lead, std::string_view nameField, const std::string &number,
-                     const console::LocalTime &when, const std::string &directoryName) {
-  std::string line(lead);
-  std::string name(nameField.substr(0, 22));
-  name.resize(22, ' ');
-  line += name;
-  line += "   ";
-  std::string shown = number.substr(0, 14);
-  line += std::string(14 - shown.size(), ' ') + shown;
-  line += "   ";
-  char year[8];
-  std::snprintf(year, sizeof year, "%04d", when.year % 10000);
-  line += twoDigits(when.month) + "-" + twoDigits(when.day) + "-" + year;
-  line += "   ";
-  line += twoDigits(when.hour) + ":" + twoDigits(when.minute) + ":" + twoDigits(when.second);
-  line += "   ";
-  line += console::lowerCase(directoryName.substr(0, directoryName.find('.')));
-  return line;
-}
-
-void appendLogLine(Dialer &d, const std::string &number, const std::function<std::string()> &line) {
-  std::string text;
-  if (logTypeTakes(d.config.logType, number))
-    text = line() + "\r\n";
-  // Opening for append creates a missing log even when the line is filtered out.
-  console::appendToFile(d.logPath, bytesOf(text));
-}
-
-} // namespace
-
 std::string callRecordLine(std::string_view entry, const std::string &number,
                            const console::LocalTime &when, const std::string &directoryName) {
-  return callLine("   ", entry.substr(directory::NAME_COLUMN - 1, 22), number, when, directoryName);
+  return composeCallLogLine(CallLogLine{
+      CallKind::Dialled, std::string(directory::fieldText(entry, directory::NAME_FIELD)), number,
+      when, shownDirectoryName(directoryName)});
 }
 
 std::string incomingCallLine(std::string_view name, const std::string &number,
                              const console::LocalTime &when, const std::string &directoryName) {
-  return callLine("in ", name, number, when, directoryName);
+  return composeCallLogLine(CallLogLine{CallKind::Incoming, std::string(name), number, when,
+                                        shownDirectoryName(directoryName)});
 }
 
 std::string loggedCallerNumber(const Caller &caller) {

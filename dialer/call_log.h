@@ -26,9 +26,9 @@ void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &n
 std::string callRecordLine(std::string_view entry, const std::string &number,
                            const console::LocalTime &when, const std::string &directoryName);
 
-// An incoming call's line: the same columns, `name` in the name's (the
-// record's or the network's), the number as received ("P" withheld, "O"
-// unavailable), and "in" in the two columns before the name.
+// An incoming call's line: the same columns (call_log_line.h), `name` in the
+// name's (the record's or the network's), the number as received ("P"
+// withheld, "O" unavailable), and "in" in the first two.
 std::string incomingCallLine(std::string_view name, const std::string &number,
                              const console::LocalTime &when, const std::string &directoryName);
 

@@ -7,6 +7,7 @@
 #include "dialer/modem_port.h"
 #include "dialer/screen.h"
 #include "directory/number_match.h"
+#include "directory/record.h"
 
 namespace dialer {
 namespace {
@@ -32,11 +33,6 @@ std::string nameAndNumber(std::string_view name, std::string_view gap, std::stri
   return text;
 }
 
-std::string recordName(std::string_view entry) {
-  return console::trimBoth(
-      std::string(entry.substr(directory::NAME_COLUMN - 1, directory::NAME_WIDTH)));
-}
-
 void showOnStatusRow(Dialer &d) {
   std::string text = callerStatusText(*d.listener.caller, d.listener.callerName);
   text.resize(FILE_NAME_WIDTH, ' ');
@@ -53,7 +49,7 @@ void announce(Dialer &d, const Caller &caller) {
     if (auto index = directory::recordForNumber(d.dir.records, caller.number))
       l.callerSlot = firstRecordSlot() + *index;
   if (l.callerSlot)
-    l.callerName = recordName(recordText(d.dir, *l.callerSlot));
+    l.callerName = directory::recordFields(recordText(d.dir, *l.callerSlot)).name;
   if (d.config.logCalls != 0)
     appendIncomingCallRecord(d, l.callerName, caller);
   if (l.browseWaiting) {

@@ -27,8 +27,9 @@ void highlightKey(Dialer &d, int fromColumn, int toColumn);
 
 // A key line on row 25 in the general colour, its key names highlighted.
 void printKeyLineText(Dialer &d, std::string_view text);
-template <std::size_t N> void printKeyLine(Dialer &d, const KeyLine<N> &line) {
-  printKeyLineText(d, line.text);
+template <std::size_t WIDTH, std::size_t N>
+void printKeyLine(Dialer &d, const KeyLine<WIDTH, N> &line) {
+  printKeyLineText(d, line.text());
   for (KeySpan key : line.keys)
     highlightKey(d, key.from, key.to);
 }

@@ -9,6 +9,7 @@
 #include "dialer/key_lines.h"
 #include "dialer/mode_keys.h"
 #include "dialer/screen.h"
+#include "directory/record.h"
 
 #include <algorithm>
 #include <string>
@@ -16,7 +17,9 @@
 namespace dialer {
 namespace {
 
+// The initials search compares the first 4 of the initials' 6 columns.
 constexpr int INITIALS_WIDTH = 4;
+static_assert(INITIALS_WIDTH <= directory::INITIALS_WIDTH);
 constexpr int TEXT_WIDTH = 20;
 
 // What differs between the two searches.
@@ -149,14 +152,15 @@ NextStep actOnSearchKey(Dialer &d, SearchMode mode, std::string &field, KeyCode 
 } // namespace
 
 bool initialsMatch(std::string_view record, std::string_view field, bool caseSensitive) {
-  std::string_view initials = record.substr(0, INITIALS_WIDTH);
+  std::string_view initials =
+      directory::fieldText(record, directory::INITIALS_FIELD).substr(0, INITIALS_WIDTH);
   return caseSensitive ? initials == field : raisedText(initials) == field;
 }
 
 bool textMatch(std::string_view record, std::string_view text, bool caseSensitive) {
-  if (text.empty() || record.size() < directory::NAME_COLUMN)
+  std::string_view rest = directory::textFrom(record, directory::NAME_FIELD);
+  if (text.empty() || rest.empty())
     return false;
-  std::string_view rest = record.substr(directory::NAME_COLUMN - 1);
   std::string searched = caseSensitive ? std::string(rest) : raisedText(rest);
   return searched.find(text) != std::string::npos;
 }

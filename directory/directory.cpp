@@ -1,6 +1,6 @@
 #include "directory/directory.h"
 
-#include "base/records.h"
+#include "directory/records.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,7 +57,7 @@ void storeRecord(Directory &dir, int index, std::string_view text) {
 void insertBlankRecord(Directory &dir, int index) {
   if (dir.count >= MAX_RECORDS || index < 0 || index > dir.count)
     return;
-  console::openGap(blockFrom(dir, index), ENTRY_LENGTH, dir.count - index);
+  openGap(blockFrom(dir, index), ENTRY_LENGTH, dir.count - index);
   dir.count += 1;
   storeRecord(dir, index, " ");
 }
@@ -65,7 +65,7 @@ void insertBlankRecord(Directory &dir, int index) {
 void removeRecord(Directory &dir, int index) {
   if (index < 0 || index >= dir.count)
     return;
-  console::closeGap(blockFrom(dir, index), ENTRY_LENGTH, dir.count - index - 1);
+  closeGap(blockFrom(dir, index), ENTRY_LENGTH, dir.count - index - 1);
   dir.count -= 1;
   std::fill_n(placeData(dir, dir.count), ENTRY_LENGTH, '\0');
 }

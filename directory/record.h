@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-// One record of a directory file: 74 characters in four columns (1-based),
-// and the number a record dials.
+// One record of a directory file: 74 characters (CP437) in four columns
+// (1-based), its fields read out and put back, and the number a record dials.
 namespace directory {
 
 inline constexpr int ENTRY_LENGTH = 74;
@@ -18,6 +18,44 @@ inline constexpr int NUMBER_COLUMN = REMARK_COLUMN + REMARK_WIDTH;
 inline constexpr int NUMBER_WIDTH = 14;
 static_assert(NAME_COLUMN == 7 && REMARK_COLUMN == 34 && NUMBER_COLUMN == 61);
 static_assert(NUMBER_COLUMN + NUMBER_WIDTH - 1 == ENTRY_LENGTH);
+
+// Where a field lies in a record.
+struct FieldColumns {
+  int first; // 1-based
+  int width;
+};
+inline constexpr FieldColumns INITIALS_FIELD{INITIALS_COLUMN, INITIALS_WIDTH};
+inline constexpr FieldColumns NAME_FIELD{NAME_COLUMN, NAME_WIDTH};
+inline constexpr FieldColumns REMARK_FIELD{REMARK_COLUMN, REMARK_WIDTH};
+inline constexpr FieldColumns NUMBER_FIELD{NUMBER_COLUMN, NUMBER_WIDTH};
+
+// A field's characters as they stand, blanks and NULs kept; shorter, or
+// empty, where the record ends inside or before the field.
+std::string_view fieldText(std::string_view record, FieldColumns field);
+
+// The record from a field's first column to its end (empty when it ends
+// before): from the name on, the name, remark and number with the blanks
+// between them.
+std::string_view textFrom(std::string_view record, FieldColumns field);
+
+// The fields of a record, blanks and NULs at either end removed.
+struct RecordFields {
+  std::string initials;
+  std::string name;
+  std::string remark;
+  std::string number;
+};
+RecordFields recordFields(std::string_view record);
+
+// A field's text with each control byte a blank and the blanks at either end
+// removed: a line feed or Ctrl-Z inside a record would split it or end the
+// file for zamn.
+std::string withControlsBlanked(std::string text);
+
+// The record from its fields: the initials, name and remark with their
+// controls blanked, each cut or padded to its columns, and the number
+// right-aligned in its own (its first 14 characters when longer).
+std::string composeRecord(const RecordFields &fields);
 
 // What a directory holds at most.
 inline constexpr int MAX_RECORDS = 800;

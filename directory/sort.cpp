@@ -1,7 +1,7 @@
 #include "directory/sort.h"
 
-#include "base/records.h"
 #include "base/text.h"
+#include "directory/records.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace directory {
 void sortByName(Directory &dir) {
   std::span<std::uint8_t> block(reinterpret_cast<std::uint8_t *>(dir.places.data()),
                                 static_cast<std::size_t>(dir.count) * ENTRY_LENGTH);
-  console::sortRecords(block, dir.count, false, ENTRY_LENGTH, SORT_KEY_OFFSET, SORT_KEY_LENGTH);
+  sortRecords(block, dir.count, false, ENTRY_LENGTH, SORT_KEY_OFFSET, SORT_KEY_LENGTH);
 }
 
 void sortByNameKeepingOrder(std::vector<std::string> &records) {

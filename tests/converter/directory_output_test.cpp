@@ -54,7 +54,7 @@ TEST(DirectoryOutput, TheFirstEightHundredAreTheSameAsTheFirstFileOfASplit) {
   ASSERT_EQ(kept.messages.size(), converter::NAMED_LEFT_OUT + 1);
   auto second = directoryLines(dir.readFile("SPLIT2.DIR"));
   {
-    auto f = converter::recordFields(converter::toCp437(second[0]).text);
+    auto f = directory::recordFields(converter::toCp437(second[0]).text);
     EXPECT_EQ(kept.messages[0], "\"" + f.name + "\" (" + f.number +
                                     "): past the 800 records a directory holds: left out (--split "
                                     "writes more files)");

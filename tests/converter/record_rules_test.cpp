@@ -1,6 +1,7 @@
 // The rules that make directory records from contacts: numbers, names, initials, remarks, CP437.
 #include "converter/record_rules.h"
 #include "converter/text_encoding.h"
+#include "directory/record.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,8 @@ TEST(RecordRules, OneRecordPerNumberTheRemarkSayingWhichOrTheOrganisationForOne)
               {"(601) 234-567", "home", {}, false}};
   auto built = converter::buildRecords(c);
   ASSERT_EQ(built.records.size(), 2u); // the same number twice is one record
-  EXPECT_EQ(converter::recordFields(built.records[0]).remark, "mobile");
-  EXPECT_EQ(converter::recordFields(built.records[1]).remark, "work");
+  EXPECT_EQ(directory::recordFields(built.records[0]).remark, "mobile");
+  EXPECT_EQ(directory::recordFields(built.records[1]).remark, "work");
   EXPECT_TRUE(built.reports.empty());
 
   c.phones = {{"601 234 567", "mobile", {}, false}};
@@ -136,10 +137,10 @@ TEST(RecordRules, OneRecordPerNumberTheRemarkSayingWhichOrTheOrganisationForOne)
             "AK    Kowalska, Anna             Biuro                           601234567");
   c.organisation.clear();
   c.title = "Plumber";
-  EXPECT_EQ(converter::recordFields(converter::buildRecords(c).records[0]).remark, "Plumber");
+  EXPECT_EQ(directory::recordFields(converter::buildRecords(c).records[0]).remark, "Plumber");
   c.title.clear();
   c.note = "first line\nsecond";
-  EXPECT_EQ(converter::recordFields(converter::buildRecords(c).records[0]).remark, "first line");
+  EXPECT_EQ(directory::recordFields(converter::buildRecords(c).records[0]).remark, "first line");
 }
 
 TEST(RecordRules, CutsAndLeftOutNumbersAreReportedOneLineEach) {

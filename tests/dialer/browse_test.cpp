@@ -156,7 +156,7 @@ TEST_F(BrowseTest, EnterWithoutAModemOnlyBeeps) {
 
 TEST_F(BrowseTest, KeyLineAndItsHighlights) {
   showKeyLine(d);
-  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text()));
   for (int col : {3, 4, 11, 12, 19, 20, 27, 28, 35, 36, 44, 45, 52, 53, 61, 62, 63, 71, 72, 73})
     EXPECT_EQ(screenAttr(25, col), d.config.keysColor) << col;
   for (int col : {1, 2, 5, 13, 46, 60, 64, 70, 74, 80})

@@ -1,4 +1,5 @@
 #include "dialer/call_log.h"
+#include "dialer/call_log_line.h"
 #include "dialer/dialing.h"
 #include "serial/host_uart.h"
 #include "test_support.h"
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <tuple>
 
 using namespace dialer;
 
@@ -42,6 +44,62 @@ TEST(CallLog, NumberAndDirectoryNameColumns) {
   EXPECT_EQ(callRecordLine(e, "123456789012345678", WHEN, "PHONES").substr(28),
             "12345678901234   03-07-1994   14:05:09   phones");
   EXPECT_EQ(callRecordLine(e, "", WHEN, "A.DIR").substr(28, 14), std::string(14, ' '));
+}
+
+TEST(CallLogLine, EveryKindOfCallReadsBackIntoTheFieldsItWasWrittenFrom) {
+  struct Case {
+    const char *what;
+    std::string line;
+    CallLogLine fields;
+  } cases[] = {
+      {"a dialled call",
+       callRecordLine(entry("JS", "Smith John"), "555-0147", WHEN, "FRIENDS.DIR"),
+       {CallKind::Dialled, "Smith John", "555-0147", WHEN, "friends"}},
+      {"a dialled call of a record without a name",
+       callRecordLine(std::string(directory::ENTRY_LENGTH, ' '), "1-212-555-0147", WHEN, "A"),
+       {CallKind::Dialled, "", "1-212-555-0147", WHEN, "a"}},
+      {"an incoming call by its record's name",
+       incomingCallLine("Doe John", "12125550147", WHEN, "ZAM.DIR"),
+       {CallKind::Incoming, "Doe John", "12125550147", WHEN, "zam"}},
+      {"an incoming call with its number withheld",
+       incomingCallLine("", "P", WHEN, "ZAM.DIR"),
+       {CallKind::Incoming, "", "P", WHEN, "zam"}},
+      {"an incoming call with no number",
+       incomingCallLine("", "O", WHEN, ""),
+       {CallKind::Incoming, "", "O", WHEN, ""}},
+  };
+  auto timeOf = [](const console::LocalTime &t) {
+    return std::tuple(t.year, t.month, t.day, t.hour, t.minute, t.second);
+  };
+  for (const Case &c : cases) {
+    std::optional<CallLogLine> read = readCallLogLine(c.line);
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(read->kind, c.fields.kind) << c.what;
+    EXPECT_EQ(read->name, c.fields.name) << c.what;
+    EXPECT_EQ(read->number, c.fields.number) << c.what;
+    EXPECT_EQ(timeOf(read->when), timeOf(c.fields.when)) << c.what;
+    EXPECT_EQ(read->directory, c.fields.directory) << c.what;
+    EXPECT_EQ(composeCallLogLine(*read), c.line) << c.what;
+  }
+}
+
+TEST(CallLogLine, LinesThatAreNoCallsReadAsNone) {
+  const std::string call = callRecordLine(entry("JS", "Smith John"), "555-0147", WHEN, "ZAM");
+  std::string badDate = call;
+  badDate[LOG_DATE.offset] = 'x';
+  std::string badMark = call;
+  badMark[0] = 'o';
+  std::string noGap = call;
+  noGap[LOG_NUMBER.offset - 1] = '5';
+  const std::string notCalls[] = {std::string(LOG_HEADER_NAMES),
+                                  std::string(LOG_HEADER_RULES),
+                                  "",
+                                  call.substr(0, LOG_DIRECTORY_OFFSET - 1),
+                                  badDate,
+                                  badMark,
+                                  noGap};
+  for (const std::string &line : notCalls)
+    EXPECT_EQ(readCallLogLine(line), std::nullopt) << '"' << line << '"';
 }
 
 TEST(CallLog, LogTypeFilter) {

@@ -33,7 +33,7 @@ DirectoryBuffer directoryOf(int count, int current = 4) {
 
 std::string nameAt(const DirectoryBuffer &dir, int slot) {
   std::string_view text = recordText(dir, slot);
-  std::string field(text.substr(directory::NAME_COLUMN - 1, 27));
+  std::string field(directory::fieldText(text, directory::NAME_FIELD));
   field.erase(field.find_last_not_of(' ') + 1);
   return field;
 }
@@ -304,7 +304,7 @@ TEST_F(EditorTest, EditScreenShowsTheKeyLineModeWordAndFieldColours) {
   fill(3, 5);
   memhost::pushKeys({key::F9});
   EXPECT_THROW(editRecords(d), memhost::ScriptExhausted);
-  EXPECT_EQ(screenText(25, 1, 80), std::string(EDIT_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(EDIT_KEY_LINE.text()));
   for (int col : {8, 9, 17, 18, 25, 26, 33, 34, 42, 43, 44, 45, 54, 57, 66, 67, 68})
     EXPECT_EQ(screenAttr(25, col), d.config.keysColor) << col;
   for (int col : {1, 7, 10, 19, 46, 58, 65, 69, 80})
@@ -323,7 +323,7 @@ TEST_F(EditorTest, EscReturnsToBrowsingWithoutAQuestion) {
   EXPECT_EQ(edit({key::ALT_C, 'X', key::DOWN}), EditorExit::ToView);
   EXPECT_TRUE(d.dir.modified);
   EXPECT_EQ(screenText(15, 74, 4), "View");
-  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text()));
   EXPECT_EQ(d.dir.currentSlot, 5);
   EXPECT_EQ(d.dir.windowNext, 9);
   EXPECT_EQ(screenAttr(20, 3), d.config.barColor);

@@ -156,7 +156,7 @@ TEST_F(SearchSession, InitialsFoundWithEnterLandOnTheBarAndTheSearchWaits) {
   EXPECT_EQ(screenText(19, 4, 74), entry("AB", "Anna Berg"));
   EXPECT_EQ(d.dir.windowNext, windowNextOf(windowFirstFor(5)));
   EXPECT_EQ(screenText(15, 74, 4), "Init");
-  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text()));
   EXPECT_TRUE(memhost::tones().empty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(SearchSession, PromptAndKeyLineOfEachSearch) {
   EXPECT_EQ(screenAttr(CURRENT_ROW, 33), d.config.editColor);
   EXPECT_EQ(screenAttr(CURRENT_ROW, 32), d.config.barColor);
   EXPECT_EQ(screenText(15, 74, 4), "Init");
-  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text()));
   EXPECT_EQ(screenText(25, 7, 1), "\x19");
   EXPECT_EQ(screenText(25, 20, 1), "\x18");
   for (int col : {7, 20, 31, 32, 39, 40, 48, 49, 57, 58, 59, 67, 68, 69})
@@ -301,7 +301,7 @@ TEST_F(SearchSession, EscReturnsToTheBrowseScreen) {
   EXPECT_EQ(d.dir.currentSlot, 5);
   EXPECT_EQ(d.modeWord, "View");
   EXPECT_EQ(screenText(15, 74, 4), "View");
-  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(BROWSE_KEY_LINE.text()));
   EXPECT_EQ(screenText(19, 4, 74), entry("AB", "Anna Berg")); // the rules are gone
   EXPECT_EQ(screenText(21, 4, 74), entry("ab", "adam brook"));
 
@@ -316,10 +316,10 @@ TEST_F(SearchSession, F10LeavesTheSearchKeyLineAndModeWord) {
   search(SearchMode::Text, {'g', 'u', 's', key::ENTER, key::F10});
   EXPECT_EQ(d.dir.currentSlot, 8);
   EXPECT_EQ(screenText(15, 74, 4), "Text");
-  EXPECT_EQ(screenText(25, 1, 80).substr(0, 30), std::string(SEARCH_KEY_LINE.text).substr(0, 30));
+  EXPECT_EQ(screenText(25, 1, 80).substr(0, 30), std::string(SEARCH_KEY_LINE.text()).substr(0, 30));
   memhost::reset();
   search(SearchMode::Initials, {key::F10}); // from the prompt
-  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text()));
 }
 
 TEST_F(SearchSession, AnEmptyDirectoryOnlyBeeps) {
@@ -355,7 +355,7 @@ TEST_F(SearchSession, BrowseLoopStartsEachSearchWithAnEmptyField) {
   memhost::pushKeys({key::F3, 'a', 'b', key::ENTER, key::F10, key::F10});
   browseLoop(d); // F10 ends the search, the second one the loop
   EXPECT_EQ(d.dir.currentSlot, 4);
-  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text));
+  EXPECT_EQ(screenText(25, 1, 80), std::string(SEARCH_KEY_LINE.text()));
 }
 
 } // namespace

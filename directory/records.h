@@ -3,7 +3,7 @@
 #include <span>
 
 // Moves and sorts of fixed-length records inside one block.
-namespace console {
+namespace directory {
 
 // Sorts `count` records of recordSize bytes on the keyLength bytes at
 // keyOffset, compared as unsigned bytes.
@@ -18,4 +18,4 @@ void openGap(std::span<std::uint8_t> block, int recordSize, int count);
 // record of the range keeps its bytes.
 void closeGap(std::span<std::uint8_t> block, int recordSize, int count);
 
-} // namespace console
+} // namespace directory

@@ -1,4 +1,4 @@
-#include "base/records.h"
+#include "directory/records.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(SortRecords, TextKeysAscendingPutUpperCaseBeforeLowerCase) {
                                     line("CC", "\xC4"
                                                "bove")};
   auto block = textTable(lines, 74);
-  console::sortRecords(block, 5, false, 74, 6, 20);
+  directory::sortRecords(block, 5, false, 74, 6, 20);
   std::vector<std::string> expected = {lines[3], lines[1], lines[0], lines[2], lines[4]};
   EXPECT_EQ(records(block, 74), expected); // byte 0xC4 sorts after letters (unsigned)
 }
@@ -62,14 +62,14 @@ TEST(SortRecords, EqualKeysEndInTheOrderThePartitionGives) {
   };
   for (const Case &c : cases) {
     auto block = textTable(c.in, 2);
-    console::sortRecords(block, static_cast<int>(c.in.size()), false, 2, 0, 1);
+    directory::sortRecords(block, static_cast<int>(c.in.size()), false, 2, 0, 1);
     EXPECT_EQ(records(block, 2), c.out);
   }
 }
 
 TEST(SortRecords, DescendingTextKeys) {
   auto block = textTable({"bb", "ab", "ba", "aa"}, 2);
-  console::sortRecords(block, 4, true, 2, 0, 2);
+  directory::sortRecords(block, 4, true, 2, 0, 2);
   EXPECT_EQ(records(block, 2), (std::vector<std::string>{"bb", "ba", "ab", "aa"}));
 }
 
@@ -79,7 +79,7 @@ TEST(SortRecords, ManyRecordsWithRepeatsEndSortedAndNoneLost) {
   for (int k = 0; k < 3000; ++k)
     texts.push_back(std::string(1, static_cast<char>('a' + random() % 5)) + std::to_string(k));
   auto block = textTable(texts, 6);
-  console::sortRecords(block, 3000, false, 6, 0, 1);
+  directory::sortRecords(block, 3000, false, 6, 0, 1);
   auto sorted = records(block, 6);
   EXPECT_TRUE(
       std::is_sorted(sorted.begin(), sorted.end(),
@@ -103,62 +103,62 @@ TEST(SortRecords, LargestTableInOrderAndReversed) {
     block[static_cast<std::size_t>(k) * 2] = static_cast<std::uint8_t>(v >> 8);
     block[static_cast<std::size_t>(k) * 2 + 1] = static_cast<std::uint8_t>(v & 0xFF);
   }
-  console::sortRecords(block, COUNT, false, 2, 0, 2);
+  directory::sortRecords(block, COUNT, false, 2, 0, 2);
   for (int k = 0; k < COUNT; ++k)
     ASSERT_EQ(keyAt(block, k), k + 1);
-  console::sortRecords(block, COUNT, true, 2, 0, 2);
+  directory::sortRecords(block, COUNT, true, 2, 0, 2);
   EXPECT_EQ(keyAt(block, 0), COUNT);
 }
 
 TEST(SortRecords, CountsOutsideTwoTo32767AndMisfitKeysDoNothing) {
   auto block = textTable({"c", "b", "a"}, 1);
   auto before = block;
-  console::sortRecords(block, 0, false, 1, 0, 1);
-  console::sortRecords(block, 1, false, 1, 0, 1);
-  console::sortRecords(block, -3, false, 1, 0, 1);
-  console::sortRecords(block, 4, false, 1, 0, 1);  // more records than the block holds
-  console::sortRecords(block, 3, false, 1, 1, 1);  // key past the record
-  console::sortRecords(block, 3, false, 1, 0, 0);  // no key
-  console::sortRecords(block, 3, false, -9, 0, 1); // no record size
+  directory::sortRecords(block, 0, false, 1, 0, 1);
+  directory::sortRecords(block, 1, false, 1, 0, 1);
+  directory::sortRecords(block, -3, false, 1, 0, 1);
+  directory::sortRecords(block, 4, false, 1, 0, 1);  // more records than the block holds
+  directory::sortRecords(block, 3, false, 1, 1, 1);  // key past the record
+  directory::sortRecords(block, 3, false, 1, 0, 0);  // no key
+  directory::sortRecords(block, 3, false, -9, 0, 1); // no record size
   EXPECT_EQ(block, before);
 
   std::vector<std::uint8_t> big(32768);
   for (std::size_t k = 0; k < big.size(); ++k)
     big[k] = static_cast<std::uint8_t>(255 - k % 256);
   auto bigBefore = big;
-  console::sortRecords(big, 32768, false, 1, 0, 1);
+  directory::sortRecords(big, 32768, false, 1, 0, 1);
   EXPECT_EQ(big, bigBefore);
 }
 
 TEST(Gaps, OpenGapMovesRecordsUpAndKeepsTheFirst) {
   auto block = textTable({"AAA", "BBB", "CCC", "xxx"}, 3);
-  console::openGap(block, 3, 0);
+  directory::openGap(block, 3, 0);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"AAA", "BBB", "CCC", "xxx"}));
-  console::openGap(block, 3, 3);
+  directory::openGap(block, 3, 3);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"AAA", "AAA", "BBB", "CCC"}));
-  console::openGap(std::span(block).subspan(3), 3, 1);
+  directory::openGap(std::span(block).subspan(3), 3, 1);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"AAA", "AAA", "AAA", "CCC"}));
 }
 
 TEST(Gaps, CloseGapMovesRecordsDownAndKeepsTheLastSlot) {
   auto block = textTable({"AAA", "BBB", "CCC", "DDD"}, 3);
-  console::closeGap(block, 3, 0);
+  directory::closeGap(block, 3, 0);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"AAA", "BBB", "CCC", "DDD"}));
   // The next-to-last record with count 1: the last moves down, its slot stays.
-  console::closeGap(std::span(block).subspan(6), 3, 1);
+  directory::closeGap(std::span(block).subspan(6), 3, 1);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"AAA", "BBB", "DDD", "DDD"}));
-  console::closeGap(block, 3, 3);
+  directory::closeGap(block, 3, 3);
   EXPECT_EQ(records(block, 3), (std::vector<std::string>{"BBB", "DDD", "DDD", "DDD"}));
 }
 
 TEST(Gaps, MovesThatDoNotFitTheBlockOrHaveNoSizeDoNothing) {
   auto block = textTable({"AA", "BB", "CC"}, 2);
   auto before = block;
-  console::openGap(block, 2, 3);
-  console::closeGap(block, 2, 3);
-  console::openGap(block, -7, 1);
-  console::closeGap(block, 0, 1);
-  console::openGap(block, 2, -1);
+  directory::openGap(block, 2, 3);
+  directory::closeGap(block, 2, 3);
+  directory::openGap(block, -7, 1);
+  directory::closeGap(block, 0, 1);
+  directory::openGap(block, 2, -1);
   EXPECT_EQ(block, before);
 }
 

@@ -1,9 +1,9 @@
-#include "base/records.h"
+#include "directory/records.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace console {
+namespace directory {
 namespace {
 
 constexpr int MAX_SORT_COUNT = 32767;
@@ -114,4 +114,4 @@ void closeGap(std::span<std::uint8_t> block, int recordSize, int count) {
   std::memmove(block.data(), block.data() + size, size * static_cast<std::size_t>(count));
 }
 
-} // namespace console
+} // namespace directory

@@ -1,0 +1,76 @@
+// A record's fields: read out of their columns and put back into them.
+#include "directory/record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using directory::RecordFields;
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+TEST(RecordFields, EachFieldIsItsColumnsWithoutTheBlanksAndNulsAtItsEnds) {
+  struct Case {
+    const char *what;
+    std::string record;
+    RecordFields fields;
+  } cases[] = {
+      {"the sample record",
+       std::string(directory::SAMPLE_ENTRY),
+       {"VX", "Veltrix Corporation", "Tech Support", "1-555-555-0199"}},
+      {"blanks inside a field stay, NULs at its ends go",
+       "A B   " + std::string("  Doe, John\0\0", 13) + blanks(14) + "call  after 6" + blanks(14) +
+           "   555 0101   ",
+       {"A B", "Doe, John", "call  after 6", "555 0101"}},
+      {"a record that ends inside the name", "JD    John", {"JD", "John", "", ""}},
+      {"an empty record", "", {"", "", "", ""}},
+  };
+  for (const Case &c : cases) {
+    RecordFields got = directory::recordFields(c.record);
+    EXPECT_EQ(got.initials, c.fields.initials) << c.what;
+    EXPECT_EQ(got.name, c.fields.name) << c.what;
+    EXPECT_EQ(got.remark, c.fields.remark) << c.what;
+    EXPECT_EQ(got.number, c.fields.number) << c.what;
+  }
+}
+
+TEST(RecordFields, FieldTextKeepsTheColumnAsItStands) {
+  const std::string record = "JD    John Doe" + blanks(19) + "Office";
+  EXPECT_EQ(directory::fieldText(record, directory::NAME_FIELD), "John Doe" + blanks(19));
+  EXPECT_EQ(directory::fieldText(record, directory::REMARK_FIELD), "Office");
+  EXPECT_EQ(directory::fieldText(record, directory::NUMBER_FIELD), "");
+  EXPECT_EQ(directory::textFrom(record, directory::NAME_FIELD), record.substr(6));
+  EXPECT_EQ(directory::textFrom("JD", directory::NAME_FIELD), "");
+}
+
+TEST(RecordFields, ComposedRecordsHaveEveryFieldInItsColumns) {
+  struct Case {
+    const char *what;
+    RecordFields fields;
+    std::string record;
+  } cases[] = {
+      {"the sample record's fields give it back",
+       {"VX", "Veltrix Corporation", "Tech Support", "1-555-555-0199"},
+       std::string(directory::SAMPLE_ENTRY)},
+      {"the number right-aligned",
+       {"JD", "John Doe", "", "555-0101"},
+       "JD    John Doe" + blanks(19 + 27 + 6) + "555-0101"},
+      {"longer fields cut to their columns, the number to its first 14",
+       {"ABCDEFG", std::string(30, 'n'), std::string(30, 'r'), "123456789012345678"},
+       "ABCDEF" + std::string(27, 'n') + std::string(27, 'r') + "12345678901234"},
+      {"a line feed or Ctrl-Z becomes a blank, the ends trimmed",
+       {"\nJD", "John\nDoe", "note\x1A", ""},
+       "JD    John Doe" + blanks(19) + "note" + blanks(23 + 14)},
+  };
+  for (const Case &c : cases) {
+    std::string record = directory::composeRecord(c.fields);
+    EXPECT_EQ(record, c.record) << c.what;
+    EXPECT_EQ(record.size(), static_cast<std::size_t>(directory::ENTRY_LENGTH)) << c.what;
+  }
+}
+
+} // namespace
