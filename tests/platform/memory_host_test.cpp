@@ -1,5 +1,5 @@
 #include "console/keyboard.h"
-#include "memory_fixture.h"
+#include "tests/console/memory_fixture.h"
 #include "platform/host.h"
 
 namespace {
