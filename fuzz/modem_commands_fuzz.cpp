@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   modem::sendAnswers(mode);
   for (std::size_t k = 0; k < size; ++k) {
     std::string line = mode.reader.line;
+    bool overflowed = mode.reader.overflowed; // an overlong line is dropped whole
     int dialsBefore = phone.dials;
     bool echo = mode.answers.echo;
     sent.clear();
@@ -55,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     modem::CommandLine read = modem::readCommandLine(line);
     bool dialRead = false;
-    for (const modem::ModemCommand &c : read.commands)
-      dialRead = dialRead || c.kind == modem::CommandKind::Dial;
+    if (!overflowed)
+      for (const modem::ModemCommand &c : read.commands)
+        dialRead = dialRead || c.kind == modem::CommandKind::Dial;
     check(phone.dials - dialsBefore == (dialRead ? 1 : 0), "a dial not read as one");
     if (!sent.empty() && !(echo && sent == "\r"))
       check(isAnswer(sent), "an answer no modem gives");
