@@ -11,7 +11,7 @@ namespace directory {
 inline constexpr int SORT_KEY_OFFSET = NAME_COLUMN - 1;
 inline constexpr int SORT_KEY_LENGTH = 20;
 
-// The editor's sort in place, with the toolkit's record sort (records of the
+// The editor's sort in place, with the block sort of directory/records (records of the
 // same key end up in the order that routine leaves them).
 void sortByName(Directory &dir);
 
