@@ -69,7 +69,7 @@ std::string loggedCallerNumber(const Caller &caller) {
 
 void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller) {
   std::string number = loggedCallerNumber(caller);
-  std::string shownName = printableModemText(name, CALLER_NAME_LIMIT);
+  std::string shownName(name.substr(0, CALLER_NAME_LIMIT));
   appendLogLine(d, number, [&] {
     return incomingCallLine(shownName, number, console::localTime(), d.directoryName);
   });

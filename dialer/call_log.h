@@ -36,6 +36,8 @@ std::string incomingCallLine(std::string_view name, const std::string &number,
 std::string loggedCallerNumber(const Caller &caller);
 
 // One line for an incoming call, filtered by the log type as a dialled one.
+// `name` goes in as given: a record's as the book has it, or the network's,
+// made printable when it was read off the line.
 void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller);
 
 // Whether the log type takes a call with this (stripped) number.
