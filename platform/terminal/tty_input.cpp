@@ -21,8 +21,8 @@ namespace {
 constexpr std::size_t READ_CHUNK = 4096;
 
 std::size_t pressedKeysWaiting(const tty::TerminalInput &in) {
-  return static_cast<std::size_t>(
-      std::count_if(in.keys.begin(), in.keys.end(), [](const tty::TypedKey &k) { return !k.pasted; }));
+  return static_cast<std::size_t>(std::count_if(in.keys.begin(), in.keys.end(),
+                                                [](const tty::TypedKey &k) { return !k.pasted; }));
 }
 
 void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {

@@ -13,7 +13,8 @@ namespace {
 const std::string DOWN = keys::xterm(keys::Key::Down);
 const std::string UP = keys::xterm(keys::Key::Up);
 
-const char *const NAMES[] = {"Adams", "Baker", "Clark", "Davis", "Evans", "Frank", "Green", "Jones"};
+const char *const NAMES[] = {"Adams", "Baker", "Clark", "Davis",
+                             "Evans", "Frank", "Green", "Jones"};
 
 // Adams 555-0101 ... Jones 555-0108, initials the name's first two letters.
 std::string eightPeople() {
@@ -102,16 +103,16 @@ TEST_F(TypeAheadE2E, ABurstOfKeysActsInOrderInEveryMode) {
   const Case cases[] = {
       {"browse: six Downs and Enter", sixDowns + "\r", dialOf(7)},
       {"browse: a letter jump, Up, Enter", "J" + UP + "\r", dialOf(7)},
-      {"help: F1, the key that closes it, Down, Enter", keys::xterm(keys::Key::F1) + "x" + DOWN + "\r",
-       dialOf(2)},
+      {"help: F1, the key that closes it, Down, Enter",
+       keys::xterm(keys::Key::F1) + "x" + DOWN + "\r", dialOf(2)},
       {"search: F3, initials, Enter finds, Enter dials", keys::xterm(keys::Key::F3) + "fr\r\r",
        dialOf(6)},
       {"picker: F2, a name, Enter opens it, Enter dials", keys::xterm(keys::Key::F2) + "zz\r\r",
        "ATDT9,555-0199\r"},
       {"picker: F2, Enter lists, Down, Enter opens, Enter dials",
        keys::xterm(keys::Key::F2) + "\r" + DOWN + "\r\r", "ATDT9,555-0199\r"},
-      {"question: Esc, n answers it, Down, Enter", std::string(keys::kittyEscape) + "n" + DOWN + "\r",
-       dialOf(2), true},
+      {"question: Esc, n answers it, Down, Enter",
+       std::string(keys::kittyEscape) + "n" + DOWN + "\r", dialOf(2), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode);
