@@ -9,8 +9,19 @@ namespace {
 constexpr std::uint32_t TICKS_PER_SECOND = 18;
 } // namespace
 
-KeyCode nextKey() {
+KeyCode readKey() {
   return nextKeystroke().code;
+}
+
+void discardTypedKeys() {
+  platform::discardPendingKeys();
+}
+
+void dropWaitingKey() {
+  if (platform::pastedKeyNext())
+    platform::dropRestOfPaste();
+  else
+    platform::takeKey();
 }
 
 Keystroke nextKeystroke() {
@@ -26,13 +37,7 @@ bool dropRestOfPaste() {
   return platform::dropRestOfPaste();
 }
 
-KeyCode readKey() {
-  platform::discardPendingKeys();
-  return nextKey();
-}
-
 KeyCode readAnswer() {
-  platform::discardPendingKeys();
   for (;;) {
     Keystroke k = nextKeystroke();
     if (!k.pasted)

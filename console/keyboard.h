@@ -8,12 +8,19 @@ namespace console {
 using platform::KeyCode;
 namespace key = platform::key;
 
-// Discards every key already typed, then waits for a new one. Once the
-// terminal has gone it gives key::HANGUP at once, every time.
+// Waits for the next key and takes it: keys typed ahead are kept and taken
+// in order, as many as the host keeps (a burst from ssh or tmux is keys the
+// user meant). Once the terminal has gone it gives key::HANGUP at once,
+// every time.
 KeyCode readKey();
 
-// Waits for the next key and takes it; keys typed ahead are taken in order.
-KeyCode nextKey();
+// Drops every key already typed, for the few places where a key typed ahead
+// must not act (an early Space while the dial command goes out).
+void discardTypedKeys();
+
+// Takes the key waiting and drops it, with the rest of its paste when it is
+// pasted text: the key that ends a pause does nothing else.
+void dropWaitingKey();
 
 // A key taken, and whether it is the text of a paste rather than a key pressed.
 struct Keystroke {
@@ -21,7 +28,7 @@ struct Keystroke {
   bool pasted = false;
 };
 
-// As nextKey, with where the key came from.
+// As readKey, with where the key came from.
 Keystroke nextKeystroke();
 
 // Drops what is left of the paste the last key came from: its keys waiting
@@ -30,7 +37,8 @@ Keystroke nextKeystroke();
 bool dropRestOfPaste();
 
 // A question's answer: as readKey, but keys from a paste are dropped, so
-// pasted text never answers (nor refuses) anything.
+// pasted text never answers (nor refuses) anything. A key typed ahead of the
+// question answers it.
 KeyCode readAnswer();
 
 // Empties the keyboard buffer, then waits for a key (left unread) or for

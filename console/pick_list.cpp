@@ -154,7 +154,7 @@ PickResult pickFromList(std::optional<PickState> &list, std::span<const std::str
   for (;;) {
     if (redraw)
       drawWindow(*list, items);
-    PickStep step = pickKey(*list, nextKey());
+    PickStep step = pickKey(*list, readKey());
     *list = step.state;
     if (step.endedBy)
       return PickResult{list->current, *step.endedBy};

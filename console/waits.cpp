@@ -27,7 +27,6 @@ void endKeyWait() {
 }
 
 std::optional<KeyCode> readKeyOrWake() {
-  platform::discardPendingKeys();
   for (;;) {
     bool key = platform::waitForKey();
     if (std::optional<KeyCode> taken = platform::takeKey())

@@ -31,9 +31,8 @@ std::uint32_t tickCount();
 // The wait for a key that runs now (or the next one) returns without a key.
 void endKeyWait();
 
-// readKey that a wake source or hook can end: discards the keys already
-// typed, then waits for a new key (taken and returned) or for endKeyWait
-// (nullopt). Once the terminal has gone it gives key::HANGUP at once.
+// readKey that a wake source or hook can end: the next key, typed ahead or
+// not (taken and returned), or nullopt on endKeyWait. Once the terminal has gone it gives key::HANGUP at once.
 std::optional<KeyCode> readKeyOrWake();
 
 } // namespace console

@@ -69,7 +69,7 @@ std::string loggedCallerNumber(const Caller &caller) {
 
 void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller) {
   std::string number = loggedCallerNumber(caller);
-  std::string shownName = printableModemText(name, CALLER_NAME_LIMIT);
+  std::string shownName(name.substr(0, CALLER_NAME_LIMIT));
   appendLogLine(d, number, [&] {
     return incomingCallLine(shownName, number, console::localTime(), d.directoryName);
   });
@@ -84,9 +84,21 @@ void appendCallRecord(Dialer &d, const std::string &number) {
   appendCallRecordFor(d, recordText(d.dir, d.dir.currentSlot), number);
 }
 
+std::string loggedDialNumber(const std::string &number) {
+  if (number.size() <= LOG_NUMBER.width)
+    return number;
+  std::string kept;
+  for (char c : number)
+    if (c != '-' && c != '.' && c != '(' && c != ')' && c != ' ')
+      kept += c;
+  return kept;
+}
+
 void appendCallRecordFor(Dialer &d, std::string_view entry, const std::string &number) {
+  // The log type still goes by the number as dialled.
+  std::string logged = loggedDialNumber(number);
   appendLogLine(d, number, [&] {
-    return callRecordLine(entry, number, console::localTime(), d.directoryName);
+    return callRecordLine(entry, logged, console::localTime(), d.directoryName);
   });
 }
 

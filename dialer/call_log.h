@@ -36,7 +36,14 @@ std::string incomingCallLine(std::string_view name, const std::string &number,
 std::string loggedCallerNumber(const Caller &caller);
 
 // One line for an incoming call, filtered by the log type as a dialled one.
+// `name` goes in as given: a record's as the book has it, or the network's,
+// made printable when it was read off the line.
 void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller);
+
+// A dialled number as the log keeps it: whole where it fits the number
+// column, else without its visual separators (- . ( ) and blanks), as a
+// tel: link's number may need; only what still does not fit is cut.
+std::string loggedDialNumber(const std::string &number);
 
 // Whether the log type takes a call with this (stripped) number.
 bool logTypeTakes(const std::string &logType, const std::string &number);

@@ -85,6 +85,9 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
   showMessage(d, dialingMessage(number));
   prepareModemIfNew(d);
   sendModemString(d.config.dialCommand + number + "\r");
+  // Keys typed before the number is out are not an answer to the call: an
+  // early Space must not hang up.
+  console::discardTypedKeys();
   for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
        k = console::readKey()) {
   }

@@ -18,7 +18,8 @@ struct CallListener {
   ModemLineReader reader;
   CallTracker call;
 
-  // The call's caller once known, with its record (if any) and the name shown.
+  // The call's caller once known, with its record (if any) and the name shown
+  // (the record's as the book has it, else the network's, printable).
   std::optional<Caller> caller;
   std::optional<int> callerSlot;
   std::string callerName;

@@ -190,8 +190,7 @@ std::string shownCallerNumber(const Caller &caller) {
 std::string callFromMessage(const Caller &caller, std::string_view name) {
   std::size_t room = MESSAGE_TEXT_WIDTH - CALL_FROM.size() - PRESS_ANY_KEY_TAIL.size();
   std::string text(CALL_FROM);
-  text += nameAndNumber(printableModemText(name, CALLER_NAME_LIMIT), "   ",
-                        shownCallerNumber(caller), room);
+  text += nameAndNumber(name.substr(0, CALLER_NAME_LIMIT), "   ", shownCallerNumber(caller), room);
   text += PRESS_ANY_KEY_TAIL;
   return text;
 }
@@ -199,8 +198,7 @@ std::string callFromMessage(const Caller &caller, std::string_view name) {
 std::string callerStatusText(const Caller &caller, std::string_view name) {
   std::size_t room = FILE_NAME_WIDTH - STATUS_CALL_FROM.size();
   std::string text(STATUS_CALL_FROM);
-  text += nameAndNumber(printableModemText(name, CALLER_NAME_LIMIT), "  ",
-                        shownCallerNumber(caller), room);
+  text += nameAndNumber(name.substr(0, CALLER_NAME_LIMIT), "  ", shownCallerNumber(caller), room);
   return text;
 }
 

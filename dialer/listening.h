@@ -31,6 +31,8 @@ void showCallInBrowse(Dialer &d);
 // A mode has ended: the directory name comes back on the status row.
 void endCallerStatus(Dialer &d);
 
+// The caller's name is shown as it is given: a record's name as the book has
+// it (CP437), or the network's, made printable when it was read off the line.
 // "Call from  NAME   NUMBER  ■  Press Any Key", cut to fit the bar.
 std::string callFromMessage(const Caller &caller, std::string_view name);
 // The status row's "Call from NAME  NUMBER", cut to the directory name's room.

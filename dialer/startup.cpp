@@ -203,9 +203,12 @@ int runDialer(const std::vector<std::string> &arguments) {
   console::savePanel(d.screenAtStart);
   console::hideCursor();
   drawStartupScreen(d);
-  // A link to dial goes on at once; otherwise the title waits for a key.
-  if (!tel.given)
+  // A link to dial goes on at once; otherwise the title waits for a key,
+  // which does nothing else. Keys typed after it act in the browse window.
+  if (!tel.given) {
     console::waitKeyOrTimeout(0);
+    console::dropWaitingKey();
+  }
   if (console::terminalHungUp())
     return stopAfterHangUp(d, cursorAtStart);
 

@@ -102,6 +102,11 @@ struct TypedKey {
   Modifiers held{};
   bool pasted = false; // the text of a paste
 };
+// The most keys pressed (not pasted) that wait to be taken: more than any
+// burst a hand types ahead, few enough that a held key on a slow link does
+// not run on long after it is let go. Keys pressed beyond it are dropped, as
+// a full PC keyboard buffer drops them; a paste has its own bound.
+inline constexpr std::size_t TYPED_AHEAD_MOST_KEYS = 32;
 struct TerminalInput {
   KeyDecoder decoder = makeKeyDecoder(true, {});
   std::deque<TypedKey> keys;   // decoded, waiting to be taken

@@ -20,10 +20,17 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 4096;
 
+std::size_t pressedKeysWaiting(const tty::TerminalInput &in) {
+  return static_cast<std::size_t>(std::count_if(in.keys.begin(), in.keys.end(),
+                                                [](const tty::TypedKey &k) { return !k.pasted; }));
+}
+
 void dispatch(tty::TerminalInput &in, const std::vector<InputEvent> &events) {
   for (const InputEvent &e : events) {
     switch (e.kind) {
     case InputKind::KEY:
+      if (!e.pasted && pressedKeysWaiting(in) >= tty::TYPED_AHEAD_MOST_KEYS)
+        break; // the buffer is full: this key is lost, the ones kept keep their order
       in.keys.push_back(tty::TypedKey{e.key, e.held, e.pasted});
       break;
     case InputKind::CURSOR_REPORT:

@@ -24,19 +24,38 @@ TEST_F(KeyboardTest, ReadKeyReturnsScriptedKeysInOrder) {
   EXPECT_THROW(console::readKey(), memhost::ScriptExhausted);
 }
 
-TEST_F(KeyboardTest, ReadKeyDiscardsKeysTypedBeforeIt) {
+TEST_F(KeyboardTest, ReadKeyTakesKeysTypedAheadInOrder) {
   memhost::pushTypeAhead({'a', 'b'});
   memhost::pushKeys({'c'});
+  EXPECT_EQ(console::readKey(), 'a');
+  EXPECT_EQ(console::readKey(), 'b');
   EXPECT_EQ(console::readKey(), 'c');
   EXPECT_EQ(memhost::keysLeft(), 0u);
 }
 
-TEST_F(KeyboardTest, KeyThatArrivedDuringAPauseIsLostToTheNextReadKey) {
+TEST_F(KeyboardTest, AKeyThatArrivedDuringAPauseIsTheNextReadKeys) {
   memhost::pushKeyAt(5, 'a');
   memhost::pushKeyAt(20, 'b');
   console::pauseTicks(10);
+  EXPECT_EQ(console::readKey(), 'a');
+  EXPECT_EQ(platform::tickCount(), 10u);
   EXPECT_EQ(console::readKey(), 'b');
   EXPECT_EQ(platform::tickCount(), 20u);
+}
+
+TEST_F(KeyboardTest, DiscardTypedKeysDropsWhatHasArrivedAndNothingLater) {
+  memhost::pushTypeAhead({' ', 'x'});
+  memhost::pushKeyAt(5, 'y');
+  console::discardTypedKeys();
+  EXPECT_EQ(console::readKey(), 'y');
+}
+
+TEST_F(KeyboardTest, AnAnswerTypedAheadAnswersButAPasteAnswersNothing) {
+  memhost::pushTypeAhead({'y'});
+  EXPECT_EQ(console::readAnswer(), 'y');
+  memhost::pushPaste({'y', 'e', 's'});
+  memhost::pushKeys({'n'});
+  EXPECT_EQ(console::readAnswer(), 'n');
 }
 
 TEST_F(KeyboardTest, WaitWithTwoSecondsAndNoKeyReturnsAfter36Ticks) {
@@ -53,10 +72,26 @@ TEST_F(KeyboardTest, KeyEndsTheWaitAndIsLeftUnread) {
   EXPECT_EQ(platform::takeKey(), std::optional<console::KeyCode>('k'));
 }
 
-TEST_F(KeyboardTest, KeyThatEndsAnUnlimitedWaitIsNotReadAgain) {
+TEST_F(KeyboardTest, TheKeyThatEndsAWaitIsDroppedAndOnlyThatKey) {
   memhost::pushKeys({'a', 'b'});
   console::waitKeyOrTimeout(0);
+  console::dropWaitingKey();
   EXPECT_EQ(console::readKey(), 'b');
+
+  // Typed ahead together: the keys after the one dropped stay.
+  memhost::pushKeyAt(platform::tickCount() + 3, 'c');
+  console::waitKeyOrTimeout(0);
+  memhost::pushTypeAhead({'J', 13});
+  console::dropWaitingKey();
+  EXPECT_EQ(console::readKey(), 'J');
+  EXPECT_EQ(console::readKey(), 13);
+
+  // A paste that ends the wait goes whole: its text is no command.
+  memhost::pushPaste({'x', 'y', 'z'});
+  memhost::pushKeys({'k'});
+  console::waitKeyOrTimeout(0);
+  console::dropWaitingKey();
+  EXPECT_EQ(console::readKey(), 'k');
 }
 
 TEST_F(KeyboardTest, OnlyTheLow16BitsOfTheSecondsCount) {

@@ -46,6 +46,20 @@ TEST(CallLog, NumberAndDirectoryNameColumns) {
   EXPECT_EQ(callRecordLine(e, "", WHEN, "A.DIR").substr(28, 14), std::string(14, ' '));
 }
 
+TEST(CallLog, ALongDialledNumberKeepsItsDigitsAndLosesItsSeparators) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"555-0147", "555-0147"},                     // fits: as dialled
+      {"1(212)555.0147", "1(212)555.0147"},         // 14: still fits
+      {"+1-212-555-0147", "+12125550147"},          // a tel: link's 15
+      {"+44 (20) 7946-0958", "+442079460958"},      // blanks too
+      {"+49-89-1234-5678", "+498912345678"},        // 16 down to 13
+      {"+49-89-1234-5678-90", "+49891234567890"},   // still 15: the line cuts it
+      {"123456789012345678", "123456789012345678"}, // nothing to drop
+  };
+  for (const auto &[dialled, logged] : cases)
+    EXPECT_EQ(loggedDialNumber(dialled), logged) << dialled;
+}
+
 TEST(CallLogLine, EveryKindOfCallReadsBackIntoTheFieldsItWasWrittenFrom) {
   struct Case {
     const char *what;
@@ -233,10 +247,9 @@ TEST_F(CallLogFileTest, ADialOnAnAbsentPortBeepsWaitsForAKeyAndLogsNothing) {
 
 TEST(DialNumber, AGivenNumberFindsTheRecordWithTheSameDigits) {
   DirectoryBuffer dir;
-  std::vector<std::string> records = {entry("AL", "Alice Local", "555-0199"),
-                                      entry("JD", "John Doe", "1-212-555-0147"),
-                                      entry("JT", "John Twin", "1(212)5550147"),
-                                      entry("BL", "Blank Number", "")};
+  std::vector<std::string> records = {
+      entry("AL", "Alice Local", "555-0199"), entry("JD", "John Doe", "1-212-555-0147"),
+      entry("JT", "John Twin", "1(212)5550147"), entry("BL", "Blank Number", "")};
   dir.records.count = static_cast<int>(records.size());
   for (std::size_t i = 0; i < records.size(); ++i)
     storeRecord(dir, firstRecordSlot() + static_cast<int>(i), records[i]);
@@ -252,8 +265,7 @@ TEST_F(CallLogFileTest, AGivenNumberIsLoggedWithTheNameOfItsRecordElseABlankName
   appendCallRecordFor(d, std::string(directory::ENTRY_LENGTH, ' '), "555-0100");
   std::string log = readBack(d.logPath);
   EXPECT_NE(log.find("   John Doe"), std::string::npos) << log;
-  EXPECT_NE(log.find("\r\n" + std::string(28, ' ') + "      555-0100"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("\r\n" + std::string(28, ' ') + "      555-0100"), std::string::npos) << log;
 }
 
 TEST_F(CallLogFileTest, ARecordWithABlankNumberColumnDialsNothingAndLogsNothing) {

@@ -198,6 +198,34 @@ TEST_F(CallerIdE2E, NoCallerIdCommandPlacesACall) {
   }
 }
 
+// A record's name is shown and logged as the book has it (CP437 0x81 is
+// "\u00FC"); only what comes from the line is made printable.
+TEST_F(CallerIdE2E, ARecordsNameKeepsItsLettersOnTheBarTheStatusRowAndInTheLog) {
+  install.writeFile("ZAM.DIR", directoryRecord("MJ", "M\x81ller, J\x81rgen", "555-0177") + "\r\n" +
+                                   directoryRecord("KK", "Kim Kay", "555-0199") + "\r\n");
+  auto s = start(listeningConfig(), "AT+VCID=1\r");
+  modem->command("ring 5550177 M\\xfcLLER");
+  ASSERT_TRUE(s.waitFor(20, "Call from  M\u00FCller, J\u00FCrgen   5550177  \u25A0  Press Any Key"))
+      << s.dump();
+  sendKeys(s.program, "x");
+  ASSERT_TRUE(waitUntil(s.program, [&](const PtyProgram &) {
+    return s.text(20).find("Call from") == std::string::npos;
+  })) << s.dump();
+  modem->command("stop");
+  ASSERT_TRUE(exitDialer(s).has_value());
+  std::string log = install.readFile("ZAM.LOG");
+  EXPECT_NE(log.find("in M\x81ller, J\x81rgen   "), std::string::npos) << log;
+
+  // In the editor the caller goes on the status row, with the same name.
+  auto e = start(listeningConfig(), "AT+VCID=1\r");
+  sendKeys(e.program, keys::xterm(keys::Key::F7));
+  ASSERT_TRUE(e.waitFor(15, "Edit")) << e.dump();
+  settle(e.program);
+  modem->command("ring 5550177");
+  ASSERT_TRUE(e.waitFor(15, "Call from M\u00FCller, J\u00FCrgen  5550177")) << e.dump();
+  modem->command("stop");
+}
+
 TEST_F(CallerIdE2E, HostileLinesNeverReachTheTerminal) {
   auto s = start(listeningConfig(), "AT+VCID=1\r");
   std::string longNumber(500, '7');

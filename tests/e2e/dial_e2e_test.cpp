@@ -272,10 +272,13 @@ TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
     const char *link;
     const char *dialled; // after the long-distance rule and the access code
     const char *name;    // in the log and on the bar afterwards
+    const char *logged;  // in the log's 14 columns: without separators where they do not fit
   } cases[] = {
-      {"tel:1-212-555-0147", "9,555-0147", "John Doe"},
-      {"tel:1(212)555.0147;ext=12", "9,1(212)555.0147", "John Doe"}, // the same digits
-      {"tel:%2B1-555-0100", "9,+1-555-0100", ""},
+      {"tel:1-212-555-0147", "9,555-0147", "John Doe", "555-0147"},
+      {"tel:1(212)555.0147;ext=12", "9,1(212)555.0147", "John Doe",
+       "1(212)555.0147"}, // the same digits
+      {"tel:%2B1-555-0100", "9,+1-555-0100", "", "+1-555-0100"},
+      {"tel:+44-20-7946-0958", "9,+44-20-7946-0958", "", "+442079460958"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.link);
@@ -301,7 +304,7 @@ TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
     std::string log = install.readFile("ZAM.LOG");
     std::string name = c.name;
     name.resize(22, ' ');
-    std::string number = std::string(c.dialled).substr(2);
+    std::string number = c.logged;
     EXPECT_NE(log.find("\r\n   " + name + "   " + std::string(14 - number.size(), ' ') + number),
               std::string::npos)
         << log;

@@ -3,7 +3,7 @@
 # and the init system are stand-ins that keep a log, in a mount namespace of
 # its own where /usr/sbin (policy-rc.d), the service folders and /run/systemd
 # are empty folders, so the machine itself is not touched. Checks that
-# ./run-zamn and ./run-zamc install only the build set, that ./run-tests
+# the run-* scripts of the programs install only the build set, that ./run-tests
 # installs both, that ./run-zamn builds zam-convert too, and that a service a
 # package brings is neither started nor left enabled while one that was there
 # before is left alone.
@@ -88,8 +88,9 @@ chmod +x "$stubs"/*
 # A checkout holding only the entry scripts, so nothing real is built or run.
 tree=$work/tree
 mkdir -p "$tree/scripts"
-cp "$source_dir/run-zamn" "$source_dir/run-zamc" "$source_dir/run-tests" "$tree/"
-cp "$source_dir/scripts/install-deps" "$tree/scripts/"
+cp "$source_dir"/run-zam* "$source_dir/run-tests" "$tree/"
+cp "$source_dir/scripts/install-deps" "$source_dir/scripts/run-built" "$source_dir/scripts/in-data-home" \
+  "$tree/scripts/"
 
 # run SCENARIO SYSTEMD(yes|no) COMMAND...: COMMAND on a fresh machine that has
 # only olddaemon (a service of its own), the packages in $INSTALLED and the
@@ -129,8 +130,9 @@ installs() { grep -q "^apt-get install .* $2\( \|$\)" "$work/$1/log"; }
 logged() { grep -qx -- "$2" "$work/$1/log"; }
 not() { ! "$@"; }
 
-# ./run-zamn and ./run-zamc: the build set and nothing else.
-for program in run-zamn run-zamc; do
+# ./run-zamn, ./run-zamc and the stand-in's and zam-convert's: the build set
+# and nothing else.
+for program in run-zamn run-zamc run-zam-modem run-zam-convert; do
   run "$program" no "$tree/$program"
   for p in $build_set; do check "$program installs $p" installs "$program" "$p"; done
   for p in "${peers[@]}"; do check "$program leaves $p out" not installs "$program" "$p"; done

@@ -143,7 +143,7 @@ TEST_F(MemoryHost, ScanCodesAndKeysAreSeparateScripts) {
   memhost::pushKeys({'a'});
   memhost::pushScanCodes({56, 57});
   EXPECT_EQ(console::captureScanCode(), 56);
-  EXPECT_EQ(console::nextKey(), 'a');
+  EXPECT_EQ(console::readKey(), 'a');
   EXPECT_EQ(console::captureScanCode(), 57);
   EXPECT_THROW(console::captureScanCode(), memhost::ScriptExhausted);
 }

@@ -1200,6 +1200,54 @@ TEST_F(TtySession, KeypadEnterIsEnterAndCtrlEnterIsItsOwnKey) {
   ASSERT_TRUE(term.waitExit());
 }
 
+// Keys typed while the program is busy wait for it in order: a burst of 40
+// pressed keys keeps its first 32, and a paste after them is kept whole by
+// its own bound. The child takes nothing until the test has typed it all.
+TEST_F(TtySession, KeysTypedAheadWaitInOrderUpToTheirBoundAndAPasteBesideThem) {
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  term.start([&go] {
+    ::close(go[1]);
+    if (!platform::startSession(15).ok)
+      _exit(2);
+    writeText(15, 1, "P");
+    writeText(25, 80, "Z");
+    platform::waitForKey(platform::tickCount()); // sends the frame
+    char c;
+    while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    for (int round = 0; round < 2; ++round) {
+      std::string pressed;
+      std::size_t pasted = 0;
+      while (platform::keyPending()) {
+        bool fromPaste = platform::pastedKeyNext();
+        std::optional<platform::KeyCode> key = platform::takeKey();
+        if (fromPaste)
+          ++pasted;
+        else if (key)
+          pressed += static_cast<char>(*key);
+      }
+      writeText(20 + round, 1, pressed + " " + std::to_string(pasted));
+      platform::waitForKey();
+    }
+    platform::endSession();
+    _exit(0);
+  });
+  ::close(go[0]);
+  waitForPanel();
+  const std::string burst = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  term.type(burst + "\x1b[200~" + std::string(50, 'x') + "\x1b[201~");
+  ASSERT_EQ(::write(go[1], "g", 1), 1);
+  ::close(go[1]);
+  std::string kept = burst.substr(0, 32) + " 50";
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(20) == kept; })) << term.line(20);
+  // Once taken, there is room again.
+  term.type("xyz");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(21) == "xyz 0"; })) << term.line(21);
+  term.type("q");
+  ASSERT_TRUE(term.waitExit());
+}
+
 // xterm's eightBitInput sends Alt+C as E3: Alt under LANG=C, where no typed
 // byte above 0x7F is a character; the same byte is a character in Latin-1.
 TEST_F(TtySession, AnEightBitMetaByteIsAltOnlyInAnAsciiOnlyLocale) {

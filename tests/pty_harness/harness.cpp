@@ -1,4 +1,5 @@
 #include "tests/pty_harness/harness.h"
+#include "tests/support/caller_environment.h"
 
 #include "tests/support/vterm_terminal.h"
 
@@ -422,13 +423,14 @@ void setEnvironmentEntry(std::vector<std::string> &env, const std::string &entry
 
 std::vector<std::string> childEnvironment(const ProgramOptions &options) {
   std::vector<std::string> env;
+  // The terminal the tests happen to run in (tmux, screen, its colour mode,
+  // its locale) stays out.
   for (char **e = environ; e && *e; ++e)
-    env.emplace_back(*e);
-  // These would override what the pty and TERM/LANG say, move the programs'
-  // files out of their private directory, or (COLORTERM) bring in the colour
-  // mode of the terminal the tests happen to run in.
-  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME",
-                           "XDG_DATA_HOME", "COLORTERM"})
+    if (!test_support::isCallerTerminalEntry(*e))
+      env.emplace_back(*e);
+  // These would override what the pty and TERM say, or move the programs'
+  // files out of their private directory.
+  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "ZAM_HOME", "XDG_DATA_HOME"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");

@@ -442,6 +442,26 @@ TEST(HarnessStart, TheColourModeIsTheNamedColoursWhateverTheTestsRunIn) {
   EXPECT_EQ(rowText(p, 0), "unset|terminal");
 }
 
+// Started inside tmux, screen, VTE or kitty, the programs still see a plain
+// terminal: none of what those set comes through.
+TEST(HarnessStart, TheTerminalTheTestsRunInStaysOut) {
+  const char *set[] = {"TMUX=/tmp/tmux-1000/default,1,0",
+                       "TMUX_PANE=%1",
+                       "STY=1.pts-0.host",
+                       "TERM_PROGRAM=tmux",
+                       "VTE_VERSION=7006",
+                       "KITTY_WINDOW_ID=1",
+                       "LC_MESSAGES=de_DE.UTF-8"};
+  for (const char *entry : set)
+    ::putenv(const_cast<char *>(entry));
+  auto p = startProgram(shellOptions(R"(env | grep -cE '^(TMUX|TMUX_PANE|STY|TERM_PROGRAM|)"
+                                     R"(VTE_VERSION|KITTY_WINDOW_ID|LC_[A-Z]+)='; exit 0)"));
+  expectCleanExit(p);
+  for (const char *entry : set)
+    ::unsetenv(std::string(entry).substr(0, std::string(entry).find('=')).c_str());
+  EXPECT_EQ(rowText(p, 0), "0");
+}
+
 TEST(HarnessStart, FailuresThrowWithTheReason) {
   ProgramOptions missing;
   missing.path = "/nonexistent/program";
