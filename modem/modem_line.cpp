@@ -60,6 +60,10 @@ bool openLine(ModemLine &line) {
   line.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (line.master < 0 || ::grantpt(line.master) != 0 || ::unlockpt(line.master) != 0)
     return false;
+  // The line is never waited on: a write it has no room for fails at once.
+  int flags = ::fcntl(line.master, F_GETFL);
+  if (flags < 0 || ::fcntl(line.master, F_SETFL, flags | O_NONBLOCK) != 0)
+    return false;
   char name[128];
   if (::ptsname_r(line.master, name, sizeof name) != 0)
     return false;

@@ -334,3 +334,160 @@ TEST_F(DialCommandTest, TheDialerClosingThePortWithACallUpHangsUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Waits, bounded, for the stand-in to end; its status, or -1 while it runs.
+int endedWithin(pid_t pid, std::chrono::milliseconds bound) {
+  auto until = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return status;
+    if (std::chrono::steady_clock::now() >= until)
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The stand-in, with a handle on its standard input; killed if still there.
+struct RunningStandIn {
+  std::unique_ptr<ModemStandIn> modem;
+  explicit RunningStandIn(const fs::path &dir, const std::vector<std::string> &options = {})
+      : modem(std::make_unique<ModemStandIn>(dir.string(), "COM1", options)) {}
+  ~RunningStandIn() {
+    if (modem && modem->pid > 0)
+      ::kill(modem->pid, SIGKILL);
+  }
+  // Ends it by `signal`: its status, or -1 when it did not end within `bound`.
+  int endBy(int signal, std::chrono::milliseconds bound) {
+    ::kill(modem->pid, signal);
+    int status = endedWithin(modem->pid, bound);
+    if (status != -1)
+      modem->pid = -1; // reaped
+    return status;
+  }
+};
+
+TEST(StandInEnds, EachSignalThatEndsItEndsItTheOrderlyWayWithinASecond) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    test_support::TempDir tmp{"zam-standin-end"};
+    RunningStandIn standIn(tmp.path);
+    ASSERT_TRUE(fs::is_symlink(tmp.path / "COM1"));
+    int status = standIn.endBy(signal, std::chrono::milliseconds(1000));
+    ASSERT_NE(status, -1) << "still running a second later";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path / "COM1"))) << "the link is taken back";
+    EXPECT_EQ(ModemStandIn::notesIn(standIn.modem->logPath).back(), "end");
+  }
+}
+
+// Rings and raw text that nobody reads fill the line (the stand-in holds its
+// end open); it must go on serving, not wait for room, and end when told.
+TEST(StandInEnds, ALineNobodyReadsNeverHoldsIt) {
+  test_support::TempDir tmp{"zam-standin-full"};
+  RunningStandIn standIn(tmp.path);
+  const ModemStandIn &modem = *standIn.modem;
+  ::fcntl(modem.commandFd, F_SETFL, O_NONBLOCK);
+  const std::string line = "raw " + std::string(1000, 'X') + "\n";
+  // Well beyond what a pseudo-terminal holds (about 68 KB), offered without
+  // waiting on a stand-in that may no longer read.
+  std::size_t offered = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string full = "the line is full";
+  auto saysFull = [&] {
+    for (const std::string &note : modem.notes())
+      if (note.rfind(full, 0) == 0)
+        return true;
+    return false;
+  };
+  while (!saysFull() && std::chrono::steady_clock::now() < until) {
+    if (offered < 150 * line.size()) {
+      ssize_t n = ::write(modem.commandFd, line.data() + offered % line.size(),
+                          line.size() - offered % line.size());
+      if (n > 0)
+        offered += static_cast<std::size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(saysFull()) << "its log says the bytes are dropped";
+  int status = standIn.endBy(SIGTERM, std::chrono::milliseconds(1000));
+  ASSERT_NE(status, -1) << "still running a second after SIGTERM: blocked on the line";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::string dropped;
+  for (const std::string &note : ModemStandIn::notesIn(modem.logPath))
+    if (note.find("bytes for the dialer dropped") != std::string::npos)
+      dropped = note;
+  EXPECT_NE(dropped, "") << "the dropped bytes are counted";
+  EXPECT_GT(std::stoul(dropped.empty() ? "0" : dropped), 0u) << dropped;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path / "COM1")));
+}
+
+pid_t pidIn(const fs::path &file) {
+  std::ifstream in(file);
+  pid_t pid = -1;
+  in >> pid;
+  return pid;
+}
+
+bool allEnded(const std::vector<pid_t> &pids) {
+  return std::none_of(pids.begin(), pids.end(), [](pid_t p) { return running(p); });
+}
+
+bool waitFor(const std::function<bool()> &done, std::chrono::seconds bound) {
+  auto until = std::chrono::steady_clock::now() + bound;
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return done();
+}
+
+// The dial command's leader hands on and ends at once, leaving a child that
+// goes at SIGTERM and one that ignores it; the hang-up command hangs,
+// ignoring SIGTERM too. The hang-up ends them all: SIGTERM, then SIGKILL
+// two seconds later; the hang-up command after its own grace.
+TEST(CommandGroups, AHangUpEndsWhatTheDialCommandLeftAndAHangUpCommandThatHangs) {
+  test_support::TempDir tmp{"zam-groups"};
+  const fs::path dir = tmp.path;
+  RunningStandIn standIn(
+      dir, {"--dial-command",
+            "sleep 300 & echo $! > " + (dir / "left").string() +
+                "; sh -c 'trap \"\" TERM; exec sleep 300' & echo $! > " +
+                (dir / "stubborn").string(),
+            "--hangup-command",
+            "trap '' TERM; echo $$ > " + (dir / "hanger").string() + "; sleep 300"});
+  DialerPort port(dir / "COM1");
+  port.send("ATDT555\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "left") > 0 && pidIn(dir / "stubborn") > 0; },
+                      std::chrono::seconds(5)));
+  std::vector<pid_t> left = {pidIn(dir / "left"), pidIn(dir / "stubborn")};
+  ASSERT_TRUE(running(left[0]) && running(left[1]));
+  port.send("ATH0\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "hanger") > 0; }, std::chrono::seconds(5)));
+  pid_t hanger = pidIn(dir / "hanger");
+  EXPECT_TRUE(waitFor([&] { return allEnded(left); }, std::chrono::seconds(5)))
+      << "what the dial command left runs on";
+  EXPECT_TRUE(waitFor([&] { return !running(hanger); }, std::chrono::seconds(8)))
+      << "the hang-up command hangs on";
+}
+
+// At zam-modem's end the call's commands end with it, also one that
+// ignores SIGTERM.
+TEST(CommandGroups, TheStandInsEndEndsTheDialCommandThatIgnoresSigterm) {
+  test_support::TempDir tmp{"zam-groups-end"};
+  const fs::path dir = tmp.path;
+  RunningStandIn standIn(dir, {"--dial-command", "trap '' TERM; echo $$ > " +
+                                                     (dir / "stubborn").string() +
+                                                     "; sleep 300"});
+  DialerPort port(dir / "COM1");
+  port.send("ATDT555\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "stubborn") > 0; }, std::chrono::seconds(5)));
+  pid_t stubborn = pidIn(dir / "stubborn");
+  int status = standIn.endBy(SIGTERM, std::chrono::seconds(6));
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(waitFor([&] { return !running(stubborn); }, std::chrono::seconds(2)))
+      << "the dial command outlives the stand-in";
+}
+
+} // namespace
