@@ -5,6 +5,7 @@
 // or baresip when told to. It rings the dialer when told on its standard
 // input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
+#include "base/shown_safely.h"
 #include "modem/baresip_phone.h"
 #include "modem/command_line.h"
 #include "modem/command_mode.h"
@@ -186,7 +187,7 @@ void ring(StandIn &s, const Caller &caller) {
   Ringer &ringer = s.modem.ringer;
   sendToDialer(s, startCall(ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
                             parts.tm_hour, parts.tm_min));
-  emit(s.log, "# ring " + (caller.withheld ? std::string("private") : caller.number) +
+  emit(s.log, "# ring " + (caller.withheld ? std::string("private") : console::shownSafely(caller.number)) +
                   (ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
 }
 

@@ -491,3 +491,92 @@ TEST(CommandGroups, TheStandInsEndEndsTheDialCommandThatIgnoresSigterm) {
 }
 
 } // namespace
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+// A control port that speaks baresip's framing, written here so the frames
+// can be as hostile as a peer on the network may make them.
+struct FakeControlPort {
+  int listener = -1;
+  int peer = -1;
+  int port = 0;
+  FakeControlPort() {
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~FakeControlPort() {
+    for (int fd : {peer, listener})
+      if (fd >= 0)
+        ::close(fd);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+  bool accept() {
+    pollfd ready{listener, POLLIN, 0};
+    if (::poll(&ready, 1, 5000) != 1)
+      return false;
+    peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    return peer >= 0;
+  }
+  void sendFrame(const std::string &json) {
+    std::string frame = std::to_string(json.size()) + ":" + json + ",";
+    ASSERT_EQ(::write(peer, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+  }
+};
+
+// What would act on a terminal or reorder its text: ESC, CSI as one byte,
+// C1 in UTF-8, the bidirectional controls.
+std::vector<std::string> controlsIn(const std::string &text) {
+  std::vector<std::string> found;
+  for (const std::string control :
+       {"\x1b", "\x9b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xae", "\xe2\x81\xa6", "\xd8\x9c",
+        "\xe2\x80\x8f"})
+    if (text.find(control) != std::string::npos)
+      found.push_back(::testing::PrintToString(control));
+  return found;
+}
+
+TEST(NetworkText, NothingFromTheControlPortReachesTheLogOrTheTerminalAsAControl) {
+  test_support::TempDir tmp{"zam-network-text"};
+  FakeControlPort control;
+  ASSERT_GT(control.port, 0);
+  RunningStandIn standIn(tmp.path, {"--baresip", control.address()});
+  ASSERT_TRUE(control.accept());
+  // Raw bytes in the JSON strings as well as \u escapes of them.
+  control.sendFrame(R"({"event":true,"type":"CALL_INCOMING","peeruri":"sip:555)"
+                    "\x9b"
+                    R"(31m\u009b2J\u001b]0;owned\u0007@evil","peerdisplayname":"\u202eevil"})");
+  control.sendFrame(R"({"event":true,"type":"CALL_CLOSED","peeruri":"sip:)"
+                    "\xe2\x80\xae"
+                    R"(321@evil\u2066","param":"486 \u0085Busy\u061c\u200f )"
+                    "\xc2\x9b"
+                    R"(1m"})");
+  control.sendFrame(R"({"response":true,"ok":false,"token":"x","data":"no\u001b[31m )"
+                    "\xff"
+                    R"(\u009b"})");
+  const ModemStandIn &modem = *standIn.modem;
+  ASSERT_TRUE(modem.waitForNote("call closed")) << readAll(modem.logPath);
+  ASSERT_TRUE(waitUntil([&] { return modem.errors().find("refused") != std::string::npos; }));
+  std::string log = readAll(modem.logPath);
+  EXPECT_EQ(controlsIn(log), std::vector<std::string>{}) << log;
+  EXPECT_EQ(controlsIn(modem.errors()), std::vector<std::string>{}) << modem.errors();
+  // Shown as zam-convert shows them.
+  for (const char *shown : {"sip:555\\x9b31m\\u009b2J\\x1b]0;owned\\x07@evil",
+                            "sip:\\u202e321@evil\\u2066: 486 \\u0085Busy\\u061c\\u200f \\u009b1m"})
+    EXPECT_NE(log.find(shown), std::string::npos) << shown << " not in\n" << log;
+  EXPECT_NE(modem.errors().find("no\\x1b[31m \\xff\\u009b"), std::string::npos) << modem.errors();
+}
+
+} // namespace
