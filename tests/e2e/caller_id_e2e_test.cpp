@@ -219,3 +219,30 @@ TEST_F(CallerIdE2E, HostileLinesNeverReachTheTerminal) {
 }
 
 } // namespace
+
+namespace {
+
+// A +CLIP line whose quote is never closed says nothing of the caller: no
+// bar, no log line; the next call shows as usual.
+TEST_F(CallerIdE2E, AClipLineWithAQuoteLeftOpenShowsNothing) {
+  auto s = start(listeningConfig(" AT+CLIP=1"), "AT+CLIP=1\r");
+  settle(s.program);
+  std::string screen = s.dump();
+  modem->command("raw \\r\\nRING\\r\\n\\r\\n+CLIP: \"2125550147,129,,,NO CLOSE\\r\\n");
+  ASSERT_TRUE(modem->waitForNote("raw"));
+  settle(s.program, Milliseconds(500));
+  EXPECT_EQ(s.text(20).find("Call from"), std::string::npos) << s.dump();
+  EXPECT_EQ(s.dump().find("NO CLOSE"), std::string::npos) << s.dump();
+  modem->command("stop");
+  modem->command("ring 3125550100 ACME CORP");
+  ASSERT_TRUE(s.waitFor(20, "Call from  ACME CORP   3125550100  \u25A0  Press Any Key"))
+      << s.dump();
+  modem->command("stop");
+  sendKeys(s.program, "x");
+  ASSERT_TRUE(s.waitFor(15, "View"));
+  ASSERT_TRUE(exitDialer(s).has_value());
+  EXPECT_EQ(install.readFile("ZAM.LOG").find("129"), std::string::npos)
+      << install.readFile("ZAM.LOG");
+}
+
+} // namespace
