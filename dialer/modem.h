@@ -40,5 +40,8 @@ void resetModem(Dialer &d);
 inline constexpr std::string_view RESET_COMMAND = "ATZ\r";
 inline constexpr std::string_view SETUP_COMMAND = "ATE0S0=0S11=65Q1\r";
 inline constexpr std::string_view HANGUP_COMMAND = "ATH0\r";
+// The longest command line a modem takes (its command buffer); a longer one
+// it drops whole, so a dial that long never reaches the line.
+inline constexpr std::size_t COMMAND_LINE_LIMIT = 255;
 
 } // namespace dialer
