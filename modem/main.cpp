@@ -346,7 +346,8 @@ int run(StandIn &s, Options &o) {
   emit(s.log, "# " + o.port + " " + s.line.linkPath + " -> " + s.line.slavePath + "\n");
   if (!s.line.linkTakenOver.empty())
     emit(s.log, "# it led to " + s.line.linkTakenOver +
-                    " (another stand-in or socat?), and does so again at the end\n");
+                    " (another stand-in or socat?), and does so again at the end"
+                    " while that same pty is there\n");
   setUpPhones(s, o);
   listen(s);
   endSession(s.modem.session);

@@ -176,21 +176,39 @@ TEST_F(StandInTest, AsABackgroundJobItIsNotStoppedByTheTerminal) {
   ::close(master);
 }
 
+// Judged by where the link leads at the end of its chain, however its text
+// is written.
 TEST(StandInLinks, AUsersLinkToAModemIsLeftAlone) {
-  for (const char *device : {"/dev/null", "/dev/ttyUSB97"}) {
+  struct Case {
+    std::string link, device;
+  } cases[] = {
+      {"/dev/null", "/dev/null"},
+      {"/dev/ttyUSB97", "/dev/ttyUSB97"},
+      {"//dev/ttyUSB97", "/dev/ttyUSB97"},
+      {"/dev/pts/../ttyUSB97", "/dev/ttyUSB97"},
+      {"/dev/./ttyUSB97/", "/dev/ttyUSB97"},
+      {"RELATIVE", "/dev/ttyUSB97"}, // as `ln -sr` writes it
+      {"my-modem", "/dev/ttyUSB97"}, // the user's own link, which leads there
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.link);
     test_support::TempDir tmp{"zam-standin-link"};
     fs::path link = tmp.path / "COM1";
-    fs::create_symlink(device, link);
+    std::string text = c.link;
+    if (text == "RELATIVE")
+      text = fs::path(c.device).lexically_relative(fs::canonical(tmp.path)).string();
+    fs::create_symlink("/dev/ttyUSB97", tmp.path / "my-modem");
+    fs::create_symlink(text, link);
     std::string errors = (tmp.path / "modem.err").string();
     // Bounded: a stand-in that took the link over would run on.
     std::string command = "timeout 5 " + std::string(ZAM_MODEM_PATH) + " --dir " + tmp.path.string() +
                           " --log /dev/null 2>" + errors + " </dev/null";
     int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << device;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << device;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::error_code gone;
-    EXPECT_EQ(fs::read_symlink(link, gone).string(), device) << "the user's link is kept";
-    EXPECT_NE(readAll(errors).find(device), std::string::npos)
+    EXPECT_EQ(fs::read_symlink(link, gone).string(), text) << "the user's link is kept";
+    EXPECT_NE(readAll(errors).find("device " + c.device), std::string::npos)
         << "the message names where the link leads: " << readAll(errors);
   }
 }
@@ -205,9 +223,45 @@ TEST_F(StandInTest, ASecondStandInGivesTheLinkBackWhenItEnds) {
     std::error_code gone;
     ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(dir / "COM1", gone) != first; }));
     EXPECT_TRUE(second.waitForNote("it led to " + first.string())) << "its log says so";
+    DialerPort stillUsed(first); // a dialer that still had the first one open
+    stillUsed.send("ATZ\r");
   }
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(dir / "COM1"))) << "the first one's link is back";
   EXPECT_EQ(fs::read_symlink(dir / "COM1"), first);
+}
+
+// A pty's number is reused at once: the first stand-in gone, the next pty
+// opened (a user's new terminal) may have its name. The link is not given
+// to that one.
+TEST_F(StandInTest, TheLinkGoesBackOnlyToTheSamePtyNotToOneWithItsName) {
+  start();
+  const std::string first = fs::read_symlink(dir / "COM1").string();
+  auto second = std::make_unique<ModemStandIn>(dir.string(), "COM1");
+  ASSERT_TRUE(second->waitForNote("it led to " + first));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+  // Ptys opened until one has the first one's name; the kernel gives the
+  // lowest free number.
+  std::vector<int> opened;
+  bool reused = false;
+  for (int i = 0; i < 64 && !reused; ++i) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+      break;
+    opened.push_back(master);
+    reused = ::ptsname(master) == first;
+  }
+  if (!reused) {
+    for (int fd : opened)
+      ::close(fd);
+    GTEST_SKIP() << "no pty got the name " << first << " again";
+  }
+  second.reset();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "COM1")))
+      << "the link leads to " << fs::read_symlink(dir / "COM1");
+  for (int fd : opened)
+    ::close(fd);
 }
 
 // The states of `parent`'s children ("S", "Z"...), from /proc.
