@@ -6,6 +6,7 @@
 #include "console/screen_save.h"
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
+#include "dialer/modem_port.h"
 #include "dialer/screen.h"
 #include "directory/number_match.h"
 #include "directory/record.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
 constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
 constexpr std::string_view PERMISSION_TAIL = ": Permission Denied  \xFE  Press Any Key";
+constexpr std::string_view OWN_TERMINAL_TAIL = ": Leads to This Terminal  \xFE  Press Any Key";
 
 // The dial goes no further: the message and the beep, until a key.
 void refuseDial(Dialer &d, std::string_view message) {
@@ -49,7 +51,9 @@ std::string dialingMessage(const std::string &number) {
 std::string portFailureMessage(int comPort, int error) {
   // The driver takes any other number for COM1.
   std::string message = "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
-  message += error == EACCES || error == EPERM ? PERMISSION_TAIL : NOT_FOUND_TAIL;
+  message += error == EACCES || error == EPERM          ? PERMISSION_TAIL
+             : error == platform::OWN_TERMINAL_ERROR ? OWN_TERMINAL_TAIL
+                                                     : NOT_FOUND_TAIL;
   return message;
 }
 

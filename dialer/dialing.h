@@ -17,8 +17,9 @@ std::string stripLongDistance(const std::string &number, const std::string &long
 std::string dialingMessage(const std::string &number);
 
 // Why the port did not open: "COM1: Permission Denied  ■  Press Any Key"
-// when the device refused us (EACCES, EPERM), else "COM1 Not Found  ■  Press
-// Any Key"; COM1 to COM4 as the driver opens them.
+// when the device refused us (EACCES, EPERM), "COM1: Leads to This Terminal
+// ■  Press Any Key" when it is the dialer's own terminal, else "COM1 Not
+// Found  ■  Press Any Key"; COM1 to COM4 as the driver opens them.
 std::string portFailureMessage(int comPort, int error);
 
 // A record whose number is blank dials nothing.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/serial_device/line_format.h"
+#include "platform/serial_device/open_errors.h"
 
 #include <cstdint>
 
@@ -15,7 +16,9 @@ struct PortSettings {
   platform::LineFormat format = platform::LineFormat::EightNone;
 };
 
-// False when the port is absent: the device's error is console::lastError().
+// False when the port is absent: the device's error is console::lastError(),
+// platform::OWN_TERMINAL_ERROR when the port leads to the dialer's own
+// terminal.
 bool openPort(const PortSettings &settings);
 
 // Queues one byte to send; false when the port is not open or its ring is full.
