@@ -20,6 +20,12 @@ constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
 constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
 constexpr std::string_view PERMISSION_TAIL = ": Permission Denied  \xFE  Press Any Key";
 constexpr std::string_view OWN_TERMINAL_TAIL = ": Leads to This Terminal  \xFE  Press Any Key";
+constexpr std::string_view NOT_SENT_TAIL = ": Dial Not Sent  \xFE  Press Any Key";
+
+// The driver takes any other number for COM1.
+std::string portName(int comPort) {
+  return "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
+}
 
 // The dial goes no further: the message and the beep, until a key.
 void refuseDial(Dialer &d, std::string_view message) {
@@ -49,12 +55,15 @@ std::string dialingMessage(const std::string &number) {
 }
 
 std::string portFailureMessage(int comPort, int error) {
-  // The driver takes any other number for COM1.
-  std::string message = "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
+  std::string message = portName(comPort);
   message += error == EACCES || error == EPERM          ? PERMISSION_TAIL
              : error == platform::OWN_TERMINAL_ERROR ? OWN_TERMINAL_TAIL
                                                      : NOT_FOUND_TAIL;
   return message;
+}
+
+std::string dialNotSentMessage(int comPort) {
+  return portName(comPort) + std::string(NOT_SENT_TAIL);
 }
 
 namespace {
@@ -81,14 +90,21 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
     refuseDial(d, portFailureMessage(d.config.comPort, port.error));
     return;
   }
-  if (d.config.logCalls != 0)
-    appendCallRecordFor(d, entry, number);
+  std::string logged = number; // without the access code
   if (!console::isBlank(d.config.accessCode) && dialKey != key::CTRL_ENTER)
     number = console::trimBoth(d.config.accessCode) + number;
 
   showMessage(d, dialingMessage(number));
   prepareModemIfNew(d);
   sendModemString(d.config.dialCommand + number + "\r");
+  // A dial the line did not take is no call: not shown as one, not logged.
+  if (!queuedCommandWentOut()) {
+    closeModemPort(d);
+    refuseDial(d, dialNotSentMessage(d.config.comPort));
+    return;
+  }
+  if (d.config.logCalls != 0)
+    appendCallRecordFor(d, entry, logged);
   for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
        k = console::readKey()) {
   }

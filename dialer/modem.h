@@ -1,6 +1,7 @@
 #pragma once
 #include "dialer/dialer_state.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The modem is driven by commands alone; nothing it answers to them is read.
@@ -24,6 +25,12 @@ struct PortOpening {
 PortOpening openModemPort(Dialer &d);
 // Leaves a port that is kept for listening open.
 void closeModemPort(Dialer &d);
+
+// After a command was queued: waits until it has gone out to the line, and
+// false when it stopped going out (the modem's XOFF holds it): nothing of it
+// left for SEND_STALL_LIMIT. What is left then is dropped, never sent later.
+bool queuedCommandWentOut();
+inline constexpr std::int32_t SEND_STALL_LIMIT_US = 2'000'000;
 
 // Start-up: the modem is prepared when its port is there. Listening starts
 // here when the init string asks for caller ID.

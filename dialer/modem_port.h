@@ -2,6 +2,7 @@
 #include "platform/serial_device/line_format.h"
 #include "platform/serial_device/open_errors.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The dialer's one way to the modem's serial port: open it with its port,
@@ -33,6 +34,12 @@ struct TakenByte {
 
 // The next received byte, if any.
 TakenByte takeByte();
+
+// Bytes queued and not yet handed to the line.
+std::size_t unsentBytes();
+
+// Drops what is queued and not yet sent: it never goes out.
+void discardUnsent();
 
 // Waits (bounded) for what is queued to leave, then drops DTR and closes.
 void closePort();
