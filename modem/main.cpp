@@ -24,6 +24,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -187,7 +188,8 @@ void ring(StandIn &s, const Caller &caller) {
   Ringer &ringer = s.modem.ringer;
   sendToDialer(s, startCall(ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
                             parts.tm_hour, parts.tm_min));
-  emit(s.log, "# ring " + (caller.withheld ? std::string("private") : console::shownSafely(caller.number)) +
+  std::string number = caller.withheld ? "private" : console::shownSafely(caller.number);
+  emit(s.log, "# ring " + number +
                   (ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
 }
 
@@ -251,10 +253,10 @@ void ringWhenDue(StandIn &s) {
 }
 
 // Until the next ring or the next signal to a command's group.
-int pollTimeoutMs(StandIn &s) {
+int pollTimeoutMs(const StandIn &s, std::optional<Clock::time_point> nextSignal) {
   std::optional<Clock::time_point> next = s.modem.ringer.nextRing;
-  if (std::optional<Clock::time_point> signal = signalDueGroups(s.processes, Clock::now()))
-    next = next ? std::min(*next, *signal) : *signal;
+  if (nextSignal)
+    next = next ? std::min(*next, *nextSignal) : *nextSignal;
   if (!next)
     return -1;
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now());
@@ -285,7 +287,8 @@ Watches watchesOf(StandIn &s) {
 // Reads until a signal asks to stop.
 void listen(StandIn &s) {
   while (!s.stopping) {
-    if (!waitOnWatches(watchesOf(s), pollTimeoutMs(s))) {
+    std::optional<Clock::time_point> nextSignal = signalDueGroups(s.processes, Clock::now());
+    if (!waitOnWatches(watchesOf(s), pollTimeoutMs(s, nextSignal))) {
       std::perror("zam-modem: poll");
       return;
     }
