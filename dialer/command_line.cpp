@@ -110,7 +110,9 @@ bool percentDecode(std::string_view text, std::string &decoded) {
 
 // The separators a number is written with; a blank is one too, as browsers
 // hand on "tel:+1 212 555 0147" (encoded %20).
-bool isSeparator(char c) { return c == '-' || c == '.' || c == '(' || c == ')' || c == ' '; }
+bool isSeparator(char c) {
+  return c == '-' || c == '.' || c == '(' || c == ')' || c == ' ';
+}
 
 bool isDialCharacter(char c, bool first) {
   return (c >= '0' && c <= '9') || c == '*' || c == '#' || isSeparator(c) || (c == '+' && first);

@@ -38,8 +38,8 @@ std::vector<std::string> environmentWith(const Environment &added) {
 bool prepareAttributes(posix_spawnattr_t &attributes) {
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGTTIN, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT, SIGUSR1, SIGUSR2,
-                SIGALRM})
+  for (int s :
+       {SIGPIPE, SIGTTIN, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM})
     sigaddset(&defaults, s);
   sigemptyset(&none);
   return posix_spawnattr_init(&attributes) == 0 &&
@@ -87,7 +87,9 @@ namespace {
 
 // The group still has a member (a zombie leader counts, so its number is
 // not yet another's).
-bool groupAlive(pid_t group) { return ::kill(-group, 0) == 0 || errno == EPERM; }
+bool groupAlive(pid_t group) {
+  return ::kill(-group, 0) == 0 || errno == EPERM;
+}
 
 void forget(HostProcesses &host, pid_t group) {
   std::erase_if(host.endings, [group](const GroupEnding &e) { return e.group == group; });

@@ -14,10 +14,16 @@ TEST(ShownSafely, ControlsAndBrokenBytesAreEscapedAndTheRestKept) {
       {"Jörg Müller 555-0147", "Jörg Müller 555-0147"},
       {"\x1b[2J", "\\x1b[2J"},
       {"bell\x07 del\x7f", "bell\\x07 del\\x7f"},
-      {"csi \x9b" "31m", "csi \\x9b31m"},             // a raw C1 byte is no UTF-8
+      {"csi \x9b"
+       "31m",
+       "csi \\x9b31m"},                                         // a raw C1 byte is no UTF-8
       {"nel \xc2\x85 csi \xc2\x9b", "nel \\u0085 csi \\u009b"}, // C1 as UTF-8
-      {"\xe2\x80\xae" "txt.exe", "\\u202etxt.exe"},    // RIGHT-TO-LEFT OVERRIDE
-      {"a\xe2\x81\xa6" "b\xe2\x81\xa9", "a\\u2066b\\u2069"},
+      {"\xe2\x80\xae"
+       "txt.exe",
+       "\\u202etxt.exe"}, // RIGHT-TO-LEFT OVERRIDE
+      {"a\xe2\x81\xa6"
+       "b\xe2\x81\xa9",
+       "a\\u2066b\\u2069"},
       {"\xd8\x9c \xe2\x80\x8e \xe2\x80\x8f", "\\u061c \\u200e \\u200f"},
       {"cut \xe2\x80", "cut \\xe2\\x80"},
       {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
