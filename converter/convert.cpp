@@ -1,6 +1,7 @@
 #include "converter/convert.h"
 
 #include "base/file_helpers.h"
+#include "base/shown_safely.h"
 #include "base/text.h"
 #include "converter/address_book_input.h"
 #include "converter/csv_writer.h"
@@ -292,7 +293,7 @@ ConvertResult convert(const Arguments &args) {
   ConvertResult result = convertAsked(args);
   // Names and texts from the input go to the terminal: never their control characters.
   for (std::string &m : result.messages)
-    m = shownSafely(m);
+    m = console::shownSafely(m);
   return result;
 }
 

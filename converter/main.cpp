@@ -1,5 +1,6 @@
 // zam-convert: address books (vCard, CSV) into telephone directories and back.
 #include "base/file_helpers.h"
+#include "base/shown_safely.h"
 #include "converter/command_line.h"
 #include "converter/convert.h"
 #include "converter/directory_place.h"
@@ -12,7 +13,7 @@ namespace {
 
 void say(const std::string &text) {
   // An argument or a name read from the input may hold escape sequences.
-  std::string line = converter::shownSafely(text) + "\n";
+  std::string line = console::shownSafely(text) + "\n";
   console::writeStandardError(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t *>(line.data()), line.size()));
 }

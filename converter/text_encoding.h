@@ -36,12 +36,6 @@ struct AsUtf8 {
 };
 AsUtf8 asUtf8(std::string_view bytes);
 
-// Text for a message on the terminal: control characters (C0, DEL, C1),
-// the bidirectional controls and bytes that are not UTF-8 shown as "\x1b"
-// or "\u202e", so that a name read from a file cannot act on the terminal.
-// Nothing it writes is changed again by it.
-std::string shownSafely(std::string_view text);
-
 // Makes the C library's transliteration work whatever the user's locale.
 void prepareTransliteration();
 

@@ -38,8 +38,9 @@ bool splitField(std::string_view line, std::string &key, std::string_view &value
 }
 
 // The fields of a +CLIP line, each without its quotes; a comma inside quotes
-// belongs to the field.
-std::vector<std::string> clipFields(std::string_view text) {
+// belongs to the field. Nothing when a quote is left open: the line is cut
+// or garbled, and where its number ends cannot be told.
+std::optional<std::vector<std::string>> clipFields(std::string_view text) {
   std::vector<std::string> fields(1);
   bool quoted = false;
   for (char c : text) {
@@ -50,6 +51,8 @@ std::vector<std::string> clipFields(std::string_view text) {
     else
       fields.back() += c;
   }
+  if (quoted)
+    return std::nullopt;
   for (std::string &f : fields)
     f = std::string(trimmed(f));
   return fields;
@@ -82,8 +85,11 @@ ModemReport nameReport(std::string_view value) {
 
 // +CLIP: "<number>",<type>[,<subaddress>,<type>,"<name>"[,<validity>]]
 ModemReport clipReport(std::string_view rest) {
-  std::vector<std::string> fields = clipFields(rest);
   ModemReport r;
+  std::optional<std::vector<std::string>> read = clipFields(rest);
+  if (!read)
+    return r;
+  const std::vector<std::string> &fields = *read;
   r.kind = ReportKind::Clip;
   const std::string &number = fields[0];
   int validity = -1;

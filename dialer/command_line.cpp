@@ -108,9 +108,14 @@ bool percentDecode(std::string_view text, std::string &decoded) {
   return true;
 }
 
+// The separators a number is written with; a blank is one too, as browsers
+// hand on "tel:+1 212 555 0147" (encoded %20).
+bool isSeparator(char c) {
+  return c == '-' || c == '.' || c == '(' || c == ')' || c == ' ';
+}
+
 bool isDialCharacter(char c, bool first) {
-  return (c >= '0' && c <= '9') || c == '*' || c == '#' || c == '-' || c == '.' || c == '(' ||
-         c == ')' || (c == '+' && first);
+  return (c >= '0' && c <= '9') || c == '*' || c == '#' || isSeparator(c) || (c == '+' && first);
 }
 
 bool holdsANumber(const std::string &number) {
@@ -120,8 +125,7 @@ bool holdsANumber(const std::string &number) {
   for (std::size_t i = 0; i < number.size(); ++i) {
     if (!isDialCharacter(number[i], i == 0))
       return false;
-    dials = dials || (number[i] != '-' && number[i] != '.' && number[i] != '(' &&
-                      number[i] != ')' && number[i] != '+');
+    dials = dials || (!isSeparator(number[i]) && number[i] != '+');
   }
   return dials;
 }
@@ -131,19 +135,23 @@ bool holdsANumber(const std::string &number) {
 TelLink parseTelLink(std::string_view argument) {
   TelLink link;
   std::string_view rest;
-  if (startsWithScheme(argument, "tel:")) {
+  if (startsWithScheme(argument, "tel:"))
     rest = argument.substr(4);
-  } else if (startsWithScheme(argument, "callto:")) {
+  else if (startsWithScheme(argument, "callto:"))
     rest = argument.substr(7);
-    if (rest.substr(0, 2) == "//")
-      rest.remove_prefix(2);
-  } else {
+  else
     return link;
-  }
+  // "tel://5551234" and "callto://...", as some pages write them.
+  if (rest.substr(0, 2) == "//")
+    rest.remove_prefix(2);
   link.given = true;
   rest = rest.substr(0, rest.find(';')); // ;ext=, ;phone-context=, ...
   std::string number;
-  if (!percentDecode(rest, number) || !holdsANumber(number))
+  if (!percentDecode(rest, number))
+    return link;
+  number.erase(0, number.find_first_not_of(' '));
+  number.erase(number.find_last_not_of(' ') + 1);
+  if (!holdsANumber(number))
     return link;
   link.valid = true;
   link.number = number;

@@ -37,10 +37,11 @@ std::string directoryFolder(const CommandLine &line, const std::string &programD
 struct TelLink {
   bool given = false; // the argument is a tel: or callto: link
   bool valid = false; // and it names a number to dial
-  std::string number; // digits, "*", "#", a leading "+", separators "-" "." "(" ")"
+  std::string number; // digits, "*", "#", a leading "+", separators "-" "." "(" ")" " "
 };
 
-// Parameters after ";" are dropped and percent-escapes decoded; a link
+// "tel:" or "callto:", with or without "//". Parameters after ";" are
+// dropped, percent-escapes decoded and blanks at both ends trimmed; a link
 // holding anything else than the number's characters is not valid.
 TelLink parseTelLink(std::string_view argument);
 

@@ -6,6 +6,7 @@
 #include "console/screen_save.h"
 #include "dialer/call_log.h"
 #include "dialer/modem.h"
+#include "dialer/modem_port.h"
 #include "dialer/screen.h"
 #include "directory/number_match.h"
 #include "directory/record.h"
@@ -18,6 +19,13 @@ namespace {
 constexpr std::string_view DIAL_TAIL = "   \xFE   Press Spacebar to Disconnect";
 constexpr std::string_view NOT_FOUND_TAIL = " Not Found  \xFE  Press Any Key";
 constexpr std::string_view PERMISSION_TAIL = ": Permission Denied  \xFE  Press Any Key";
+constexpr std::string_view OWN_TERMINAL_TAIL = ": Leads to This Terminal  \xFE  Press Any Key";
+constexpr std::string_view NOT_SENT_TAIL = ": Dial Not Sent  \xFE  Press Any Key";
+
+// The driver takes any other number for COM1.
+std::string portName(int comPort) {
+  return "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
+}
 
 // The dial goes no further: the message and the beep, until a key.
 void refuseDial(Dialer &d, std::string_view message) {
@@ -47,10 +55,15 @@ std::string dialingMessage(const std::string &number) {
 }
 
 std::string portFailureMessage(int comPort, int error) {
-  // The driver takes any other number for COM1.
-  std::string message = "COM" + std::to_string(comPort >= 1 && comPort <= 4 ? comPort : 1);
-  message += error == EACCES || error == EPERM ? PERMISSION_TAIL : NOT_FOUND_TAIL;
+  std::string message = portName(comPort);
+  message += error == EACCES || error == EPERM          ? PERMISSION_TAIL
+             : error == platform::OWN_TERMINAL_ERROR ? OWN_TERMINAL_TAIL
+                                                     : NOT_FOUND_TAIL;
   return message;
+}
+
+std::string dialNotSentMessage(int comPort) {
+  return portName(comPort) + std::string(NOT_SENT_TAIL);
 }
 
 namespace {
@@ -77,17 +90,25 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
     refuseDial(d, portFailureMessage(d.config.comPort, port.error));
     return;
   }
-  if (d.config.logCalls != 0)
-    appendCallRecordFor(d, entry, number);
+  std::string logged = number; // without the access code
   if (!console::isBlank(d.config.accessCode) && dialKey != key::CTRL_ENTER)
     number = console::trimBoth(d.config.accessCode) + number;
 
   showMessage(d, dialingMessage(number));
   prepareModemIfNew(d);
   sendModemString(d.config.dialCommand + number + "\r");
+  // A dial the line did not take is no call: not shown as one, not logged.
+  bool sent = queuedCommandWentOut();
   // Keys typed before the number is out are not an answer to the call: an
   // early Space must not hang up.
   console::discardTypedKeys();
+  if (!sent) {
+    closeModemPort(d);
+    refuseDial(d, dialNotSentMessage(d.config.comPort));
+    return;
+  }
+  if (d.config.logCalls != 0)
+    appendCallRecordFor(d, entry, logged);
   for (KeyCode k = console::readKey(); k != key::SPACE && k != key::HANGUP;
        k = console::readKey()) {
   }

@@ -17,17 +17,22 @@ std::string stripLongDistance(const std::string &number, const std::string &long
 std::string dialingMessage(const std::string &number);
 
 // Why the port did not open: "COM1: Permission Denied  ■  Press Any Key"
-// when the device refused us (EACCES, EPERM), else "COM1 Not Found  ■  Press
-// Any Key"; COM1 to COM4 as the driver opens them.
+// when the device refused us (EACCES, EPERM), "COM1: Leads to This Terminal
+// ■  Press Any Key" when it is the dialer's own terminal, else "COM1 Not
+// Found  ■  Press Any Key"; COM1 to COM4 as the driver opens them.
 std::string portFailureMessage(int comPort, int error);
+
+// A dial string that did not go out (the modem's XOFF held it): "COM1: Dial
+// Not Sent  ■  Press Any Key".
+std::string dialNotSentMessage(int comPort);
 
 // A record whose number is blank dials nothing.
 inline constexpr std::string_view NO_NUMBER_MESSAGE = "No Number  \xFE  Press Any Key";
 
 // Enter (13) puts the access code in front; Ctrl+Enter (10) leaves it out.
 // Returns with rows 15-25 as they were once Space has hung up, or once a key
-// has been pressed after the message that the record has no number or the
-// port is absent.
+// has been pressed after the message that the record has no number, the
+// port is absent or the dial did not go out.
 void dialCurrentEntry(Dialer &d, KeyCode dialKey);
 
 // The record whose number has the same digits as `number`, if any.

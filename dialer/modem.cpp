@@ -35,6 +35,22 @@ void sendModemString(std::string_view text) {
   }
 }
 
+bool queuedCommandWentOut() {
+  std::size_t left = unsentBytes();
+  for (std::int32_t stalled = 0; left > 0; stalled += CHARACTER_PAUSE_US) {
+    if (stalled >= SEND_STALL_LIMIT_US) {
+      discardUnsent();
+      return false;
+    }
+    console::delayMicroseconds(CHARACTER_PAUSE_US);
+    std::size_t now = unsentBytes();
+    if (now < left)
+      stalled = -CHARACTER_PAUSE_US; // moving: a slow line is no held one
+    left = now;
+  }
+  return true;
+}
+
 PortOpening openModemPort(Dialer &d) {
   if (d.listener.portHeld)
     return {true, 0};

@@ -1,6 +1,7 @@
 #pragma once
 #include "dialer/dialer_state.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The modem is driven by commands alone; nothing it answers to them is read.
@@ -25,6 +26,12 @@ PortOpening openModemPort(Dialer &d);
 // Leaves a port that is kept for listening open.
 void closeModemPort(Dialer &d);
 
+// After a command was queued: waits until it has gone out to the line, and
+// false when it stopped going out (the modem's XOFF holds it): nothing of it
+// left for SEND_STALL_LIMIT. What is left then is dropped, never sent later.
+bool queuedCommandWentOut();
+inline constexpr std::int32_t SEND_STALL_LIMIT_US = 2'000'000;
+
 // Start-up: the modem is prepared when its port is there. Listening starts
 // here when the init string asks for caller ID.
 void initialiseModem(Dialer &d);
@@ -40,5 +47,8 @@ void resetModem(Dialer &d);
 inline constexpr std::string_view RESET_COMMAND = "ATZ\r";
 inline constexpr std::string_view SETUP_COMMAND = "ATE0S0=0S11=65Q1\r";
 inline constexpr std::string_view HANGUP_COMMAND = "ATH0\r";
+// The longest command line a modem takes (its command buffer); a longer one
+// it drops whole, so a dial that long never reaches the line.
+inline constexpr std::size_t COMMAND_LINE_LIMIT = 255;
 
 } // namespace dialer

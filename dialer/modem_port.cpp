@@ -37,6 +37,12 @@ TakenByte takeByte() {
   }
 }
 
+std::size_t unsentBytes() {
+  return static_cast<std::uint16_t>(serial::serialRequest(serial::SerialCommand::QueueCounts).port);
+}
+
+void discardUnsent() { serial::discardUnsentBytes(); }
+
 void closePort() { serial::serialRequest(serial::SerialCommand::Close); }
 
 std::uint64_t portAppearance() { return serial::portAppearance(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/serial_device/line_format.h"
+#include "platform/serial_device/open_errors.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The dialer's one way to the modem's serial port: open it with its port,
@@ -15,7 +17,9 @@ struct PortSettings {
   platform::LineFormat format = platform::LineFormat::EightNone;
 };
 
-// False when the port is absent: the device's error is console::lastError().
+// False when the port is absent: the device's error is console::lastError(),
+// platform::OWN_TERMINAL_ERROR when the port leads to the dialer's own
+// terminal.
 bool openPort(const PortSettings &settings);
 
 // Queues one byte to send; false when the port is not open or its ring is full.
@@ -30,6 +34,12 @@ struct TakenByte {
 
 // The next received byte, if any.
 TakenByte takeByte();
+
+// Bytes queued and not yet handed to the line.
+std::size_t unsentBytes();
+
+// Drops what is queued and not yet sent: it never goes out.
+void discardUnsent();
 
 // Waits (bounded) for what is queued to leave, then drops DTR and closes.
 void closePort();

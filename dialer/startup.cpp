@@ -1,6 +1,7 @@
 #include "dialer/startup.h"
 
 #include "base/file_helpers.h"
+#include "base/shown_safely.h"
 #include "base/text.h"
 #include "console/clock.h"
 #include "console/keyboard.h"
@@ -150,13 +151,26 @@ TelLink takeTelLink(std::vector<std::string> &args) {
   return tel;
 }
 
+// The dial command a tel: link makes as Enter sends it (without its CR).
+std::size_t dialCommandLength(const Dialer &d, const std::string &number) {
+  std::size_t access =
+      console::isBlank(d.config.accessCode) ? 0 : console::trimBoth(d.config.accessCode).size();
+  return d.config.dialCommand.size() + access +
+         stripLongDistance(number, d.config.longDistanceCode).size();
+}
+
+// A link is outside input: it is named with its controls shown, not obeyed.
+void refuseLink(const std::string &link, const std::string &why) {
+  std::fprintf(stderr, "zamn: %s: %s\n", why.c_str(), console::shownSafely(link).c_str());
+}
+
 } // namespace
 
 int runDialer(const std::vector<std::string> &arguments) {
   std::vector<std::string> args = arguments;
   TelLink tel = takeTelLink(args);
   if (tel.given && !tel.valid) {
-    std::fprintf(stderr, "zamn: not a number to dial: %s\n", arguments.front().c_str());
+    refuseLink(arguments.front(), "not a number to dial");
     for (const auto &text : syntaxText())
       std::fprintf(stderr, "%s\n", text.c_str());
     return 2;
@@ -191,6 +205,13 @@ int runDialer(const std::vector<std::string> &arguments) {
     return 1;
   }
   settleConfiguration(d, std::move(*stored.record), line);
+  if (tel.given && dialCommandLength(d, tel.number) > COMMAND_LINE_LIMIT) {
+    refuseLink(arguments.front(), "too long to dial (the dial command would be " +
+                                      std::to_string(dialCommandLength(d, tel.number)) +
+                                      " characters, a modem takes " +
+                                      std::to_string(COMMAND_LINE_LIMIT) + ")");
+    return 2;
+  }
 
   UnsavedWorkCheck unsavedWorkCheck(d);
   auto session = console::startSession(PANEL_TOP);

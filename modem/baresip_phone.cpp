@@ -1,5 +1,7 @@
 #include "modem/baresip_phone.h"
 
+#include "base/shown_safely.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -32,9 +34,10 @@ void showEvent(BaresipPhone &p, const JsonFields &f) {
   auto it = CALL_EVENTS.find(field(f, "type"));
   if (it == CALL_EVENTS.end())
     return;
-  std::string line = "# call " + it->second + " " + printableText(field(f, "peeruri"));
+  // What the network says is shown, never obeyed.
+  std::string line = "# call " + it->second + " " + console::shownSafely(field(f, "peeruri"));
   if (it->first == "CALL_CLOSED")
-    line += ": " + printableText(field(f, "param"));
+    line += ": " + console::shownSafely(field(f, "param"));
   p.output.report(line + "\n");
   if (it->first == "CALL_INCOMING") {
     p.ringingIn = true;
@@ -75,7 +78,7 @@ void showResponse(BaresipPhone &p, const JsonFields &f) {
   while (!why.empty() && (why.back() == '\n' || why.back() == '\r'))
     why.pop_back();
   p.output.complain("zam-modem: baresip " + p.address + " refused " + command + ": " +
-                    printableText(why) + "\n");
+                    console::shownSafely(why) + "\n");
   if (command == "dial")
     callLost(p);
 }

@@ -26,7 +26,8 @@ std::string baresipCommand(const std::string &command, const std::string &params
 // True when a call's close reason says the far end is busy ("486 Busy Here").
 bool closedAsBusy(const std::string &reason);
 
-// Text from the network made safe to print: control characters become "?".
+// Text from the network for the caller ID lines to the dialer: C0 controls
+// and DEL become "?" (what is shown here goes through console::shownSafely).
 std::string printableText(const std::string &text);
 
 // The caller's number in a peer URI: its user part ("sip:2125550147@host"

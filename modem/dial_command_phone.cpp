@@ -26,17 +26,22 @@ pid_t run(DialCommandPhone &p, const char *which, const std::string &command, co
 void DialCommandPhone::placeCall(const Dial &dial) {
   call = dial;
   dialing = run(*this, "dial", dialCommand, dial);
+  callGroup = dialing;
   report(dialing > 0 ? CallProgress::Up : CallProgress::Ended);
 }
 
 void DialCommandPhone::endCall() {
-  if (dialing > 0) {
+  if (dialing > 0)
     ended.insert(dialing);
-    host.terminateGroup(dialing);
-    dialing = -1;
-  }
-  if (!hangupCommand.empty())
-    run(*this, "hang-up", hangupCommand, call);
+  if (callGroup > 0)
+    host.terminateGroup(callGroup);
+  dialing = -1;
+  callGroup = -1;
+  if (hangupCommand.empty())
+    return;
+  pid_t hangingUp = run(*this, "hang-up", hangupCommand, call);
+  if (hangingUp > 0)
+    host.endGroupAfter(hangingUp, HANGUP_COMMAND_GRACE);
 }
 
 void DialCommandPhone::childEnded(pid_t pid, int status) {

@@ -1,5 +1,6 @@
 #include "modem/host_processes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -37,7 +38,8 @@ std::vector<std::string> environmentWith(const Environment &added) {
 bool prepareAttributes(posix_spawnattr_t &attributes) {
   sigset_t defaults, none;
   sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGTTIN, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT})
+  for (int s :
+       {SIGPIPE, SIGTTIN, SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM})
     sigaddset(&defaults, s);
   sigemptyset(&none);
   return posix_spawnattr_init(&attributes) == 0 &&
@@ -81,9 +83,54 @@ pid_t HostProcesses::start(const std::string &command, const Environment &added,
   return pid;
 }
 
+namespace {
+
+// The group still has a member (a zombie leader counts, so its number is
+// not yet another's).
+bool groupAlive(pid_t group) {
+  return ::kill(-group, 0) == 0 || errno == EPERM;
+}
+
+void forget(HostProcesses &host, pid_t group) {
+  std::erase_if(host.endings, [group](const GroupEnding &e) { return e.group == group; });
+}
+
+} // namespace
+
 void HostProcesses::terminateGroup(pid_t leader) {
-  if (leader > 0)
-    ::kill(-leader, SIGTERM);
+  if (leader <= 0)
+    return;
+  forget(*this, leader);
+  if (::kill(-leader, SIGTERM) == 0)
+    endings.push_back({leader, Clock::now() + GROUP_KILL_GRACE, true});
+}
+
+void HostProcesses::endGroupAfter(pid_t leader, std::chrono::milliseconds grace) {
+  if (leader <= 0)
+    return;
+  forget(*this, leader);
+  endings.push_back({leader, Clock::now() + grace, false});
+}
+
+std::optional<Clock::time_point> signalDueGroups(HostProcesses &host, Clock::time_point now) {
+  std::optional<Clock::time_point> next;
+  std::vector<GroupEnding> left;
+  for (GroupEnding e : host.endings) {
+    if (!groupAlive(e.group))
+      continue;
+    if (e.due <= now) {
+      if (e.terminated) {
+        ::kill(-e.group, SIGKILL);
+        continue;
+      }
+      ::kill(-e.group, SIGTERM);
+      e = {e.group, now + GROUP_KILL_GRACE, true};
+    }
+    next = next ? std::min(*next, e.due) : e.due;
+    left.push_back(e);
+  }
+  host.endings = std::move(left);
+  return next;
 }
 
 void reapChildren(const std::function<void(pid_t, int)> &ended) {
@@ -98,21 +145,14 @@ void reapChildren(const std::function<void(pid_t, int)> &ended) {
   }
 }
 
-void awaitChildren(int milliseconds, const std::function<void(pid_t, int)> &ended) {
-  for (int waited = 0;;) {
-    int status = 0;
-    pid_t pid = ::waitpid(-1, &status, WNOHANG);
-    if (pid > 0) {
-      ended(pid, status);
-      continue;
-    }
-    if (pid < 0 && errno == EINTR)
-      continue;
-    if (pid < 0 || waited >= milliseconds) // ECHILD: none left
-      return;
+void finishGroups(HostProcesses &host, const std::function<void(pid_t, int)> &ended) {
+  for (;;) {
+    reapChildren(ended);
+    if (!signalDueGroups(host, Clock::now()))
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    waited += 10;
   }
+  reapChildren(ended);
 }
 
 } // namespace modem

@@ -5,6 +5,7 @@
 // or baresip when told to. It rings the dialer when told on its standard
 // input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
+#include "base/shown_safely.h"
 #include "modem/baresip_phone.h"
 #include "modem/command_line.h"
 #include "modem/command_mode.h"
@@ -23,6 +24,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -33,8 +35,6 @@ using namespace modem;
 
 const char CHILD_ENDED = 'c';
 const char STOP = 's';
-// How long the hang-up command may take once zam-modem is told to end.
-const int HANGUP_GRACE_MS = 3000;
 // A dialer's last bytes can reach the master just after its close.
 const int LAST_BYTES_MS = 20;
 
@@ -54,7 +54,9 @@ bool catchSignals() {
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (int s : {SIGINT, SIGTERM, SIGHUP})
+  // Every signal that would end it ends it the orderly way: the call hung up,
+  // the link taken back.
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM})
     ::sigaction(s, &sa, nullptr);
   sa.sa_flags = SA_RESTART | SA_NOCLDSTOP;
   ::sigaction(SIGCHLD, &sa, nullptr);
@@ -76,6 +78,9 @@ struct StandIn {
   bool inputOpen = true; // standard input, where the ring commands come
   std::string inputLine;
   bool stopping = false; // a signal asked to end
+  // Bytes for the dialer that the line could not take (nobody reads it).
+  bool lineFull = false;
+  std::uint64_t droppedBytes = 0;
 };
 
 void emit(FILE *log, const std::string &text) {
@@ -139,9 +144,19 @@ void takeLine(StandIn &s) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+void lineTakesAgain(StandIn &s) {
+  if (!s.lineFull)
+    return;
+  s.lineFull = false;
+  emit(s.log, "# " + std::to_string(s.droppedBytes) +
+                  " bytes for the dialer dropped while the line was full\n");
+  s.droppedBytes = 0;
+}
+
 // Sends to the dialer a FIFO's worth at a time with a pause between, as a
 // line at speed would, so a long burst never outruns the dialer's 128-byte
-// ring. A dialer not (yet) there misses it.
+// ring. The line is never waited on: what it cannot take (a dialer not
+// there, or one that does not read) is dropped and counted.
 void sendToDialer(StandIn &s, const std::string &bytes) {
   constexpr std::size_t FIFO_BYTES = 16;
   std::size_t sent = 0;
@@ -153,9 +168,17 @@ void sendToDialer(StandIn &s, const std::string &bytes) {
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
-      return;
+      break;
     sent += static_cast<std::size_t>(n);
   }
+  if (sent == bytes.size()) {
+    lineTakesAgain(s);
+    return;
+  }
+  if (!s.lineFull)
+    emit(s.log, "# the line is full (the dialer does not read it): bytes for it are dropped\n");
+  s.lineFull = true;
+  s.droppedBytes += bytes.size() - sent;
 }
 
 void ring(StandIn &s, const Caller &caller) {
@@ -165,7 +188,8 @@ void ring(StandIn &s, const Caller &caller) {
   Ringer &ringer = s.modem.ringer;
   sendToDialer(s, startCall(ringer, caller, Clock::now(), parts.tm_mon + 1, parts.tm_mday,
                             parts.tm_hour, parts.tm_min));
-  emit(s.log, "# ring " + (caller.withheld ? std::string("private") : caller.number) +
+  std::string number = caller.withheld ? "private" : console::shownSafely(caller.number);
+  emit(s.log, "# ring " + number +
                   (ringer.asked == CallerIdFormat::None ? " (no caller ID asked)" : "") + "\n");
 }
 
@@ -228,12 +252,14 @@ void ringWhenDue(StandIn &s) {
   }
 }
 
-int pollTimeoutMs(const StandIn &s) {
-  const Ringer &ringer = s.modem.ringer;
-  if (!ringer.nextRing)
+// Until the next ring or the next signal to a command's group.
+int pollTimeoutMs(const StandIn &s, std::optional<Clock::time_point> nextSignal) {
+  std::optional<Clock::time_point> next = s.modem.ringer.nextRing;
+  if (nextSignal)
+    next = next ? std::min(*next, *nextSignal) : *nextSignal;
+  if (!next)
     return -1;
-  auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(*ringer.nextRing - Clock::now());
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now());
   return static_cast<int>(std::max<std::int64_t>(left.count(), 0) + 1);
 }
 
@@ -261,7 +287,8 @@ Watches watchesOf(StandIn &s) {
 // Reads until a signal asks to stop.
 void listen(StandIn &s) {
   while (!s.stopping) {
-    if (!waitOnWatches(watchesOf(s), pollTimeoutMs(s))) {
+    std::optional<Clock::time_point> nextSignal = signalDueGroups(s.processes, Clock::now());
+    if (!waitOnWatches(watchesOf(s), pollTimeoutMs(s, nextSignal))) {
       std::perror("zam-modem: poll");
       return;
     }
@@ -322,12 +349,15 @@ int run(StandIn &s, Options &o) {
   emit(s.log, "# " + o.port + " " + s.line.linkPath + " -> " + s.line.slavePath + "\n");
   if (!s.line.linkTakenOver.empty())
     emit(s.log, "# it led to " + s.line.linkTakenOver +
-                    " (another stand-in or socat?), and does so again at the end\n");
+                    " (another stand-in or socat?), and does so again at the end"
+                    " while that same pty is there\n");
   setUpPhones(s, o);
   listen(s);
   endSession(s.modem.session);
-  awaitChildren(HANGUP_GRACE_MS, [&](pid_t pid, int status) { childEnded(s, pid, status); });
+  finishGroups(s.processes, [&](pid_t pid, int status) { childEnded(s, pid, status); });
   removeLink(s.line);
+  if (s.lineFull)
+    lineTakesAgain(s);
   emit(s.log, "# end\n");
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -60,6 +62,10 @@ bool openLine(ModemLine &line) {
   line.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (line.master < 0 || ::grantpt(line.master) != 0 || ::unlockpt(line.master) != 0)
     return false;
+  // The line is never waited on: a write it has no room for fails at once.
+  int flags = ::fcntl(line.master, F_GETFL);
+  if (flags < 0 || ::fcntl(line.master, F_SETFL, flags | O_NONBLOCK) != 0)
+    return false;
   char name[128];
   if (::ptsname_r(line.master, name, sizeof name) != 0)
     return false;
@@ -92,6 +98,15 @@ bool isDevicePath(const std::string &path) {
   return path.rfind("/dev/", 0) == 0 && !isPseudoTerminalPath(path);
 }
 
+// The pty a path names now; nothing when it names no character device.
+std::optional<PtyIdentity> ptyAt(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+    return std::nullopt;
+  return PtyIdentity{path, static_cast<std::uint64_t>(st.st_rdev),
+                     static_cast<std::uint64_t>(st.st_ino), st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
 // The link is made beside it and renamed over, so the port never lacks one.
 bool pointLink(const std::string &linkPath, const std::string &temporary,
                const std::string &target) {
@@ -114,6 +129,31 @@ std::string temporaryLinkPath(const std::string &linkPath) {
 
 } // namespace
 
+std::string whereLinkLeads(const std::string &path) {
+  namespace fs = std::filesystem;
+  fs::path at = path;
+  // As the kernel follows a chain: at most 40 links.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(at, error)))
+      break;
+    fs::path target = fs::read_symlink(at, error);
+    if (error)
+      break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+    // The folders on the way resolved ("/dev/pts/..", a linked folder); the
+    // last part is looked at by the next hop.
+    fs::path folder = fs::weakly_canonical(at.parent_path(), error);
+    if (!error)
+      at = folder / at.filename();
+    at = at.lexically_normal();
+  }
+  std::string leads = at.lexically_normal().string();
+  while (leads.size() > 1 && leads.back() == '/')
+    leads.pop_back();
+  return leads;
+}
+
 bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) {
   line.linkPath = dir + port;
   struct stat st {};
@@ -124,17 +164,20 @@ bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) 
       return false;
     }
     std::string old = linkTarget(line.linkPath);
-    if (isDevicePath(old)) {
+    std::string leads = whereLinkLeads(line.linkPath);
+    if (isDevicePath(leads)) {
       // The user's own way to a modem: taking it over would lose it.
+      std::string through = leads == old ? std::string() : " (through " + old + ")";
       std::fprintf(stderr,
-                   "zam-modem: %s leads to the device %s; left alone "
+                   "zam-modem: %s leads to the device %s%s; left alone "
                    "(remove the link or use another --port)\n",
-                   line.linkPath.c_str(), old.c_str());
+                   line.linkPath.c_str(), leads.c_str(), through.c_str());
       return false;
     }
-    struct stat device {};
-    if (isPseudoTerminalPath(old) && ::stat(old.c_str(), &device) == 0 && S_ISCHR(device.st_mode))
+    if (std::optional<PtyIdentity> pty = ptyAt(leads); pty && isPseudoTerminalPath(leads)) {
       line.linkTakenOver = old;
+      line.takenOverPty = *pty;
+    }
   }
   if (!pointLink(line.linkPath, temporaryLinkPath(line.linkPath), line.slavePath)) {
     std::fprintf(stderr, "zam-modem: cannot link %s: %s\n", line.linkPath.c_str(),
@@ -147,9 +190,7 @@ bool makeLink(ModemLine &line, const std::string &dir, const std::string &port) 
 void removeLink(const ModemLine &line) {
   if (linkTarget(line.linkPath) != line.slavePath)
     return;
-  struct stat device {};
-  if (!line.linkTakenOver.empty() && ::stat(line.linkTakenOver.c_str(), &device) == 0 &&
-      S_ISCHR(device.st_mode) &&
+  if (!line.linkTakenOver.empty() && ptyAt(line.takenOverPty.path) == line.takenOverPty &&
       pointLink(line.linkPath, temporaryLinkPath(line.linkPath), line.linkTakenOver))
     return;
   ::unlink(line.linkPath.c_str());

@@ -8,6 +8,15 @@
 
 namespace modem {
 
+// One pty among those that have had its name: its node and the moment the
+// node was made (a reused number gets a new one).
+struct PtyIdentity {
+  std::string path;
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t madeSeconds = 0, madeNanoseconds = 0;
+  bool operator==(const PtyIdentity &) const = default;
+};
+
 struct ModemLine {
   int master = -1;
   int slave = -1; // held, so the master never sees the line hang up
@@ -15,18 +24,28 @@ struct ModemLine {
   int openers = 0;    // the dialer's descriptors on the slave, as counted
   std::string slavePath;
   std::string linkPath;
-  std::string linkTakenOver; // the pty an older link led to, given back at the end
+  // An older link to another pty (another stand-in's), given back at the end
+  // only to that same pty: the pty numbers are reused at once.
+  std::string linkTakenOver; // the older link's text, as it was
+  PtyIdentity takenOverPty;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 bool openLine(ModemLine &line);
 // Points dir+port at the pty, replacing an older link, but never a file or
-// a link to a device other than a pseudo-terminal (a USB modem, plugged in
-// or not).
+// a link that leads to a device other than a pseudo-terminal (a USB modem,
+// plugged in or not), judged by where it leads at the end of its chain
+// ("../../dev/ttyUSB7", "//dev/ttyUSB7", "/dev/pts/../ttyUSB7", a link to
+// the user's own link).
 bool makeLink(ModemLine &line, const std::string &dir, const std::string &port);
-// While the link is still ours: leads it back to the pty it was taken from
-// when that is still there, else removes it.
+// While the link is still ours: leads it back as it was when the pty it led
+// to is still the same one, else removes it.
 void removeLink(const ModemLine &line);
+
+// Where a link leads at the end of its chain, with ".", ".." and repeated
+// slashes resolved as far as the path exists; the path itself when it is
+// no link.
+std::string whereLinkLeads(const std::string &path);
 
 // "<ms> ms <speed> <frame> <byte>", one line per byte.
 std::string byteReport(const ModemLine &line, std::uint8_t byte);

@@ -48,6 +48,11 @@ void clearReceiveNotice() {
   driverContext().uart.device.clearReceiveNotice();
 }
 
+void discardUnsentBytes() {
+  DriverContext &context = driverContext();
+  discardTransmitQueue(context.port, context.uart);
+}
+
 SerialReply serialRequest(SerialCommand command, std::int16_t data, std::int16_t port,
                           std::int16_t baud, std::int16_t format) {
   auto code = static_cast<std::int16_t>(command);

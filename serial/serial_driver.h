@@ -67,6 +67,10 @@ std::uint64_t portAppearance();
 int receiveNoticeFd();
 void clearReceiveNotice();
 
+// Drops what is still queued to send, so that it never goes out: for a
+// caller that gave up on it (a dial held by the peer's XOFF).
+void discardUnsentBytes();
+
 // serialDispatch with its operands by value and its results returned.
 SerialReply serialRequest(SerialCommand command, std::int16_t data = 0, std::int16_t port = 0,
                           std::int16_t baud = 0, std::int16_t format = 0);

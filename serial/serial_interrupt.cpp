@@ -18,6 +18,14 @@ void queueJump(SerialPort &port, Uart &uart, std::uint8_t control) {
     uart.setTransmitterEmptyInterrupt(true);
 }
 
+void discardTransmitQueue(SerialPort &port, Uart &uart) {
+  uart.withInterruptsDisabled([&] {
+    port.txRead = port.txWrite;
+    port.txCount.store(0);
+    uart.setTransmitterEmptyInterrupt(false);
+  });
+}
+
 void waitModemReady(SerialPort &port, Uart &uart) {
   uart.setModemControl(DTR_AND_RTS);
   bool dsrReady = true;
@@ -32,6 +40,7 @@ void waitModemReady(SerialPort &port, Uart &uart) {
 }
 
 void onReceivedByte(SerialPort &port, Uart &uart, std::uint8_t byte) {
+  port.lastReceived.store(uart.now().time_since_epoch().count());
   bool flowControl = port.xonXoffEnabled.load();
   if (flowControl) {
     // 7-bit frames may bring the parity bit along.
@@ -58,9 +67,22 @@ void onReceivedByte(SerialPort &port, Uart &uart, std::uint8_t byte) {
     });
 }
 
+namespace {
+
+// The peer has sent nothing for HOLD_LAPSE since its XOFF.
+bool holdLapsed(const SerialPort &port, Uart &uart) {
+  std::chrono::steady_clock::time_point last{
+      std::chrono::steady_clock::duration(port.lastReceived.load())};
+  return uart.now() - last >= HOLD_LAPSE;
+}
+
+} // namespace
+
 void onTransmitterEmpty(SerialPort &port, Uart &uart) {
   bool send = false;
   uart.withInterruptsDisabled([&] {
+    if (port.heldByPeer.load() && holdLapsed(port, uart))
+      port.heldByPeer.store(false);
     if (port.heldByPeer.load()) {
       if (!port.xoffSent.load()) {
         uart.setTransmitterEmptyInterrupt(false);
@@ -79,11 +101,15 @@ void onTransmitterEmpty(SerialPort &port, Uart &uart) {
   });
   if (!send)
     return;
-  // Outside the lock: the waits may take a while, and only this handler takes
-  // bytes out, so the queue cannot empty meanwhile. Whatever is at the head
-  // when the waits end goes next.
+  // Outside the lock: the waits may take a while. Only this handler takes
+  // bytes out, but a caller may discard them all meanwhile. Whatever is at
+  // the head when the waits end goes next.
   waitModemReady(port, uart);
   uart.withInterruptsDisabled([&] {
+    if (port.txCount.load() == 0) {
+      uart.setTransmitterEmptyInterrupt(false);
+      return;
+    }
     std::uint8_t byte = port.txRing[port.txRead];
     port.txRead = nextSlot(port.txRead);
     port.txCount.fetch_sub(1);

@@ -11,6 +11,10 @@ namespace serial {
 void dispatch(SerialPort &port, Uart &uart, std::int16_t &command, std::int16_t &data,
               std::int16_t &portOperand, std::int16_t &baud, std::int16_t &format);
 
+// Drops every byte still queued to send (a dial the line did not take, which
+// must not go out later). Runs with interrupts disabled.
+void discardTransmitQueue(SerialPort &port, Uart &uart);
+
 // The interrupt handler, one entry per UART condition.
 void onReceivedByte(SerialPort &port, Uart &uart, std::uint8_t byte);
 void onTransmitterEmpty(SerialPort &port, Uart &uart);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +21,11 @@ inline constexpr platform::ModemLines DTR_AND_RTS{platform::ModemLine::Dtr,
 
 inline constexpr std::uint8_t XON = 0x11;
 inline constexpr std::uint8_t XOFF = 0x13;
+
+// A peer's XOFF holds our sending until its XON, or until the peer has sent
+// nothing for this long: a lone XOFF (noise on the line, a stray byte while
+// the port is kept open for caller ID) does not hold it for good.
+inline constexpr std::chrono::seconds HOLD_LAPSE{3};
 
 // More unread bytes than this ask the peer to stop; fewer than the other let
 // it go on.
@@ -39,6 +45,8 @@ struct SerialPort {
 
   std::atomic<bool> xoffSent{false};     // we sent XOFF and no XON since
   std::atomic<bool> heldByPeer{false};   // the peer sent XOFF and no XON since
+  // When the last byte came (steady clock, in its own ticks), for HOLD_LAPSE.
+  std::atomic<std::int64_t> lastReceived{0};
   std::atomic<bool> rxOverflowed{false}; // a received byte was dropped; cleared when reported
 
   std::array<std::uint8_t, RING_SIZE> txRing{};

@@ -3,6 +3,7 @@
 #include "platform/serial_device/modem_lines.h"
 #include "platform/serial_device/serial_events.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,9 @@ struct Uart {
 
   // The caller's steps run with the handler's sending step held off.
   virtual void withInterruptsDisabled(const std::function<void()> &section) = 0;
+
+  // The time, for how long the peer has been quiet.
+  virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
 };
 
 } // namespace serial

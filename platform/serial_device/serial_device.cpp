@@ -2,6 +2,7 @@
 
 #include "platform/files/data_dir.h"
 #include "platform/files/files.h"
+#include "platform/serial_device/open_errors.h"
 #include "platform/serial_device/serial_lines.h"
 #include "platform/serial_device/serial_termios.h"
 
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -19,6 +22,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +58,43 @@ bool lockExclusive(int fd) {
     if (errno != EINTR)
       return false;
   }
+}
+
+// The controlling terminal's device number, from the process's own stat
+// line (field 7, tty_nr); 0 when it has none.
+dev_t controllingTerminal() {
+  FILE *stat = std::fopen("/proc/self/stat", "re");
+  if (stat == nullptr)
+    return 0;
+  char line[1024] = {};
+  std::size_t n = std::fread(line, 1, sizeof line - 1, stat);
+  std::fclose(stat);
+  const char *close = std::strrchr(line, ')'); // the name may hold blanks
+  if (n == 0 || close == nullptr)
+    return 0;
+  char state = 0;
+  long parent = 0, group = 0, session = 0;
+  unsigned long tty = 0;
+  if (std::sscanf(close + 1, " %c %ld %ld %ld %lu", &state, &parent, &group, &session, &tty) != 5)
+    return 0;
+  return ::makedev(static_cast<unsigned>((tty >> 8) & 0xFFF),
+                   static_cast<unsigned>((tty & 0xFF) | ((tty >> 12) & 0xFFF00)));
+}
+
+// The device opened is the program's own terminal: /dev/tty itself, the
+// controlling terminal, or the terminal of a standard descriptor.
+bool isOwnTerminal(int opened) {
+  struct stat device {};
+  if (::fstat(opened, &device) != 0 || !S_ISCHR(device.st_mode))
+    return false;
+  if (device.st_rdev == ::makedev(5, 0) || device.st_rdev == controllingTerminal())
+    return true;
+  for (int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat st {};
+    if (::isatty(standard) && ::fstat(standard, &st) == 0 && st.st_rdev == device.st_rdev)
+      return true;
+  }
+  return false;
 }
 
 // Gives up a half-made open: the caller's errno is kept for lastError.
@@ -254,6 +295,8 @@ bool SerialDevice::open(int portNumber, std::uint16_t baud, LineFormat format) {
   }
   if (!serial_lines::isTerminal(opened))
     return giveUpOpen(opened, ENOTTY);
+  if (isOwnTerminal(opened))
+    return giveUpOpen(opened, OWN_TERMINAL_ERROR);
   if (!lockExclusive(opened))
     return giveUpOpen(opened, errno);
   if (int err = serial_lines::applySettings(opened, rawLineSettings(*speed, format)); err != 0)

@@ -1,6 +1,7 @@
 #include "dialer/call_log.h"
 #include "dialer/call_log_line.h"
 #include "dialer/dialing.h"
+#include "dialer/modem_port.h"
 #include "serial/host_uart.h"
 #include "test_support.h"
 
@@ -211,6 +212,7 @@ TEST(DialNumber, APortThatDidNotOpenIsNamedWithTheReason) {
       {1, EACCES, "COM1: Permission Denied  \xFE  Press Any Key"},
       {2, EPERM, "COM2: Permission Denied  \xFE  Press Any Key"},
       {1, 0, "COM1 Not Found  \xFE  Press Any Key"},
+      {1, platform::OWN_TERMINAL_ERROR, "COM1: Leads to This Terminal  \xFE  Press Any Key"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(portFailureMessage(c.comPort, c.error), c.message) << c.comPort << " " << c.error;

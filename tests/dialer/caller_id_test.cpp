@@ -104,6 +104,9 @@ TEST(ModemLine, ReportsOfBothFormats) {
       {"+CLIP: \"\",128,,,,1", ReportKind::Clip, CallerNumber::Withheld, "", ""},
       {"+CLIP: \"\",128,,,,2", ReportKind::Clip, CallerNumber::Unavailable, "", ""},
       {"+CLIP: \"555\",129,,,\"A, B\",0", ReportKind::Clip, CallerNumber::Given, "555", "A, B"},
+      // A quote left open: where the number ends cannot be told.
+      {"+CLIP: \"2125550147,129,,,NO CLOSE", ReportKind::Other, CallerNumber::Unavailable, "", ""},
+      {"+CLIP: \"2125550147\",129,,,\"Jo", ReportKind::Other, CallerNumber::Unavailable, "", ""},
       {"OK", ReportKind::Other, CallerNumber::Unavailable, "", ""},
       {"NO CARRIER", ReportKind::Other, CallerNumber::Unavailable, "", ""},
       {"XNMBR = 1", ReportKind::Other, CallerNumber::Unavailable, "", ""},

@@ -118,7 +118,12 @@ TEST(TelLink, TheNumberOfATelOrCalltoLinkWithItsParametersDroppedAndEscapesDecod
   } cases[] = {
       {"tel:+1-212-555-0147", true, true, "+1-212-555-0147"},
       {"TEL:555.0147", true, true, "555.0147"},
-      {"tel:(030)%20123", true, false, ""}, // a blank is no dial character
+      {"tel:(030)%20123", true, true, "(030) 123"}, // a blank separates, as browsers encode it
+      {"tel:+1%20212%20555%200147", true, true, "+1 212 555 0147"},
+      {"tel:%20555%200147%20", true, true, "555 0147"},
+      {"tel://5551234", true, true, "5551234"},
+      {"tel:%20%20", true, false, ""},
+      {"tel:555%09123", true, false, ""}, // a tab is no separator
       {"tel:%2B49(30)123", true, true, "+49(30)123"},
       {"tel:7042;phone-context=example.com", true, true, "7042"},
       {"tel:+1-201-555-0123;ext=1234;isub=5", true, true, "+1-201-555-0123"},

@@ -247,3 +247,67 @@ TEST_F(CallerIdE2E, HostileLinesNeverReachTheTerminal) {
 }
 
 } // namespace
+
+namespace {
+
+// A +CLIP line whose quote is never closed says nothing of the caller: no
+// bar, no log line; the next call shows as usual.
+TEST_F(CallerIdE2E, AClipLineWithAQuoteLeftOpenShowsNothing) {
+  auto s = start(listeningConfig(" AT+CLIP=1"), "AT+CLIP=1\r");
+  settle(s.program);
+  std::string screen = s.dump();
+  modem->command("raw \\r\\nRING\\r\\n\\r\\n+CLIP: \"2125550147,129,,,NO CLOSE\\r\\n");
+  ASSERT_TRUE(modem->waitForNote("raw"));
+  settle(s.program, Milliseconds(500));
+  EXPECT_EQ(s.text(20).find("Call from"), std::string::npos) << s.dump();
+  EXPECT_EQ(s.dump().find("NO CLOSE"), std::string::npos) << s.dump();
+  modem->command("stop");
+  modem->command("ring 3125550100 ACME CORP");
+  ASSERT_TRUE(s.waitFor(20, "Call from  ACME CORP   3125550100  \u25A0  Press Any Key"))
+      << s.dump();
+  modem->command("stop");
+  sendKeys(s.program, "x");
+  ASSERT_TRUE(s.waitFor(15, "View"));
+  ASSERT_TRUE(exitDialer(s).has_value());
+  EXPECT_EQ(install.readFile("ZAM.LOG").find("129"), std::string::npos)
+      << install.readFile("ZAM.LOG");
+}
+
+} // namespace
+
+namespace {
+
+// One XOFF from the line (noise, or a modem's byte while the port is kept
+// open for caller ID) holds the driver's sending. A dial whose string does
+// not go out is no dial: the message and the beep, no log line. Once the
+// line has been quiet a while the XOFF no longer holds it.
+TEST_F(CallerIdE2E, ADialTheLineDidNotTakeIsNoDialAndALoneXoffLapses) {
+  auto s = start(listeningConfig(), "AT+VCID=1\r");
+  settle(s.program);
+  modem->command("raw \\x13");
+  ASSERT_TRUE(modem->waitForNote("raw"));
+  settle(s.program, Milliseconds(100));
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "COM1: Dial Not Sent  \u25A0  Press Any Key")) << s.dump();
+  EXPECT_TRUE(waitUntil(s.program, [](const PtyProgram &p) { return bellCount(p) == 1; }));
+  EXPECT_EQ(modem->text().find("ATDT"), std::string::npos) << modem->text();
+  settle(s.program, Milliseconds(300));
+  sendKeys(s.program, "x");
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  // Quiet since the XOFF: the next dial goes out, and the one given up on
+  // never follows it.
+  settle(s.program, Milliseconds(3000));
+  sendKeys(s.program, keys::enter);
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0110")) << s.dump();
+  ASSERT_TRUE(modemEndsWith(s, *modem, "AT+VCID=1\rATDT9,555-0110\r")) << modem->text();
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, *modem, "AT+VCID=1\rATDT9,555-0110\rATH0\r")) << modem->text();
+  ASSERT_TRUE(s.waitFor(15, "View"));
+  settle(s.program);
+  ASSERT_TRUE(exitDialer(s).has_value());
+  std::string log = install.readFile("ZAM.LOG");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << "the header and one call\n" << log;
+}
+
+} // namespace

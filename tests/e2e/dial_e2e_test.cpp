@@ -279,6 +279,9 @@ TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
        "1(212)555.0147"}, // the same digits
       {"tel:%2B1-555-0100", "9,+1-555-0100", "", "+1-555-0100"},
       {"tel:+44-20-7946-0958", "9,+44-20-7946-0958", "", "+442079460958"},
+      {"tel:+1%20212%20555%200147", "9,+1 212 555 0147", "John Doe",
+       "+12125550147"}, // as browsers encode it
+      {"tel://5551234", "9,5551234", "", "5551234"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.link);
@@ -309,4 +312,37 @@ TEST_F(DialE2E, ATelLinkIsDialledAtOnceAsEnterWouldThenSpaceGoesToBrowsing) {
               std::string::npos)
         << log;
   }
+}
+
+// A modem drops a command line over 255 characters whole: a link that makes
+// a longer dial command is refused with the reason before anything shows;
+// one that just fits is dialled.
+TEST_F(DialE2E, ATelLinkTooLongForADialCommandIsRefusedBeforeAnythingShows) {
+  writeConfig(install, loggingModemConfig());
+  startModem();
+  // "ATDT" and the access code "9," before it: 6 characters.
+  const std::string fits(249, '5'), tooLong(250, '5');
+  {
+    auto s = startDialer(install, {"tel:" + tooLong});
+    auto status = waitForExit(s.program);
+    ASSERT_TRUE(status.has_value()) << s.dump();
+    EXPECT_EQ(status->code, 2);
+    // One line, wrapped at the terminal's edge.
+    for (const char *part : {"zamn: too long to dial (the dial command would be 256 characters, ",
+                             "255): tel:5555"})
+      EXPECT_NE(s.dump().find(part), std::string::npos) << part << "\n" << s.dump();
+    EXPECT_EQ(s.dump().find("Dialing"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.dump().find("ZAMn"), std::string::npos) << "the screen is not taken\n" << s.dump();
+    EXPECT_FALSE(std::filesystem::exists(install.file("ZAM.LOG")));
+  }
+  auto s = startDialer(install, {"tel:" + fits});
+  ASSERT_TRUE(s.waitFor(20, "Dialing  9,5555")) << s.dump();
+  ASSERT_TRUE(modemEndsWith(s, "ATDT9," + fits + "\r")) << modem->text();
+  EXPECT_TRUE(modem->waitForNote("dial")) << ::testing::PrintToString(modem->notes());
+  settle(s.program, Milliseconds(150));
+  sendKeys(s.program, " ");
+  ASSERT_TRUE(modemEndsWith(s, "ATH0\r"));
+  ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+  sendKeys(s.program, keys::xterm(keys::Key::F10));
+  ASSERT_TRUE(waitForExit(s.program).has_value());
 }

@@ -330,6 +330,10 @@ TEST_F(DialerE2E, ATelLinkThatIsNotANumberIsRefusedWithTheSyntaxText) {
         << link;
   }
   EXPECT_FALSE(std::filesystem::exists(install.file("x")));
+  // What the link holds is named, never obeyed by the terminal.
+  auto r = runPiped(install.exe() + " 'tel:555\x1b[2J\x9b' 2>&1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out.rfind("zamn: not a number to dial: tel:555\\x1b[2J\\x9b\n", 0), 0u) << r.out;
 }
 
 TEST_F(DialerE2E, MissingConfigurationIsReported) {

@@ -120,3 +120,34 @@ TEST_F(ModemPortE2E, ADeviceWithoutPermissionIsNamedAsSuch) {
 }
 
 } // namespace
+
+namespace {
+
+// A COM1 link that leads to the dialer's own terminal (a dangling link to a
+// pty whose number the user's new terminal got, or /dev/tty itself) is no
+// modem: nothing is written there or set on it, and a dial says why.
+TEST_F(ModemPortE2E, ThePortIsNeverTheDialersOwnTerminal) {
+  for (const char *own : {"/dev/tty", "/proc/self/fd/0"}) {
+    SCOPED_TRACE(own);
+    fs::remove(install.file("COM1"));
+    fs::create_symlink(own, install.file("COM1"));
+    auto s = browseDialer(install);
+    settle(s.program, Milliseconds(300));
+    EXPECT_EQ(s.dump().find("ATZ"), std::string::npos) << "the init went to the screen\n"
+                                                       << s.dump();
+    // The keys still reach the dialer.
+    sendKeys(s.program, keys::enter);
+    ASSERT_TRUE(s.waitFor(20, "COM1: Leads to This Terminal  \u25A0  Press Any Key")) << s.dump();
+    EXPECT_EQ(s.dump().find("ATDT"), std::string::npos) << s.dump();
+    settle(s.program, Milliseconds(200));
+    sendKeys(s.program, "x");
+    ASSERT_TRUE(s.waitFor(15, "View")) << s.dump();
+    settle(s.program);
+    sendKeys(s.program, keys::xterm(keys::Key::F10));
+    ASSERT_TRUE(waitForExit(s.program).has_value());
+    EXPECT_EQ(s.dump().find("ATZ"), std::string::npos) << "the reset went to the screen\n"
+                                                       << s.dump();
+  }
+}
+
+} // namespace

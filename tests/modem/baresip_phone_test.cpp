@@ -108,7 +108,8 @@ TEST_F(BaresipPhoneTest, TextFromTheNetworkCannotSendControlCharactersToTheTermi
   phone.connectNow();
   phone.received(event("CALL_CLOSED", "\\u001b]0;owned\\u0007 bye\\n"));
   ASSERT_EQ(kept.reports.size(), 1u);
-  EXPECT_EQ(kept.reports[0], "# call closed sip:555@pbx: ?]0;owned? bye?\n");
+  // Escaped as zam-convert shows such text.
+  EXPECT_EQ(kept.reports[0], "# call closed sip:555@pbx: \\x1b]0;owned\\x07 bye\\x0a\n");
 }
 
 TEST_F(BaresipPhoneTest, ARefusedCommandIsOneLineNamingIt) {

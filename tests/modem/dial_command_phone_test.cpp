@@ -50,12 +50,27 @@ TEST_F(DialCommandTest, AHangUpEndsADialCommandStillRunningThenRunsTheHangUpComm
   EXPECT_TRUE(kept.complaints.empty());
 }
 
-TEST_F(DialCommandTest, ADialCommandThatHasEndedIsNotSignalledAgain) {
+// A leader that ended well may have left a child behind (`sleep 300 &`):
+// the group is still ended at the hang-up; the host leaves a group that is
+// gone alone.
+TEST_F(DialCommandTest, ADialCommandWhoseLeaderHasEndedStillHasItsGroupEnded) {
   phone.placeCall({"T555", "555"});
-  phone.childEnded(host.started[0].pid, exited(0)); // e.g. kdeconnect-cli hands it on
+  pid_t dialPid = host.started[0].pid;
+  phone.childEnded(dialPid, exited(0)); // e.g. kdeconnect-cli hands it on
   phone.endCall();
-  EXPECT_TRUE(host.terminated.empty());
+  EXPECT_EQ(host.terminated, std::vector<pid_t>{dialPid});
   EXPECT_EQ(host.started.size(), 2u);
+  phone.endCall(); // no call: nothing more to end
+  EXPECT_EQ(host.terminated.size(), 1u);
+}
+
+TEST_F(DialCommandTest, AHangUpCommandGetsItsGraceThenItsGroupIsEnded) {
+  phone.placeCall({"T555", "555"});
+  phone.endCall();
+  ASSERT_EQ(host.started.size(), 2u);
+  ASSERT_EQ(host.endedAfter.size(), 1u);
+  EXPECT_EQ(host.endedAfter[0].first, host.started[1].pid);
+  EXPECT_EQ(host.endedAfter[0].second, modem::HANGUP_COMMAND_GRACE);
 }
 
 TEST_F(DialCommandTest, FailuresAreOneLineEach) {

@@ -6,7 +6,9 @@
 #include "modem/phone.h"
 #include "modem/process_host.h"
 
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A command as the reader gives it.
@@ -43,6 +45,7 @@ struct ScriptedProcesses : modem::ProcessHost {
   };
   std::vector<Started> started;
   std::vector<pid_t> terminated;
+  std::vector<std::pair<pid_t, std::chrono::milliseconds>> endedAfter;
   bool canStart = true;
   pid_t nextPid = 100;
 
@@ -56,6 +59,9 @@ struct ScriptedProcesses : modem::ProcessHost {
     return nextPid++;
   }
   void terminateGroup(pid_t leader) override { terminated.push_back(leader); }
+  void endGroupAfter(pid_t leader, std::chrono::milliseconds grace) override {
+    endedAfter.emplace_back(leader, grace);
+  }
 };
 
 struct ScriptedLink : modem::ControlLink {

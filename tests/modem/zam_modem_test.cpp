@@ -176,21 +176,39 @@ TEST_F(StandInTest, AsABackgroundJobItIsNotStoppedByTheTerminal) {
   ::close(master);
 }
 
+// Judged by where the link leads at the end of its chain, however its text
+// is written.
 TEST(StandInLinks, AUsersLinkToAModemIsLeftAlone) {
-  for (const char *device : {"/dev/null", "/dev/ttyUSB97"}) {
+  struct Case {
+    std::string link, device;
+  } cases[] = {
+      {"/dev/null", "/dev/null"},
+      {"/dev/ttyUSB97", "/dev/ttyUSB97"},
+      {"//dev/ttyUSB97", "/dev/ttyUSB97"},
+      {"/dev/pts/../ttyUSB97", "/dev/ttyUSB97"},
+      {"/dev/./ttyUSB97/", "/dev/ttyUSB97"},
+      {"RELATIVE", "/dev/ttyUSB97"}, // as `ln -sr` writes it
+      {"my-modem", "/dev/ttyUSB97"}, // the user's own link, which leads there
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.link);
     test_support::TempDir tmp{"zam-standin-link"};
     fs::path link = tmp.path / "COM1";
-    fs::create_symlink(device, link);
+    std::string text = c.link;
+    if (text == "RELATIVE")
+      text = fs::path(c.device).lexically_relative(fs::canonical(tmp.path)).string();
+    fs::create_symlink("/dev/ttyUSB97", tmp.path / "my-modem");
+    fs::create_symlink(text, link);
     std::string errors = (tmp.path / "modem.err").string();
     // Bounded: a stand-in that took the link over would run on.
     std::string command = "timeout 5 " + std::string(ZAM_MODEM_PATH) + " --dir " + tmp.path.string() +
                           " --log /dev/null 2>" + errors + " </dev/null";
     int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << device;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << device;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::error_code gone;
-    EXPECT_EQ(fs::read_symlink(link, gone).string(), device) << "the user's link is kept";
-    EXPECT_NE(readAll(errors).find(device), std::string::npos)
+    EXPECT_EQ(fs::read_symlink(link, gone).string(), text) << "the user's link is kept";
+    EXPECT_NE(readAll(errors).find("device " + c.device), std::string::npos)
         << "the message names where the link leads: " << readAll(errors);
   }
 }
@@ -205,9 +223,45 @@ TEST_F(StandInTest, ASecondStandInGivesTheLinkBackWhenItEnds) {
     std::error_code gone;
     ASSERT_TRUE(waitUntil([&] { return fs::read_symlink(dir / "COM1", gone) != first; }));
     EXPECT_TRUE(second.waitForNote("it led to " + first.string())) << "its log says so";
+    DialerPort stillUsed(first); // a dialer that still had the first one open
+    stillUsed.send("ATZ\r");
   }
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(dir / "COM1"))) << "the first one's link is back";
   EXPECT_EQ(fs::read_symlink(dir / "COM1"), first);
+}
+
+// A pty's number is reused at once: the first stand-in gone, the next pty
+// opened (a user's new terminal) may have its name. The link is not given
+// to that one.
+TEST_F(StandInTest, TheLinkGoesBackOnlyToTheSamePtyNotToOneWithItsName) {
+  start();
+  const std::string first = fs::read_symlink(dir / "COM1").string();
+  auto second = std::make_unique<ModemStandIn>(dir.string(), "COM1");
+  ASSERT_TRUE(second->waitForNote("it led to " + first));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+  // Ptys opened until one has the first one's name; the kernel gives the
+  // lowest free number.
+  std::vector<int> opened;
+  bool reused = false;
+  for (int i = 0; i < 64 && !reused; ++i) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+      break;
+    opened.push_back(master);
+    reused = ::ptsname(master) == first;
+  }
+  if (!reused) {
+    for (int fd : opened)
+      ::close(fd);
+    GTEST_SKIP() << "no pty got the name " << first << " again";
+  }
+  second.reset();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "COM1")))
+      << "the link leads to " << fs::read_symlink(dir / "COM1");
+  for (int fd : opened)
+    ::close(fd);
 }
 
 // The states of `parent`'s children ("S", "Z"...), from /proc.
@@ -331,6 +385,252 @@ TEST_F(DialCommandTest, TheDialerClosingThePortWithACallUpHangsUp) {
   EXPECT_TRUE(waitUntil([&] { return calls().find("hung up 555") != std::string::npos; }))
       << calls();
   EXPECT_TRUE(modem->waitForNote("hang up (port closed)"));
+}
+
+} // namespace
+
+namespace {
+
+// Waits, bounded, for the stand-in to end; its status, or -1 while it runs.
+int endedWithin(pid_t pid, std::chrono::milliseconds bound) {
+  auto until = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return status;
+    if (std::chrono::steady_clock::now() >= until)
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// The stand-in, with a handle on its standard input; killed if still there.
+struct RunningStandIn {
+  std::unique_ptr<ModemStandIn> modem;
+  explicit RunningStandIn(const fs::path &dir, const std::vector<std::string> &options = {})
+      : modem(std::make_unique<ModemStandIn>(dir.string(), "COM1", options)) {}
+  ~RunningStandIn() {
+    if (modem && modem->pid > 0)
+      ::kill(modem->pid, SIGKILL);
+  }
+  // Ends it by `signal`: its status, or -1 when it did not end within `bound`.
+  int endBy(int signal, std::chrono::milliseconds bound) {
+    ::kill(modem->pid, signal);
+    int status = endedWithin(modem->pid, bound);
+    if (status != -1)
+      modem->pid = -1; // reaped
+    return status;
+  }
+};
+
+TEST(StandInEnds, EachSignalThatEndsItEndsItTheOrderlyWayWithinASecond) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    test_support::TempDir tmp{"zam-standin-end"};
+    RunningStandIn standIn(tmp.path);
+    ASSERT_TRUE(fs::is_symlink(tmp.path / "COM1"));
+    int status = standIn.endBy(signal, std::chrono::milliseconds(1000));
+    ASSERT_NE(status, -1) << "still running a second later";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path / "COM1"))) << "the link is taken back";
+    EXPECT_EQ(ModemStandIn::notesIn(standIn.modem->logPath).back(), "end");
+  }
+}
+
+// Rings and raw text that nobody reads fill the line (the stand-in holds its
+// end open); it must go on serving, not wait for room, and end when told.
+TEST(StandInEnds, ALineNobodyReadsNeverHoldsIt) {
+  test_support::TempDir tmp{"zam-standin-full"};
+  RunningStandIn standIn(tmp.path);
+  const ModemStandIn &modem = *standIn.modem;
+  ::fcntl(modem.commandFd, F_SETFL, O_NONBLOCK);
+  const std::string line = "raw " + std::string(1000, 'X') + "\n";
+  // Well beyond what a pseudo-terminal holds (about 68 KB), offered without
+  // waiting on a stand-in that may no longer read.
+  std::size_t offered = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string full = "the line is full";
+  auto saysFull = [&] {
+    for (const std::string &note : modem.notes())
+      if (note.rfind(full, 0) == 0)
+        return true;
+    return false;
+  };
+  while (!saysFull() && std::chrono::steady_clock::now() < until) {
+    if (offered < 150 * line.size()) {
+      ssize_t n = ::write(modem.commandFd, line.data() + offered % line.size(),
+                          line.size() - offered % line.size());
+      if (n > 0)
+        offered += static_cast<std::size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(saysFull()) << "its log says the bytes are dropped";
+  int status = standIn.endBy(SIGTERM, std::chrono::milliseconds(1000));
+  ASSERT_NE(status, -1) << "still running a second after SIGTERM: blocked on the line";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::string dropped;
+  for (const std::string &note : ModemStandIn::notesIn(modem.logPath))
+    if (note.find("bytes for the dialer dropped") != std::string::npos)
+      dropped = note;
+  EXPECT_NE(dropped, "") << "the dropped bytes are counted";
+  EXPECT_GT(std::stoul(dropped.empty() ? "0" : dropped), 0u) << dropped;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path / "COM1")));
+}
+
+pid_t pidIn(const fs::path &file) {
+  std::ifstream in(file);
+  pid_t pid = -1;
+  in >> pid;
+  return pid;
+}
+
+bool allEnded(const std::vector<pid_t> &pids) {
+  return std::none_of(pids.begin(), pids.end(), [](pid_t p) { return running(p); });
+}
+
+bool waitFor(const std::function<bool()> &done, std::chrono::seconds bound) {
+  auto until = std::chrono::steady_clock::now() + bound;
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return done();
+}
+
+// The dial command's leader hands on and ends at once, leaving a child that
+// goes at SIGTERM and one that ignores it; the hang-up command hangs,
+// ignoring SIGTERM too. The hang-up ends them all: SIGTERM, then SIGKILL
+// two seconds later; the hang-up command after its own grace.
+TEST(CommandGroups, AHangUpEndsWhatTheDialCommandLeftAndAHangUpCommandThatHangs) {
+  test_support::TempDir tmp{"zam-groups"};
+  const fs::path dir = tmp.path;
+  RunningStandIn standIn(
+      dir, {"--dial-command",
+            "sleep 300 & echo $! > " + (dir / "left").string() +
+                "; sh -c 'trap \"\" TERM; exec sleep 300' & echo $! > " +
+                (dir / "stubborn").string(),
+            "--hangup-command",
+            "trap '' TERM; echo $$ > " + (dir / "hanger").string() + "; sleep 300"});
+  DialerPort port(dir / "COM1");
+  port.send("ATDT555\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "left") > 0 && pidIn(dir / "stubborn") > 0; },
+                      std::chrono::seconds(5)));
+  std::vector<pid_t> left = {pidIn(dir / "left"), pidIn(dir / "stubborn")};
+  ASSERT_TRUE(running(left[0]) && running(left[1]));
+  port.send("ATH0\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "hanger") > 0; }, std::chrono::seconds(5)));
+  pid_t hanger = pidIn(dir / "hanger");
+  EXPECT_TRUE(waitFor([&] { return allEnded(left); }, std::chrono::seconds(5)))
+      << "what the dial command left runs on";
+  EXPECT_TRUE(waitFor([&] { return !running(hanger); }, std::chrono::seconds(8)))
+      << "the hang-up command hangs on";
+}
+
+// At zam-modem's end the call's commands end with it, also one that
+// ignores SIGTERM.
+TEST(CommandGroups, TheStandInsEndEndsTheDialCommandThatIgnoresSigterm) {
+  test_support::TempDir tmp{"zam-groups-end"};
+  const fs::path dir = tmp.path;
+  RunningStandIn standIn(dir, {"--dial-command", "trap '' TERM; echo $$ > " +
+                                                     (dir / "stubborn").string() +
+                                                     "; sleep 300"});
+  DialerPort port(dir / "COM1");
+  port.send("ATDT555\r");
+  ASSERT_TRUE(waitFor([&] { return pidIn(dir / "stubborn") > 0; }, std::chrono::seconds(5)));
+  pid_t stubborn = pidIn(dir / "stubborn");
+  int status = standIn.endBy(SIGTERM, std::chrono::seconds(6));
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(waitFor([&] { return !running(stubborn); }, std::chrono::seconds(2)))
+      << "the dial command outlives the stand-in";
+}
+
+} // namespace
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+// A control port that speaks baresip's framing, written here so the frames
+// can be as hostile as a peer on the network may make them.
+struct FakeControlPort {
+  int listener = -1;
+  int peer = -1;
+  int port = 0;
+  FakeControlPort() {
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~FakeControlPort() {
+    for (int fd : {peer, listener})
+      if (fd >= 0)
+        ::close(fd);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+  bool accept() {
+    pollfd ready{listener, POLLIN, 0};
+    if (::poll(&ready, 1, 5000) != 1)
+      return false;
+    peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    return peer >= 0;
+  }
+  void sendFrame(const std::string &json) {
+    std::string frame = std::to_string(json.size()) + ":" + json + ",";
+    ASSERT_EQ(::write(peer, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+  }
+};
+
+// What would act on a terminal or reorder its text: ESC, CSI as one byte,
+// C1 in UTF-8, the bidirectional controls.
+std::vector<std::string> controlsIn(const std::string &text) {
+  std::vector<std::string> found;
+  for (const std::string control :
+       {"\x1b", "\x9b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xae", "\xe2\x81\xa6", "\xd8\x9c",
+        "\xe2\x80\x8f"})
+    if (text.find(control) != std::string::npos)
+      found.push_back(::testing::PrintToString(control));
+  return found;
+}
+
+TEST(NetworkText, NothingFromTheControlPortReachesTheLogOrTheTerminalAsAControl) {
+  test_support::TempDir tmp{"zam-network-text"};
+  FakeControlPort control;
+  ASSERT_GT(control.port, 0);
+  RunningStandIn standIn(tmp.path, {"--baresip", control.address()});
+  ASSERT_TRUE(control.accept());
+  // Raw bytes in the JSON strings as well as \u escapes of them.
+  control.sendFrame(R"({"event":true,"type":"CALL_INCOMING","peeruri":"sip:555)"
+                    "\x9b"
+                    R"(31m\u009b2J\u001b]0;owned\u0007@evil","peerdisplayname":"\u202eevil"})");
+  control.sendFrame(R"({"event":true,"type":"CALL_CLOSED","peeruri":"sip:)"
+                    "\xe2\x80\xae"
+                    R"(321@evil\u2066","param":"486 \u0085Busy\u061c\u200f )"
+                    "\xc2\x9b"
+                    R"(1m"})");
+  control.sendFrame(R"({"response":true,"ok":false,"token":"x","data":"no\u001b[31m )"
+                    "\xff"
+                    R"(\u009b"})");
+  const ModemStandIn &modem = *standIn.modem;
+  ASSERT_TRUE(modem.waitForNote("call closed")) << readAll(modem.logPath);
+  ASSERT_TRUE(waitUntil([&] { return modem.errors().find("refused") != std::string::npos; }));
+  std::string log = readAll(modem.logPath);
+  EXPECT_EQ(controlsIn(log), std::vector<std::string>{}) << log;
+  EXPECT_EQ(controlsIn(modem.errors()), std::vector<std::string>{}) << modem.errors();
+  // Shown as zam-convert shows them.
+  for (const char *shown : {"sip:555\\x9b31m\\u009b2J\\x1b]0;owned\\x07@evil",
+                            "sip:\\u202e321@evil\\u2066: 486 \\u0085Busy\\u061c\\u200f \\u009b1m"})
+    EXPECT_NE(log.find(shown), std::string::npos) << shown << " not in\n" << log;
+  EXPECT_NE(modem.errors().find("no\\x1b[31m \\xff\\u009b"), std::string::npos) << modem.errors();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,8 +111,13 @@ struct ScriptedUart : serial::Uart {
       events.receivedByte(b);
   }
 
+  // The time as the test sets it.
+  std::chrono::steady_clock::time_point now() override { return clock; }
+  void advance(std::chrono::milliseconds span) { clock += span; }
+
   std::size_t drainLeft = 0;
   bool interruptsDisabled = false;
+  std::chrono::steady_clock::time_point clock{std::chrono::hours(1)};
 };
 
 // The driver on its own state block and a scripted UART, called through the

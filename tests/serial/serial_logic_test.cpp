@@ -233,6 +233,43 @@ TEST_F(SerialLogic, WhenBothSidesHoldEachOtherWeSendXonFirst) {
   EXPECT_FALSE(d.port.xoffSent.load());
 }
 
+// A lone XOFF (noise) holds our sending only until the peer has been quiet
+// for HOLD_LAPSE; whatever the peer sends meanwhile keeps the hold.
+TEST_F(SerialLogic, AnXoffFollowedByNothingLapses) {
+  using std::chrono::milliseconds;
+  openOk();
+  d.uart.receive({XOFF});
+  d.put('A');
+  d.uart.sendAll();
+  d.uart.advance(milliseconds(2000));
+  d.uart.receive({'R'}); // the peer is still talking: still held
+  d.uart.advance(milliseconds(2999));
+  d.put('B');
+  d.uart.sendAll();
+  EXPECT_TRUE(d.uart.sent.empty()) << "sent while the peer held us";
+  d.uart.advance(milliseconds(1));
+  d.put('C');
+  d.uart.sendAll();
+  EXPECT_EQ(d.uart.sent, (std::vector<std::uint8_t>{'A', 'B', 'C'}));
+  EXPECT_FALSE(d.port.heldByPeer.load());
+}
+
+// What a caller gave up on never goes out, also once the peer lets go.
+TEST_F(SerialLogic, DiscardedBytesNeverGoOut) {
+  openOk();
+  d.uart.receive({XOFF});
+  d.put("ATDT555\r");
+  d.uart.sendAll();
+  serial::discardTransmitQueue(d.port, d.uart);
+  EXPECT_EQ(d.counts().port, 0);
+  EXPECT_FALSE(d.uart.txInterrupt);
+  d.uart.receive({XON});
+  d.put('Z');
+  d.uart.sendAll();
+  EXPECT_EQ(d.uart.sent, std::vector<std::uint8_t>{'Z'});
+  EXPECT_EQ(d.counts().port, 0);
+}
+
 TEST_F(SerialLogic, WithoutFlowControlXoffIsJustAByte) {
   openOk();
   d.setOption(SerialCommand::ToggleXonXoff, false);
