@@ -140,7 +140,7 @@ std::string unreadLinesNotice(const Blocklist &list) {
   if (list.unreadLines.empty())
     return {};
   std::string text = std::string(BLOCKLIST_FILE_NAME) + ": line " +
-                     std::to_string(list.unreadLines.front()) + " not understood";
+                     std::to_string(list.unreadLines.front()) + " skipped";
   if (list.unreadLines.size() > 1)
     text += " (+" + std::to_string(list.unreadLines.size() - 1) + ")";
   return text;

@@ -53,8 +53,8 @@ std::vector<int> ownEntryLines(const Blocklist &list, const Caller &caller);
 // "unavailable".
 std::string entryFor(const Caller &caller);
 
-// The status row's word on the lines skipped: "ZAM.BLK: line 4 not
-// understood", with " (+2)" when more lines were; empty when none were.
+// The status row's word on the lines skipped: "ZAM.BLK: line 4 skipped",
+// with " (+2)" when more lines were; empty when none were.
 std::string unreadLinesNotice(const Blocklist &list);
 
 } // namespace dialer

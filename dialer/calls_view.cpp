@@ -230,6 +230,7 @@ std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir) {
 CallsExit showCalls(Dialer &d) {
   console::PanelSave before{PANEL_TOP, PANEL_BOTTOM};
   console::savePanel(before);
+  const auto flags = std::make_pair(d.config.caseSensitive, d.config.logCalls);
   View v;
   reload(d, v);
   drawViewFrame(d);
@@ -275,7 +276,8 @@ CallsExit showCalls(Dialer &d) {
     }
   }
   console::restorePanel(before);
-  showFlags(d); // F5 and F6 may have changed them here
+  if (flags != std::make_pair(d.config.caseSensitive, d.config.logCalls))
+    showFlags(d); // F5 or F6 changed them here
   return {};
 }
 

@@ -28,10 +28,9 @@ void showStatusNotice(Dialer &d, std::string_view text, std::uint32_t ticks) {
   n.text = std::string(text.substr(0, FILE_NAME_WIDTH));
   n.shownTick = console::tickCount();
   n.ticks = ticks;
-  showStatusName(d);
-  if (n.timer)
-    return;
-  n.timer = console::addTickHook(
+  n.nameOwed = false;
+  if (!n.timer)
+    n.timer = console::addTickHook(
       [&d] {
         if (ticksShown(d.notice) >= d.notice.ticks)
           noticeOver(d);
@@ -40,6 +39,7 @@ void showStatusNotice(Dialer &d, std::string_view text, std::uint32_t ticks) {
         std::uint32_t shown = ticksShown(d.notice);
         return shown >= d.notice.ticks ? 1 : d.notice.ticks - shown;
       });
+  showStatusName(d);
 }
 
 void showStatusName(Dialer &d) {
