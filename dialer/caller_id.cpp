@@ -168,15 +168,17 @@ ModemReport readModemLine(const ModemLine &line) {
 
 namespace {
 
+// The lines a caller ID block can start with. A NAME after the block was
+// whole still belongs to it: some modems frame each line with blank lines.
 bool isCallerIdLine(ReportKind kind) {
   return kind == ReportKind::Date || kind == ReportKind::Time || kind == ReportKind::Number ||
-         kind == ReportKind::Name || kind == ReportKind::Clip;
+         kind == ReportKind::Clip;
 }
 
 // After a call's caller is known, a caller ID line starts the next call, as
-// soon as it comes: a new DATE, TIME, NMBR or NAME block, or a +CLIP for
-// another caller. A cellular modem repeats its +CLIP after each RING, so the
-// same caller's +CLIP is the same call.
+// soon as it comes: a new DATE, TIME or NMBR block, or a +CLIP for another
+// caller. A cellular modem repeats its +CLIP after each RING, so the same
+// caller's +CLIP is the same call.
 bool startsNewCall(const CallTracker &call, const ModemReport &report) {
   if (!call.announced || !isCallerIdLine(report.kind))
     return false;

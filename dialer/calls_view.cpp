@@ -66,8 +66,9 @@ void drawCalls(Dialer &d, const View &v) {
   for (int row = WINDOW_TOP; row <= WINDOW_BOTTOM; ++row) {
     int index = v.current + (row - CURRENT_ROW);
     std::string text = " ";
-    text += index >= 0 && index < callCount(v) ? callRowText(v.calls[static_cast<std::size_t>(index)])
-                                               : std::string(directory::ENTRY_LENGTH, ' ');
+    text += index >= 0 && index < callCount(v)
+                ? callRowText(v.calls[static_cast<std::size_t>(index)])
+                : std::string(directory::ENTRY_LENGTH, ' ');
     text += ' ';
     console::printAt(text, row, WINDOW_COL,
                      row == CURRENT_ROW ? d.config.barColor : d.config.generalColor);
@@ -81,8 +82,9 @@ void drawCalls(Dialer &d, const View &v) {
 void showCallsHelp(Dialer &d) {
   for (int k = 0; k < WINDOW_ROWS; ++k) {
     int row = WINDOW_TOP + k;
-    console::printAt(padded(" " + std::string(CALLS_HELP[static_cast<std::size_t>(k)]), WINDOW_WIDTH),
-                     row, WINDOW_COL, d.config.generalColor);
+    console::printAt(
+        padded(" " + std::string(CALLS_HELP[static_cast<std::size_t>(k)]), WINDOW_WIDTH), row,
+        WINDOW_COL, d.config.generalColor);
   }
   console::paintAttr(WINDOW_TOP, WINDOW_COL + 1, WINDOW_BOTTOM, WINDOW_COL + 4, d.config.keysColor);
   console::paintAttr(WINDOW_TOP, HELP_RIGHT_KEY_COL, WINDOW_BOTTOM - 1, HELP_RIGHT_KEY_COL + 3,

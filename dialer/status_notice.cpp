@@ -31,14 +31,14 @@ void showStatusNotice(Dialer &d, std::string_view text, std::uint32_t ticks) {
   n.nameOwed = false;
   if (!n.timer)
     n.timer = console::addTickHook(
-      [&d] {
-        if (ticksShown(d.notice) >= d.notice.ticks)
-          noticeOver(d);
-      },
-      [&d]() -> std::uint32_t {
-        std::uint32_t shown = ticksShown(d.notice);
-        return shown >= d.notice.ticks ? 1 : d.notice.ticks - shown;
-      });
+        [&d] {
+          if (ticksShown(d.notice) >= d.notice.ticks)
+            noticeOver(d);
+        },
+        [&d]() -> std::uint32_t {
+          std::uint32_t shown = ticksShown(d.notice);
+          return shown >= d.notice.ticks ? 1 : d.notice.ticks - shown;
+        });
   showStatusName(d);
 }
 
@@ -59,6 +59,5 @@ void settleStatusName(Dialer &d) {
     showStatusName(d);
   d.notice.nameOwed = false;
 }
-
 
 } // namespace dialer

@@ -1,10 +1,10 @@
 // F8's calls view: ZAM.LOG read back newest first (bounded, whatever the
 // log holds), its rules as tables, and the view on the in-memory screen:
 // moving, the letter jump, Ins into the editor, F9 into ZAM.BLK, Esc back.
-#include "dialer/calls_view.h"
-#include "dialer/call_log.h"
-#include "dialer/recent_calls.h"
 #include "console/waits.h"
+#include "dialer/call_log.h"
+#include "dialer/calls_view.h"
+#include "dialer/recent_calls.h"
 #include "dialer/screen.h"
 #include "test_support.h"
 
@@ -18,8 +18,7 @@ using namespace dialer;
 
 namespace {
 
-std::string logLine(CallKind kind, const std::string &name, const std::string &number,
-                    int minute) {
+std::string logLine(CallKind kind, const std::string &name, const std::string &number, int minute) {
   return composeCallLogLine(CallLogLine{kind, name, number, {2026, 12, 24, 19, minute, 0}, "zam"});
 }
 
@@ -48,10 +47,9 @@ TEST(RecentCalls, NewestFirstPassingOverWhatIsNoCall) {
                      "\r\n" + logLine(CallKind::Dialled, "Doe John", "555-0147", 1) + "\r\n" +
                      "a note written by hand\r\n" +
                      logLine(CallKind::Incoming, "ACME", "3125550100", 2) + "\n" + // LF alone
-                     std::string(5000, 'x') + "\r\n" +
-                     logLine(CallKind::Blocked, "", "P", 3) + "\r\n" +
-                     logLine(CallKind::Incoming, "Cut", "2125550147", 4).substr(0, 40) + "\r\n" +
-                     logLine(CallKind::Incoming, "Last", "O", 5); // no line end
+                     std::string(5000, 'x') + "\r\n" + logLine(CallKind::Blocked, "", "P", 3) +
+                     "\r\n" + logLine(CallKind::Incoming, "Cut", "2125550147", 4).substr(0, 40) +
+                     "\r\n" + logLine(CallKind::Incoming, "Last", "O", 5); // no line end
   writeAll(path, text);
   auto calls = readRecentCalls(path);
   EXPECT_EQ(numbersOf(calls), (std::vector<std::string>{"O", "P", "3125550100", "555-0147"}));
@@ -82,9 +80,9 @@ TEST(CallsViewRules, MovingStopsAtTheEnds) {
     int current, count;
     std::optional<int> next;
   } cases[] = {
-      {key::DOWN, 0, 10, 1},  {key::DOWN, 9, 10, 9}, {key::UP, 0, 10, 0},  {key::UP, 5, 10, 4},
-      {key::PGDN, 0, 10, 7},  {key::PGDN, 5, 10, 9}, {key::PGUP, 9, 10, 2}, {key::PGUP, 3, 10, 0},
-      {key::HOME, 7, 10, 0},  {key::END, 0, 10, 9},  {key::END, 0, 0, 0},   {key::DOWN, 0, 0, 0},
+      {key::DOWN, 0, 10, 1},   {key::DOWN, 9, 10, 9}, {key::UP, 0, 10, 0},   {key::UP, 5, 10, 4},
+      {key::PGDN, 0, 10, 7},   {key::PGDN, 5, 10, 9}, {key::PGUP, 9, 10, 2}, {key::PGUP, 3, 10, 0},
+      {key::HOME, 7, 10, 0},   {key::END, 0, 10, 9},  {key::END, 0, 0, 0},   {key::DOWN, 0, 0, 0},
       {key::ENTER, 3, 10, {}}, {'a', 3, 10, {}},
   };
   for (const auto &c : cases) {
@@ -115,8 +113,7 @@ TEST(CallsViewRules, RowsLetterJumpAndTheCallerOfALine) {
   DirectoryBuffer dir;
   clearDirectory(dir);
   // The network's name for a caller no record has; never a record's twice.
-  EXPECT_EQ(newRecordFor(calls[1], dir),
-            entry("", "ACME CORP", "3125550100"));
+  EXPECT_EQ(newRecordFor(calls[1], dir), entry("", "ACME CORP", "3125550100"));
   dir.records.count = 1;
   storeRecord(dir, 4, entry("AC", "Acme", "1-312-555-0100"));
   EXPECT_EQ(newRecordFor(calls[1], dir), entry("", "", "3125550100"));
@@ -139,8 +136,8 @@ struct CallsViewTest : ::testing::Test {
     showKeyLine(d);
     d.config.logCalls = -1;
     d.config.logType = "Both";
-    std::string text = std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) +
-                       "\r\n";
+    std::string text =
+        std::string(LOG_HEADER_NAMES) + "\r\n" + std::string(LOG_HEADER_RULES) + "\r\n";
     text += logLine(CallKind::Dialled, "Alice Brown", "555-0110", 1) + "\r\n";
     text += logLine(CallKind::Incoming, "ACME CORP", "3125550100", 2) + "\r\n";
     text += logLine(CallKind::Blocked, "", "P", 3) + "\r\n";
@@ -236,8 +233,7 @@ TEST_F(CallsViewTest, InsThenF2SavesANewRecordWithTheNumber) {
   EXPECT_TRUE(exit.edited);
   EXPECT_EQ(recordCount(d.dir), 3);
   std::string saved = readAll(d.directoryPath);
-  EXPECT_NE(saved.find(entry("", "ACME CORP", "3125550100") + "\r\n"), std::string::npos)
-      << saved;
+  EXPECT_NE(saved.find(entry("", "ACME CORP", "3125550100") + "\r\n"), std::string::npos) << saved;
   EXPECT_EQ(screenText(15, 74, 4), "View") << "the editor's Esc goes back to browse";
 }
 
