@@ -260,7 +260,7 @@ CallsExit showCalls(Dialer &d) {
         errorBeep(d);
       }
     } else if (key == key::INS) {
-      if (!call) {
+      if (!call || callerOf(*call).status != CallerNumber::Given) {
         errorBeep(d);
         continue;
       }

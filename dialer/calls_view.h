@@ -17,7 +17,7 @@
 // rules below are plain state in, state out; showCalls draws and reads keys.
 namespace dialer {
 
-// Rows of the window above the bar: the newest call's window starts there.
+// Calls moved by PgUp and PgDn: a window's worth.
 inline constexpr int CALLS_PAGE = WINDOW_ROWS;
 
 // The call highlighted after a movement key (Up, Down, PgUp, PgDn, Home,
@@ -41,13 +41,14 @@ Caller callerOf(const CallLogLine &call);
 // the network gave an incoming call whose number no record has.
 std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir);
 
-// F8 from the browse loop. Returns true when it handed over to the record
-// editor, which returned to browse itself (or the terminal went away:
-// `hungUp`); false when Esc put the browse screen back as it was.
+// How the view ended: Esc puts the browse screen back as it was before F8;
+// after Ins the record editor ran and went back to browse itself.
 struct CallsExit {
-  bool edited = false;
-  bool hungUp = false;
+  bool edited = false; // Ins handed over to the record editor
+  bool hungUp = false; // the terminal went away
 };
+
+// F8 from the browse loop.
 CallsExit showCalls(Dialer &d);
 
 } // namespace dialer
