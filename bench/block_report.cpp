@@ -136,9 +136,12 @@ void callsView() {
   for (int i = 0; i < LOG_CALLS; ++i) {
     auto kind = i % 3 == 0 ? dialer::CallKind::Dialled
                            : (i % 3 == 1 ? dialer::CallKind::Incoming : dialer::CallKind::Blocked);
-    log += dialer::composeCallLogLine(dialer::CallLogLine{
-               kind, "Caller " + std::to_string(i), std::to_string(2125550000 + i),
-               {2026, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60}, "zam"}) +
+    log += dialer::composeCallLogLine(
+               dialer::CallLogLine{kind,
+                                   "Caller " + std::to_string(i),
+                                   std::to_string(2125550000 + i),
+                                   {2026, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60},
+                                   "zam"}) +
            "\r\n";
   }
   install.writeFile("ZAM.LOG", log);
