@@ -227,6 +227,40 @@ TEST_F(CallsViewTest, F9ThenYBlocksTheCallerAndF9AgainOffersToUnblock) {
   EXPECT_EQ(readAll(blk), "# mine\n0900*\nprivate\n");
 }
 
+TEST_F(CallsViewTest, ACallerBlockedByAPrefixIsToldWhichAndTheFileStays) {
+  std::string blk = tmp.dir() + "ZAM.BLK";
+  writeAll(blk, "312*\n");
+  std::string bar;
+  memhost::pushKeyAt(5, key::DOWN);
+  memhost::pushKeyAt(10, key::F9);
+  memhost::pushKeyAt(20, 'y'); // the message's key: no question was asked
+  memhost::pushKeyAt(30, key::ESC);
+  console::addTickHook([&] {
+    if (console::tickCount() == 15)
+      bar = screenText(20, 10, 60);
+  });
+  showCalls(d);
+  EXPECT_EQ(bar.substr(0, 50), "3125550100 Blocked by 312*  \xFE  Press Any Key      ");
+  EXPECT_EQ(readAll(blk), "312*\n");
+}
+
+TEST_F(CallsViewTest, F1ShowsTheViewsKeysAndInsWithoutANumberBeeps) {
+  std::string help;
+  memhost::pushKeyAt(5, key::F1);
+  memhost::pushKeyAt(15, 'x');
+  memhost::pushKeyAt(20, key::INS); // the newest call is withheld
+  memhost::pushKeyAt(30, key::ESC);
+  console::addTickHook([&] {
+    if (console::tickCount() == 10)
+      help = screenText(17, 4, 60);
+  });
+  CallsExit exit = showCalls(d);
+  EXPECT_EQ(help.substr(0, 30), "Rtn  : Dial the Call's Number ");
+  EXPECT_FALSE(exit.edited);
+  EXPECT_EQ(memhost::tones().size(), 1u);
+  EXPECT_EQ(recordCount(d.dir), 2);
+}
+
 TEST_F(CallsViewTest, InsThenF2SavesANewRecordWithTheNumber) {
   memhost::pushKeys({key::DOWN, key::INS, key::F2, key::ESC});
   CallsExit exit = showCalls(d);
