@@ -3,6 +3,7 @@
 #include "console/keyboard.h"
 #include "console/screen_save.h"
 #include "console/waits.h"
+#include "dialer/calls_view.h"
 #include "dialer/dialing.h"
 #include "dialer/directory_picker.h"
 #include "dialer/help_panel.h"
@@ -11,6 +12,7 @@
 #include "dialer/record_editor.h"
 #include "dialer/screen.h"
 #include "dialer/search.h"
+#include "dialer/status_notice.h"
 #include "directory/record.h"
 
 namespace dialer {
@@ -35,6 +37,7 @@ bool askExit(Dialer &d) {
 // until a key, which does nothing else, or until the rings stop.
 std::optional<KeyCode> browseKey(Dialer &d) {
   endCallerStatus(d);
+  settleStatusName(d);
   d.listener.browseWaiting = true;
   std::optional<KeyCode> key = console::readKeyOrWake();
   d.listener.browseWaiting = false;
@@ -124,6 +127,9 @@ void browseLoop(Dialer &d) {
         break;
       case key::F7:
         leave = editRecords(d) == EditorExit::HungUp;
+        break;
+      case key::F8:
+        leave = showCalls(d).hungUp;
         break;
       case key::ESC:
         leave = askExit(d);

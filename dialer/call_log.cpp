@@ -50,9 +50,10 @@ std::string callRecordLine(std::string_view entry, const std::string &number,
 }
 
 std::string incomingCallLine(std::string_view name, const std::string &number,
-                             const console::LocalTime &when, const std::string &directoryName) {
-  return composeCallLogLine(CallLogLine{CallKind::Incoming, std::string(name), number, when,
-                                        shownDirectoryName(directoryName)});
+                             const console::LocalTime &when, const std::string &directoryName,
+                             CallKind kind) {
+  return composeCallLogLine(
+      CallLogLine{kind, std::string(name), number, when, shownDirectoryName(directoryName)});
 }
 
 std::string loggedCallerNumber(const Caller &caller) {
@@ -67,11 +68,12 @@ std::string loggedCallerNumber(const Caller &caller) {
   return printableModemText(caller.number, CALLER_NUMBER_LIMIT);
 }
 
-void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller) {
+void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller,
+                              CallKind kind) {
   std::string number = loggedCallerNumber(caller);
   std::string shownName(name.substr(0, CALLER_NAME_LIMIT));
   appendLogLine(d, number, [&] {
-    return incomingCallLine(shownName, number, console::localTime(), d.directoryName);
+    return incomingCallLine(shownName, number, console::localTime(), d.directoryName, kind);
   });
 }
 

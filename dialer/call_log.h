@@ -1,5 +1,6 @@
 #pragma once
 #include "console/session.h"
+#include "dialer/call_log_line.h"
 #include "dialer/caller_id.h"
 #include "dialer/dialer_state.h"
 
@@ -30,15 +31,18 @@ std::string callRecordLine(std::string_view entry, const std::string &number,
 // name's (the record's or the network's), the number as received ("P"
 // withheld, "O" unavailable), and "in" in the first two.
 std::string incomingCallLine(std::string_view name, const std::string &number,
-                             const console::LocalTime &when, const std::string &directoryName);
+                             const console::LocalTime &when, const std::string &directoryName,
+                             CallKind kind = CallKind::Incoming);
 
 // The number an incoming call is logged and filtered by.
 std::string loggedCallerNumber(const Caller &caller);
 
-// One line for an incoming call, filtered by the log type as a dialled one.
-// `name` goes in as given: a record's as the book has it, or the network's,
-// made printable when it was read off the line.
-void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller);
+// One line for an incoming call, filtered by the log type as a dialled one;
+// a refused call is marked "bl" instead of "in". `name` goes in as given: a
+// record's as the book has it, or the network's, made printable when it was
+// read off the line.
+void appendIncomingCallRecord(Dialer &d, std::string_view name, const Caller &caller,
+                              CallKind kind = CallKind::Incoming);
 
 // A dialled number as the log keeps it: whole where it fits the number
 // column, else without its visual separators (- . ( ) and blanks), as a

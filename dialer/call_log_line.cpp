@@ -9,7 +9,20 @@ namespace dialer {
 namespace {
 
 constexpr std::string_view INCOMING_MARK = "in";
-static_assert(INCOMING_MARK.size() == LOG_KIND.width);
+constexpr std::string_view BLOCKED_MARK = "bl";
+static_assert(INCOMING_MARK.size() == LOG_KIND.width && BLOCKED_MARK.size() == LOG_KIND.width);
+
+std::string kindMark(CallKind kind) {
+  switch (kind) {
+  case CallKind::Incoming:
+    return std::string(INCOMING_MARK);
+  case CallKind::Blocked:
+    return std::string(BLOCKED_MARK);
+  case CallKind::Dialled:
+    break;
+  }
+  return std::string(LOG_KIND.width, ' ');
+}
 
 std::string twoDigits(int value) {
   char buf[8];
@@ -67,6 +80,8 @@ std::optional<console::LocalTime> readWhen(std::string_view date, std::string_vi
 std::optional<CallKind> readKind(std::string_view mark) {
   if (mark == INCOMING_MARK)
     return CallKind::Incoming;
+  if (mark == BLOCKED_MARK)
+    return CallKind::Blocked;
   if (mark == std::string(LOG_KIND.width, ' '))
     return CallKind::Dialled;
   return std::nullopt;
@@ -76,8 +91,7 @@ std::optional<CallKind> readKind(std::string_view mark) {
 
 std::string composeCallLogLine(const CallLogLine &line) {
   const std::string gap(LOG_GAP, ' ');
-  std::string text = line.kind == CallKind::Incoming ? std::string(INCOMING_MARK)
-                                                     : std::string(LOG_KIND.width, ' ');
+  std::string text = kindMark(line.kind);
   text.resize(LOG_NAME.offset, ' ');
   text += console::fitWidth(line.name, LOG_NAME.width);
   text += gap;

@@ -12,7 +12,7 @@
 // back into the fields it was written from.
 namespace dialer {
 
-enum class CallKind { Dialled, Incoming };
+enum class CallKind { Dialled, Incoming, Blocked };
 
 struct CallLogLine {
   CallKind kind = CallKind::Dialled;
@@ -30,7 +30,7 @@ struct LogColumn {
 };
 
 inline constexpr std::size_t LOG_GAP = 3;  // the blanks between two columns
-inline constexpr LogColumn LOG_KIND{0, 2}; // "in" for an incoming call, else blanks
+inline constexpr LogColumn LOG_KIND{0, 2}; // "in" incoming, "bl" blocked, else blanks
 inline constexpr LogColumn LOG_NAME{LOG_KIND.end() + 1, 22};
 inline constexpr LogColumn LOG_NUMBER{LOG_NAME.end() + LOG_GAP, 14};
 inline constexpr LogColumn LOG_DATE{LOG_NUMBER.end() + LOG_GAP, 10};

@@ -172,7 +172,34 @@ ModemReport readModemLine(const ModemLine &line) {
   return r;
 }
 
+namespace {
+
+// The lines a caller ID block can start with. A NAME after the block was
+// whole still belongs to it: some modems frame each line with blank lines.
+bool isCallerIdLine(ReportKind kind) {
+  return kind == ReportKind::Date || kind == ReportKind::Time || kind == ReportKind::Number ||
+         kind == ReportKind::Clip;
+}
+
+// After a call's caller is known, a caller ID line starts the next call, as
+// soon as it comes: a new DATE, TIME or NMBR block, or a +CLIP for another
+// caller. A cellular modem repeats its +CLIP after each RING, so the same
+// caller's +CLIP is the same call.
+bool startsNewCall(const CallTracker &call, const ModemReport &report) {
+  if (!call.announced || !isCallerIdLine(report.kind))
+    return false;
+  if (report.kind != ReportKind::Clip)
+    return true;
+  return report.status != call.caller.status || report.number != call.caller.number;
+}
+
+} // namespace
+
 std::optional<Caller> trackReport(CallTracker &call, const ModemReport &report) {
+  if (startsNewCall(call, report)) {
+    call = CallTracker{};
+    call.ringing = true;
+  }
   auto announce = [&call]() -> std::optional<Caller> {
     call.announced = true;
     return call.caller;

@@ -63,7 +63,10 @@ struct Caller {
   std::string networkName;
 };
 
-// One call: from its first RING or caller ID line until the rings stop.
+// One call: from its first RING or caller ID line until the rings stop, or
+// until the next caller ID block (or another caller's +CLIP) starts the next
+// call, however soon after the last ring it comes. Rings without caller ID
+// belong to the call they follow.
 struct CallTracker {
   bool ringing = false;
   bool announced = false; // its caller has been made known; the rest is ignored

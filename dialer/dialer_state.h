@@ -2,6 +2,7 @@
 #include "config_record/config_record.h"
 #include "console/line_editor.h"
 #include "console/screen_save.h"
+#include "dialer/block_state.h"
 #include "dialer/layout.h"
 #include "dialer/listen_state.h"
 #include "dialer/window.h"
@@ -37,6 +38,8 @@ struct Dialer {
   std::string modeWord = "Load";
   bool windowDrawn = false;
   CallListener listener;
+  Blocking blocking;
+  StatusNotice notice;
 
   // What lies under the panel: at start (put back at exit), before a key's
   // mode and before a dial.

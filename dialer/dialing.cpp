@@ -143,4 +143,11 @@ void dialGivenNumber(Dialer &d, const std::string &number) {
   dialNumberOf(d, entry, number, key::ENTER);
 }
 
+void dialLoggedNumber(Dialer &d, const std::string &number, KeyCode dialKey) {
+  std::string entry(directory::ENTRY_LENGTH, ' ');
+  if (auto slot = slotWithSameDigits(d.dir, number))
+    entry = recordText(d.dir, *slot);
+  dialNumberOf(d, entry, number, dialKey);
+}
+
 } // namespace dialer

@@ -43,4 +43,9 @@ std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_vi
 // the log line's name is blank.
 void dialGivenNumber(Dialer &d, const std::string &number);
 
+// Dials a number of the call log as Enter (13) or Ctrl+Enter (10) would,
+// the log line naming the record with the same digits; the screen is left
+// as it was (the calls view stays).
+void dialLoggedNumber(Dialer &d, const std::string &number, KeyCode dialKey);
+
 } // namespace dialer

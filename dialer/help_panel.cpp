@@ -25,8 +25,8 @@ constexpr std::array<HelpLine, 7> HELP_LINES{{
     {19, 3, "F3 : Search for Initials     \xB3 Rtn : Dial Current Number  \xB3 PgUp : Screen Up"},
     {20, 2, " F4 : Search for Text         \xB3^Rtn : Dial Strip Acc.Code  \xB3 PgDn : Screen Dn "},
     {21, 3, "F5 : Toggle Case Sensitivity \xB3 Esc : Exit to DOS / App.   \xB3 Home : First Rc."},
-    {22, 3, "F6 : Toggle Log Function     \xB3 A-Z : Go to first Record   \xB3 End  : Last Rc. "},
-    {23, 3, "F7 : Edit Current Record     \xB3       starting with letter \xB3 Tab  : Next Col."},
+    {22, 3, "F6 : Toggle Log Function     \xB3 A-Z : First Rc. by Letter  \xB3 End  : Last Rc. "},
+    {23, 3, "F7 : Edit Current Record     \xB3 F8  : Calls (the Call Log) \xB3 Tab  : Next Col."},
 }};
 
 // The key names of the three columns, painted in the keys colour.
@@ -35,7 +35,7 @@ struct KeyBlock {
 };
 constexpr std::array<KeyBlock, 3> HELP_KEY_BLOCKS{{
     {WINDOW_TOP, 3, WINDOW_BOTTOM, 4},
-    {WINDOW_TOP, 33, WINDOW_BOTTOM - 1, 36},
+    {WINDOW_TOP, 33, WINDOW_BOTTOM, 36},
     {WINDOW_TOP, 63, WINDOW_BOTTOM, 66},
 }};
 

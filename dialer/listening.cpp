@@ -3,9 +3,11 @@
 #include "base/text.h"
 #include "console/screen_output.h"
 #include "console/waits.h"
+#include "dialer/blocked_call.h"
 #include "dialer/call_log.h"
 #include "dialer/modem_port.h"
 #include "dialer/screen.h"
+#include "dialer/status_notice.h"
 #include "directory/number_match.h"
 #include "directory/record.h"
 
@@ -40,6 +42,18 @@ void showOnStatusRow(Dialer &d) {
   d.listener.onStatusRow = true;
 }
 
+// A refused caller is never shown: whatever the call before showed goes.
+void takeCallerOff(Dialer &d) {
+  CallListener &l = d.listener;
+  bool shown = l.caller.has_value();
+  l.caller.reset();
+  l.callerSlot.reset();
+  l.browseNews = false;
+  endCallerStatus(d);
+  if (shown && l.browseWaiting)
+    console::endKeyWait();
+}
+
 void announce(Dialer &d, const Caller &caller) {
   CallListener &l = d.listener;
   l.caller = caller;
@@ -50,6 +64,10 @@ void announce(Dialer &d, const Caller &caller) {
       l.callerSlot = firstRecordSlot() + *index;
   if (l.callerSlot)
     l.callerName = directory::recordFields(recordText(d.dir, *l.callerSlot)).name;
+  if (refuseIfBlocked(d, caller, l.callerName)) {
+    takeCallerOff(d);
+    return;
+  }
   if (d.config.logCalls != 0)
     appendIncomingCallRecord(d, l.callerName, caller);
   if (l.browseWaiting) {
@@ -121,6 +139,7 @@ void startListening(Dialer &d) {
   if (notice < 0)
     return;
   l.reader = ModemLineReader{};
+  refreshBlocklist(d);
   l.wake = console::addWakeSource(notice, [&d] { serveReceiveNotice(d); });
 }
 
@@ -132,6 +151,7 @@ void stopListening(Dialer &d) {
   }
   if (l.call.ringing || l.ringTimer)
     ringsStopped(d);
+  finishRefusal(d);
 }
 
 void hearModemBytes(Dialer &d, std::string_view bytes) {
@@ -151,28 +171,33 @@ void hearModemBytes(Dialer &d, std::string_view bytes) {
 
 void showCallInBrowse(Dialer &d) {
   CallListener &l = d.listener;
-  if (!l.browseNews || !l.caller || !l.call.ringing)
-    return;
-  l.browseNews = false;
-  if (l.callerSlot)
-    d.dir.windowNext = drawWindow(d, windowFirstFor(*l.callerSlot));
-  showMessage(d, callFromMessage(*l.caller, l.callerName));
-  for (;;) {
-    l.browseWaiting = true;
-    std::optional<console::KeyCode> key = console::readKeyOrWake();
-    l.browseWaiting = false;
-    if (key || !l.call.ringing)
-      break;
+  bool shown = false;
+  // A new call while the bar shows takes the bar over.
+  while (l.browseNews && l.caller && l.call.ringing) {
+    l.browseNews = false;
+    shown = true;
+    if (l.callerSlot)
+      d.dir.windowNext = drawWindow(d, windowFirstFor(*l.callerSlot));
+    showMessage(d, callFromMessage(*l.caller, l.callerName));
+    std::optional<console::KeyCode> key;
+    do {
+      l.browseWaiting = true;
+      key = console::readKeyOrWake();
+      l.browseWaiting = false;
+    } while (!key && l.call.ringing && l.caller && !l.browseNews);
+    if (key)
+      l.browseNews = false;
   }
   // The bar goes; the window stays where the call put it.
-  d.dir.windowNext = drawWindow(d, d.dir.windowNext - WINDOW_ROWS);
+  if (shown)
+    d.dir.windowNext = drawWindow(d, d.dir.windowNext - WINDOW_ROWS);
 }
 
 void endCallerStatus(Dialer &d) {
   if (!d.listener.onStatusRow)
     return;
   d.listener.onStatusRow = false;
-  showFileName(d);
+  showStatusName(d);
 }
 
 std::string shownCallerNumber(const Caller &caller) {

@@ -9,7 +9,8 @@
 // keys (the port's receive notice is a wake source: nothing wakes while
 // nothing arrives). A call's caller is looked up in the directory, logged,
 // and shown: in the browse window as its message bar, elsewhere on the
-// status row in place of the directory name.
+// status row in place of the directory name. A caller of ZAM.BLK is refused
+// instead (dialer/blocked_call.h).
 namespace dialer {
 
 // No RING (nor caller ID line) for this long: the rings have stopped.

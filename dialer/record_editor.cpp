@@ -45,6 +45,17 @@ void startEditing(DirectoryBuffer &dir, EditState &state) {
     dir.currentSlot = firstRecordSlot();
 }
 
+bool startWithNewRecord(DirectoryBuffer &dir, EditState &state, const std::string &record) {
+  startEditing(dir, state);
+  if (addRecord(dir, state) != EditAction::Continue)
+    return false;
+  state.line = record;
+  state.line.resize(directory::ENTRY_LENGTH, ' ');
+  state.loadedLine = std::string(directory::ENTRY_LENGTH, ' ');
+  state.lastKey = OTHER_KEY; // the first cycle keeps the line
+  return true;
+}
+
 void beginCycle(const DirectoryBuffer &dir, EditState &state) {
   state.cursorColumn = EDIT_COL;
   if (state.lastKey != OTHER_KEY || state.removedAdded) {
@@ -167,10 +178,13 @@ void sortDirectory(DirectoryBuffer &dir) {
   dir.modified = true;
 }
 
-EditorExit editRecords(Dialer &d) {
+EditorExit editRecords(Dialer &d, const std::optional<std::string> &newRecord) {
   showEditKeyLine(d);
   EditState state;
-  startEditing(d.dir, state);
+  if (!newRecord)
+    startEditing(d.dir, state);
+  else if (!startWithNewRecord(d.dir, state, *newRecord))
+    errorBeep(d);
   const console::FieldStyle style{false, false, d.config.editColor, d.config.editColor};
   for (;;) {
     beginCycle(d.dir, state);

@@ -64,8 +64,15 @@ EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey);
 // bytes; the first record becomes current.
 void sortDirectory(DirectoryBuffer &dir);
 
+// Entering the mode with a new record (F8's Ins): a record is added at the
+// highlight as F3 adds one, its line holding `record`, so that leaving it
+// (or F2) keeps it. False when the directory is full.
+bool startWithNewRecord(DirectoryBuffer &dir, EditState &state, const std::string &record);
+
 // F7 from the browse loop: runs the mode until Esc (back in browse form) or a
-// terminal that went away.
-EditorExit editRecords(Dialer &d);
+// terminal that went away. With `newRecord`, it starts on a new record
+// holding it (startWithNewRecord); a full directory beeps and edits the
+// current one.
+EditorExit editRecords(Dialer &d, const std::optional<std::string> &newRecord = std::nullopt);
 
 } // namespace dialer

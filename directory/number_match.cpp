@@ -32,6 +32,13 @@ std::size_t numberMatch(std::string_view a, std::string_view b) {
   return ends ? shorter.size() : 0;
 }
 
+bool numberFitsPattern(std::string_view pattern, std::string_view number) {
+  if (!pattern.ends_with('*'))
+    return numberMatch(pattern, number) > 0;
+  std::string prefix = numberDigits(pattern), digits = numberDigits(number);
+  return !prefix.empty() && digits.starts_with(prefix);
+}
+
 std::optional<int> recordForNumber(const Directory &dir, std::string_view number) {
   std::optional<int> best;
   std::size_t bestMatch = 0;

@@ -22,6 +22,12 @@ std::string numberDigits(std::string_view number);
 // at their end, the same digits above every other match.
 std::size_t numberMatch(std::string_view a, std::string_view b);
 
+// Whether a caller's number is the one a pattern names: a number (matched
+// as numberMatch matches, so any notation of it), or a prefix ending in "*"
+// ("0900*", "+1900*") that the number's digits begin with. A pattern or a
+// number without digits matches nothing.
+bool numberFitsPattern(std::string_view pattern, std::string_view number);
+
 // The record (0-based) whose number (entryNumber) matches best, or nothing.
 std::optional<int> recordForNumber(const Directory &dir, std::string_view number);
 

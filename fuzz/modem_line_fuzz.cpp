@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes from the modem's line, cut into reads of any
 // size by the input's first byte. The line reader must never hold more than
 // a line's limit, every number and name it gives must be printable and
-// within its limit, and a call's caller comes at most once.
+// within its limit, and a caller comes at most once per call: a second one
+// only after a new DATE, TIME, NMBR or +CLIP line, or once the rings stopped.
 #include "dialer/caller_id.h"
 
 #include <cstddef>
@@ -35,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::size_t callLength = static_cast<std::size_t>(data[0]) * 4 + 1;
   dialer::ModemLineReader reader;
   dialer::CallTracker call;
-  int callers = 0;
+  bool newBlock = true; // a new call or caller ID line since the last caller
   for (std::size_t k = 1; k < size; ++k) {
     if (k % callLength == 0) {
       dialer::endCall(call);
-      callers = 0;
+      newBlock = true;
     }
     std::optional<dialer::ModemLine> line = dialer::feedModemByte(reader, data[k]);
     check(reader.line.size() <= dialer::MODEM_LINE_LIMIT, "a line past its limit is kept");
@@ -52,8 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           "a number not printable or too long");
     check(printable(report.name) && report.name.size() <= dialer::CALLER_NAME_LIMIT,
           "a name not printable or too long");
+    using dialer::ReportKind;
+    if (report.kind == ReportKind::Date || report.kind == ReportKind::Time ||
+        report.kind == ReportKind::Number || report.kind == ReportKind::Clip)
+      newBlock = true;
     if (std::optional<dialer::Caller> caller = dialer::trackReport(call, report)) {
-      check(++callers == 1, "a second caller for one call");
+      check(newBlock, "a second caller without a caller ID line of its own");
+      newBlock = false;
       check(printable(caller->number) && printable(caller->networkName), "a caller not printable");
       check(caller->status == dialer::CallerNumber::Given || caller->number.empty(),
             "a number for a withheld or unavailable caller");

@@ -148,7 +148,24 @@ TEST(CallTracker, OneCallerPerCallWhenItsCallerIdIsWhole) {
        "+CLIP: \"+12125550147\",145,,,\"John\",0\r\n",
        {"given|+12125550147|John"}},
       {"rings alone make no caller", "RING\r\nRING\r\nRING\r\n", {}},
-      {"a block repeated is the same call", "NMBR=1\r\n\r\nNMBR=2\r\n\r\n", {"given|1|"}},
+      {"a second block is a second call, however soon",
+       "NMBR=1\r\n\r\nNMBR=2\r\n\r\n",
+       {"given|1|", "given|2|"}},
+      {"a second block right after the first's RING",
+       "RING\r\nDATE = 1224\r\nNMBR = 1\r\n\r\nRING\r\nDATE = 1224\r\nTIME = 1915\r\n"
+       "NMBR = P\r\n\r\nRING\r\nRING\r\n",
+       {"given|1|", "withheld||"}},
+      {"each line framed by blank lines, as some modems send it",
+       "\r\nDATE=0103\r\n\r\nTIME=0445\r\n\r\nNMBR=2125550147\r\n\r\nNAME=DOE\r\n\r\nRING\r\n"
+       "\r\nRING\r\n",
+       {"given|2125550147|"}},
+      {"rings without caller ID belong to the call before",
+       "NMBR=1\r\n\r\nRING\r\nRING\r\n\r\nRING\r\n",
+       {"given|1|"}},
+      {"+CLIP for another caller is another call",
+       "RING\r\n+CLIP: \"5550001\",129\r\nRING\r\n+CLIP: \"5550001\",129\r\nRING\r\n"
+       "+CLIP: \"5550002\",129\r\nRING\r\n+CLIP: \"\",128,,,,1\r\n",
+       {"given|5550001|", "given|5550002|", "withheld||"}},
       {"noise first",
        "\x13\x11\xff RING\r\nOK\r\n" + std::string(300, 'R') + "\r\nNMBR=555\r\n\r\n",
        {"given|555|"}},
@@ -170,7 +187,7 @@ TEST(CallTracker, TheNextCallAfterTheRingsStopIsNew) {
   feed("RING");
   feed("NMBR = 1");
   EXPECT_TRUE(feed("").has_value());
-  EXPECT_FALSE(feed("NMBR = 2").has_value());
+  EXPECT_FALSE(feed("RING").has_value());
   EXPECT_FALSE(feed("").has_value());
   endCall(call);
   EXPECT_FALSE(call.ringing);

@@ -47,13 +47,16 @@ TEST_F(HelpPanelTest, ShowsEveryLineWithTheKeyNamesInTheKeysColour) {
             "F1 : Display Help Screen     \xB3 aC  : Clear Edit Line      \xB3 Up   : Prev.Rc. ");
   EXPECT_EQ(screenText(20, 2, 78),
             " F4 : Search for Text         \xB3^Rtn : Dial Strip Acc.Code  \xB3 PgDn : Screen Dn ");
+  // The letter jump takes one row, so that F8 has the last.
+  EXPECT_EQ(screenText(22, 3, 76),
+            "F6 : Toggle Log Function     \xB3 A-Z : First Rc. by Letter  \xB3 End  : Last Rc. ");
   EXPECT_EQ(screenText(23, 3, 76),
-            "F7 : Edit Current Record     \xB3       starting with letter \xB3 Tab  : Next Col.");
+            "F7 : Edit Current Record     \xB3 F8  : Calls (the Call Log) \xB3 Tab  : Next Col.");
   struct Cell {
     int row, col, attr;
   } cells[] = {
       {17, 3, 0x1E},  {23, 4, 0x1E},  {17, 5, 0x17},  {17, 33, 0x1E}, {22, 36, 0x1E},
-      {23, 33, 0x17}, {23, 36, 0x17}, {17, 63, 0x1E}, {23, 66, 0x1E}, {23, 67, 0x17},
+      {23, 33, 0x1E}, {23, 36, 0x1E}, {23, 37, 0x17}, {17, 63, 0x1E}, {23, 66, 0x1E}, {23, 67, 0x17},
       {20, 2, 0x17},  {20, 79, 0x17}, {25, 3, 0x17},  {25, 63, 0x17},
   };
   for (const Cell &c : cells)

@@ -159,3 +159,24 @@ TEST_F(ListeningTest, EachCallIsLoggedOnceAsIncomingThroughTheLogTypeFilter) {
     EXPECT_EQ(log, c.logged ? c.line + "\r\n" : "");
   }
 }
+
+TEST_F(ListeningTest, ASecondCallerWhileTheBarShowsTakesItOverAndIsLoggedToo) {
+  d.config.logCalls = -1;
+  d.config.logType = "Both";
+  memhost::setLocalTime(2026, 12, 24, 19, 15, 0);
+  // The second caller comes 2 s after the first, long before its rings stop.
+  bytesAt[5] = CALL;
+  bytesAt[40] = "RING\r\n\r\nNMBR = 3125550100\r\nNAME = ACME\r\n\r\n";
+  lookAt({30, 60});
+  playModem();
+  memhost::pushKeyAt(80, 'x');
+  memhost::pushKeyAt(90, key::F10);
+  browseLoop(d);
+  EXPECT_EQ(barAt[30], bar("Call from  Doe John   2125550147  \xFE  Press Any Key"));
+  EXPECT_EQ(barAt[60], bar("Call from  ACME   3125550100  \xFE  Press Any Key"));
+  EXPECT_EQ(d.dir.currentSlot, JOHN_SLOT) << "no record for ACME: the window stays";
+  std::ifstream in(d.logPath, std::ios::binary);
+  std::string log{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(log,
+            incoming("Doe John", "2125550147") + "\r\n" + incoming("ACME", "3125550100") + "\r\n");
+}

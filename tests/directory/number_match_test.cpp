@@ -71,3 +71,25 @@ TEST(NumberMatch, TheLongestMatchWinsThenTheFirstRecord) {
     EXPECT_EQ(recordForNumber(directoryOf(c.numbers), c.caller), c.record);
   }
 }
+
+TEST(NumberMatch, APatternIsANumberOrAPrefixEndingInAStar) {
+  struct Case {
+    std::string pattern, number;
+    bool fits;
+  } cases[] = {
+      {"+1 212 555-0147", "2125550147", true},
+      {"555-0147", "1-212-555-0147", true},
+      {"2125550147", "3125550147", false},
+      {"0900*", "0900-123", true},
+      {"0900*", "(0900) 5", true},
+      {"0900*", "090", false},
+      {"+1900*", "19005551234", true},
+      {"*", "2125550147", false},
+      {"0900*", "", false},
+      {"", "", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pattern + " / " + c.number);
+    EXPECT_EQ(numberFitsPattern(c.pattern, c.number), c.fits);
+  }
+}

@@ -143,7 +143,7 @@ TEST_F(DialerE2E, HelpPanelShowsTheKeysAndAnyKeyPutsTheRowsBackCellForCell) {
       " F4 : Search for Text         \u2502^Rtn : Dial Strip Acc.Code  \u2502 PgDn : Screen Dn ");
   EXPECT_EQ(
       s.textAt(23, 3, 76),
-      "F7 : Edit Current Record     \u2502       starting with letter \u2502 Tab  : Next Col.");
+      "F7 : Edit Current Record     \u2502 F8  : Calls (the Call Log) \u2502 Tab  : Next Col.");
   EXPECT_EQ(s.cell(17, 3).fg, s.cell(25, 71).fg) << "key names in the keys colour";
   EXPECT_NE(s.cell(25, 3).fg, s.cell(25, 71).fg) << "only Esc keeps its highlight";
   settle(s.program);

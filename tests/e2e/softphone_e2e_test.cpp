@@ -383,3 +383,44 @@ TEST_F(SoftphoneRecipe, TheCallerAndCalleeOfThePageEstablishACall) {
   sendKeys(s.program, keys::xterm(keys::Key::F10));
   EXPECT_TRUE(waitForExit(s.program, Milliseconds(10000)).has_value()) << s.dump();
 }
+
+// A caller of ZAM.BLK on the softphone: zamn's ATH1 makes zam-modem accept
+// the call in baresip, and its ATH0 hangs it up, so the caller hears the call
+// answered and ended.
+TEST_F(SoftphoneE2E, ABlockedCallerOnTheSoftphoneIsAnsweredAndHungUp) {
+  auto phone = std::make_unique<BaresipPeer>("zamphone", BaresipPeer::Caller);
+  ASSERT_TRUE(phone->ready()) << phone->log();
+  auto calling = std::make_unique<BaresipPeer>("2125550147", BaresipPeer::Callee);
+  ASSERT_TRUE(calling->ready()) << calling->log();
+  install.writeFile("ZAM.BLK", "+1 212 555 0147\n");
+  auto config = modemConfig();
+  config.initString = " AT+VCID=1";
+  config.logCalls = -1;
+  config.logType = "Both";
+  writeConfig(install, config);
+  modem = std::make_unique<ModemStandIn>(install.path.string(), "COM1",
+                                         std::vector<std::string>{"--baresip", phone->control()});
+  auto s = browseDialer(install);
+  ASSERT_TRUE(::modemEndsWith(s, *modem, "AT+VCID=1\r")) << modem->text();
+  std::string bar = s.text(20);
+
+  sendControl(*calling,
+              R"({"command":"dial","params":")" + phone->uri("zamphone") + R"(","token":"t1"})");
+  ASSERT_TRUE(waitForText(s.program, s.line(15), "Blocked 2125550147", Milliseconds(10000)))
+      << s.dump() << logs();
+  EXPECT_EQ(s.text(20), bar) << "no caller bar";
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!calling->waitForEvent("CALL_CLOSED", Milliseconds(0)) &&
+         std::chrono::steady_clock::now() < until)
+    pump(s.program, Milliseconds(10));
+  EXPECT_TRUE(calling->waitForEvent("CALL_ESTABLISHED", Milliseconds(0)))
+      << "accepted\n" << calling->received << logs();
+  EXPECT_TRUE(calling->waitForEvent("CALL_CLOSED", Milliseconds(0)))
+      << "hung up\n" << calling->received << logs();
+  EXPECT_LT(calling->received.find("CALL_ESTABLISHED"), calling->received.find("CALL_CLOSED"));
+  EXPECT_TRUE(modem->waitForNote("answer the incoming call")) << logs();
+  EXPECT_TRUE(modem->waitForNote("hang up (ATH/ATZ)")) << logs();
+  settle(s.program);
+  exitDialer(s);
+  EXPECT_NE(install.readFile("ZAM.LOG").find("bl "), std::string::npos);
+}
