@@ -143,7 +143,7 @@ struct FrameBuilder {
     }
   }
 
-  void placeCursor(const CursorState &cursor) {
+  void placeCursor(const CursorState &cursor, const std::optional<CursorMark> &mark) {
     int row = cursor.row + 1;
     bool visible = (cursor.startLine & HIDDEN_CURSOR_BIT) == 0 && row >= settings.firstRow &&
                    row <= SCREEN_ROWS && cursor.col < SCREEN_COLS;
@@ -151,6 +151,11 @@ struct FrameBuilder {
       if (!state.cursorVisible || *state.cursorVisible) {
         out += escape::hideCursor();
         state.cursorVisible = false;
+      }
+      // Hidden, it still stands on the marked item for a screen reader.
+      if (std::optional<TerminalPos> at = markedCell(settings, size, mark)) {
+        out += cursorMove(state.cursor, *at);
+        state.cursor = *at;
       }
       return;
     }
@@ -194,7 +199,7 @@ std::vector<Pen> pensNeeded(const FrameState &state, const FrameSettings &settin
 // row or pen by pen, whichever is shorter.
 std::string drawCells(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                       std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                      const CursorState &cursor) {
+                      const CursorState &cursor, const std::optional<CursorMark> &mark) {
   auto draw = [&](FrameState &drawn, bool byPen) {
     FrameBuilder frame{drawn, settings, size, {}};
     std::vector<std::optional<Pen>> passes{std::nullopt};
@@ -210,7 +215,7 @@ std::string drawCells(FrameState &state, const FrameSettings &settings, const Te
         frame.drawRow(row, screen.subspan(first, SCREEN_COLS),
                       std::span(drawn.shown).subspan(shownFirst, SCREEN_COLS), only);
       }
-    frame.placeCursor(cursor);
+    frame.placeCursor(cursor, mark);
     return std::move(frame.out);
   };
   FrameState byPen = state;
@@ -437,13 +442,21 @@ std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos
   return best;
 }
 
+std::optional<TerminalPos> markedCell(const FrameSettings &settings, const TerminalSize &size,
+                                      const std::optional<CursorMark> &mark) {
+  if (!mark || mark->row < settings.firstRow || mark->row > SCREEN_ROWS || mark->col < 1 ||
+      mark->col > SCREEN_COLS)
+    return std::nullopt;
+  return TerminalPos{terminalLine(mark->row, size), mark->col};
+}
+
 std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                        const CursorState &cursor) {
+                        const CursorState &cursor, std::optional<CursorMark> mark) {
   int panelRows = SCREEN_ROWS - settings.firstRow + 1;
   state.shown.resize(static_cast<std::size_t>(panelRows * SCREEN_COLS));
   FrameState cellsOnly = state;
-  std::string best = drawCells(cellsOnly, settings, size, screen, cursor);
+  std::string best = drawCells(cellsOnly, settings, size, screen, cursor, mark);
   FrameState bestState = std::move(cellsOnly);
   // Band by band while each makes the frame shorter: a window whose middle
   // row stays (the browse bar) moves as two bands.
@@ -462,7 +475,7 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
       if (bytes.size() == scrolls.size() || bytes.size() + reset.size() >= best.size())
         continue;
       FrameState drawn = scrolled;
-      std::string frame = bytes + reset + drawCells(drawn, settings, size, screen, cursor);
+      std::string frame = bytes + reset + drawCells(drawn, settings, size, screen, cursor, mark);
       if (frame.size() < best.size()) {
         best = std::move(frame);
         bestState = std::move(drawn);
@@ -483,7 +496,7 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
     std::string frame = drawInPenOutsideBands(early, settings, size, screen, shifts);
     for (const BandShift &shift : shifts)
       frame += scrollBand(early, settings, size, screen, shift);
-    frame += reset + drawCells(early, settings, size, screen, cursor);
+    frame += reset + drawCells(early, settings, size, screen, cursor, mark);
     if (frame.size() < best.size()) {
       best = std::move(frame);
       bestState = std::move(early);

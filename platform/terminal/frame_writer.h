@@ -68,9 +68,16 @@ void invalidateFrame(FrameState &state);
 // Terminal line of a screen row for this panel on this terminal.
 int terminalLine(int row, const TerminalSize &size);
 
+// `mark`: where a hidden cursor is left (see setCursorMark); without one, or
+// outside the panel, a hidden cursor stays wherever the frame left it.
 std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                        const CursorState &cursor);
+                        const CursorState &cursor, std::optional<CursorMark> mark = std::nullopt);
+
+// The terminal cell a hidden cursor waits on for this mark, if the mark lies
+// inside the panel.
+std::optional<TerminalPos> markedCell(const FrameSettings &settings, const TerminalSize &size,
+                                      const std::optional<CursorMark> &mark);
 
 // The shortest way from `from` (unknown: nullopt) to `to`.
 std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to);

@@ -84,8 +84,12 @@ termios rawFrom(termios t) {
   return t;
 }
 
-// The terminal line where the panel starts (1 while the terminal is too short).
+// The first line we own: where the panel starts, or while the terminal is
+// too small the notice's line, the last, so that the user's text above
+// stays whatever the size.
 int panelTop(const SessionState &s) {
+  if (s.tooSmall)
+    return s.size.lines;
   return std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
 }
 
@@ -377,7 +381,11 @@ void endAtExit() {
 
 bool colorDisplay() {
   const TerminalCaps &caps = session().active ? session().caps : terminalCaps();
-  return caps.colours >= 8;
+  return caps.colours >= 8 && !coloursRefused();
+}
+
+bool coloursRefused() {
+  return !environmentValue("NO_COLOR").empty();
 }
 
 SessionResult startSession(int firstRow) {
@@ -411,9 +419,13 @@ SessionResult startSession(int firstRow) {
   bool utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   s.settings.firstRow = firstRow;
   s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
-  s.settings.depth = colourModeFor(
-      ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"), s.caps.colours,
-                  s.caps.directColour, insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
+  s.settings.depth =
+      coloursRefused()
+          ? ColourDepth::MONO
+          : colourModeFor(ColourFacts{environmentValue("COLORTERM"),
+                                      environmentValue("ZAM_PALETTE"), s.caps.colours,
+                                      s.caps.directColour,
+                                      insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
   // VTE says so in the environment; tmux and screen inside it stand between.
   // tmux rewraps too (its panes reflow when they get narrower).
   bool inTmux = !environmentValue("TMUX").empty();
@@ -533,11 +545,13 @@ void sendFrame() {
   std::string out = std::move(s.pendingOutput);
   s.pendingOutput.clear();
   if (!s.tooSmall) {
-    out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState());
+    std::optional<CursorMark> mark = cursorMark();
+    out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState(), mark);
     // The cursor is left on a known panel cell before every wait; a hidden
-    // one on the panel's first line, so that a terminal made shorter keeps
-    // the lines above it (tmux, xterm cut lines below the cursor first).
-    TerminalPos park{panelTop(s), 1};
+    // one on the marked item, else on the panel's first line, so that a
+    // terminal made shorter keeps the lines above it (tmux, xterm cut lines
+    // below the cursor first).
+    TerminalPos park = markedCell(s.settings, s.size, mark).value_or(TerminalPos{panelTop(s), 1});
     bool hidden = s.frame.cursorVisible && !*s.frame.cursorVisible;
     if (!s.frame.cursor || (hidden && !out.empty() && *s.frame.cursor != park)) {
       out += cursorMove(s.frame.cursor, park);
