@@ -425,10 +425,10 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
   for (char **e = environ; e && *e; ++e)
     env.emplace_back(*e);
   // These would override what the pty and TERM/LANG say, move the programs'
-  // files out of their private directory, or (COLORTERM) bring in the colour
-  // mode of the terminal the tests happen to run in.
+  // files out of their private directory, or (COLORTERM, NO_COLOR) bring in
+  // the colour mode of the terminal the tests happen to run in.
   for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME",
-                           "XDG_DATA_HOME", "COLORTERM"})
+                           "XDG_DATA_HOME", "COLORTERM", "NO_COLOR"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");
