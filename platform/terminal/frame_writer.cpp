@@ -38,8 +38,28 @@ struct FrameBuilder {
     return glyph.text;
   }
 
+  // A move that names its column (CR, CUP) sets the column of a terminal
+  // that counts bytes too; a relative one keeps its drift.
+  void moveTo(const TerminalPos &pos) {
+    std::string move = cursorMove(state.cursor, pos);
+    if (!move.empty() && (move.front() == '\r' || move.back() == 'H'))
+      state.byteDrift = 0;
+    out += move;
+  }
+
+  // After the glyph's bytes: where a terminal counting bytes as cells has
+  // gone past the line's end it has wrapped, and a relative move from here
+  // would take it to the wrong line; the next move names line and column.
+  void countGlyphBytes(const TerminalPos &pos, const std::string &text) {
+    state.byteDrift += static_cast<int>(text.size()) - 1;
+    if (state.byteDrift > 0 && pos.column + state.byteDrift > size.columns) {
+      state.cursor.reset();
+      state.byteDrift = 0;
+    }
+  }
+
   void writeCell(const TerminalPos &pos, std::uint16_t word) {
-    out += cursorMove(state.cursor, pos);
+    moveTo(pos);
     out += penChange(state.pen, penFor(cellAttr(word), settings.depth));
     state.pen = penFor(cellAttr(word), settings.depth);
     CellGlyph glyph = glyphFor(cellChar(word), settings.glyphs);
@@ -57,6 +77,7 @@ struct FrameBuilder {
       state.cursor.reset();
     else
       state.cursor = TerminalPos{pos.line, pos.column + 1};
+    countGlyphBytes(pos, glyph.text);
   }
 
   // Rewrites shown cells between the cursor and `target` on the same line
@@ -68,6 +89,7 @@ struct FrameBuilder {
         static_cast<std::size_t>(target.column - state.cursor->column) > LONGEST_GAP)
       return false;
     std::string gap;
+    int drift = state.byteDrift;
     for (int col = state.cursor->column; col < target.column; ++col) {
       auto k = static_cast<std::size_t>(col - 1);
       if (!rowShown[k] || *rowShown[k] != rowWords[k])
@@ -76,11 +98,15 @@ struct FrameBuilder {
       if (!bytes)
         return false;
       gap += *bytes;
+      drift += static_cast<int>(bytes->size()) - 1;
+      if (drift > 0 && col + drift > size.columns)
+        return false; // a move by number is due anyway
     }
     if (gap.size() >= cursorMove(state.cursor, target).size())
       return false;
     out += gap;
     state.cursor = TerminalPos{target.line, target.column};
+    state.byteDrift = drift;
     return true;
   }
 
@@ -112,7 +138,7 @@ struct FrameBuilder {
     if (erase.empty() || erase.size() >= changed)
       return std::nullopt;
     TerminalPos pos{line, col};
-    out += cursorMove(state.cursor, pos);
+    moveTo(pos);
     out += penChange(state.pen, pen);
     out += erase;
     state.pen = pen;
@@ -154,12 +180,12 @@ struct FrameBuilder {
       }
       // Hidden, it still stands on the marked item for a screen reader.
       if (std::optional<TerminalPos> at = markedCell(settings, size, mark)) {
-        out += cursorMove(state.cursor, *at);
+        moveTo(*at);
         state.cursor = *at;
       }
       return;
     }
-    out += cursorMove(state.cursor, TerminalPos{terminalLine(row, size), cursor.col + 1});
+    moveTo(TerminalPos{terminalLine(row, size), cursor.col + 1});
     state.cursor = TerminalPos{terminalLine(row, size), cursor.col + 1};
     // A tall shape (the editor's insert cursor) is a block, a short one an underline.
     int shape =

@@ -58,6 +58,10 @@ struct FrameState {
   std::optional<Pen> pen;
   std::optional<bool> lineDrawing;
   std::optional<TerminalPos> cursor;
+  // How far ahead of `cursor` a terminal stands that takes each byte for a
+  // cell (yasr keeps its copy of the screen so): the extra bytes of the
+  // glyphs written on this line since the last move to a column by number.
+  int byteDrift = 0;
   std::optional<bool> cursorVisible;
   std::optional<int> cursorShape; // DECSCUSR value
 };
