@@ -154,6 +154,10 @@ public:
   void keepScrollback() { terminal_.pullBackScrollback(); }
   // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
   void keepBottomOnShrink() { keepsBottom_ = true; }
+  // Shrinks cut the lines below the cursor first, then push lines off the
+  // top only as far as the cursor must stay, as xterm and tmux do (colours
+  // are not kept).
+  void cutBelowCursorOnShrink() { cutsBelow_ = true; }
   // A narrower window rewraps rows that no longer fit, as VTE does: the
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
@@ -263,6 +267,23 @@ public:
                      std::string(static_cast<std::size_t>(cut), '\n') + "\x1b[" +
                      std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
+    }
+    if (cutsBelow_ && lines < lines_) {
+      VTermPos at = terminal_.cursor();
+      int cut = lines_ - lines;
+      int top = cut - std::min(cut, lines_ - 1 - at.row);
+      std::string out = "\x1b[0m\x1b[H\x1b[2J";
+      for (int n = 0; n < lines; ++n)
+        out += "\x1b[" + std::to_string(n + 1) + "H" + terminal_.rowText(top + n);
+      out += "\x1b[" + std::to_string(at.row - top + 1) + ";" + std::to_string(at.col + 1) + "H";
+      lines_ = lines;
+      terminal_.feed("\x1b[H\x1b[2J");
+      terminal_.resize(lines, cols);
+      terminal_.feed(out);
+      cols_ = cols;
+      winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
+      ::ioctl(master_, TIOCSWINSZ, &ws);
+      return;
     }
     bool rewrap = rewraps_ && cols < cols_;
     lines_ = lines;
@@ -407,6 +428,7 @@ private:
   bool answersStatus_ = true;
   std::string name_;
   bool keepsBottom_ = false;
+  bool cutsBelow_ = false;
   bool rewraps_ = false;
 };
 
@@ -823,6 +845,39 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(14) == "END"; })) << term.line(14);
   for (int n = 15; n <= 28; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
+}
+
+// Too few lines for the panel: the notice takes the last line alone, and
+// the shell's text the terminal kept above it stays, there and once the
+// panel is back (here the hidden cursor waits on the panel's first line, so
+// a shrink keeps the lines above it, as tmux and xterm do).
+TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
+  term.cutBelowCursorOnShrink();
+  hideCursorFromTheStart = true;
+  term.start(panelChild);
+  hideCursorFromTheStart = false;
+  waitForPanel();
+  auto screen = [&](int lines) {
+    std::string text;
+    for (int n = 1; n <= lines; ++n)
+      text += std::to_string(n) + ": '" + term.line(n) + "'\n";
+    return text;
+  };
+  ASSERT_EQ(term.line(13), "text 20") << screen(25);
+  term.resize(8, 80);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }))
+      << term.line(8);
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(8);
+  term.resize(25, 80);
+  waitForPanel();
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(25);
+  for (int n = 7; n < 15; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  // The prompt comes back right under the text.
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen(25);
 }
 
 // A terminal that rewraps rows into a narrower window (VTE): the panel's
