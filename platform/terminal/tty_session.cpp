@@ -291,6 +291,10 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
     return MovedLines{s.ownTop + shift, s.homeLine + shift};
   }
   int shift = *cursor - s.parkedLine;
+  // Our last line is never blank (the key line, the notice): such a
+  // terminal pushed as many lines off the top as it lost.
+  if (s.shrinkLeavesCursor && grown < 0)
+    shift = grown;
   // A terminal that keeps its bottom lines as it shrinks (urxvt) puts a
   // cursor it pushed off the top on the first line: the lines moved as far
   // as the size did. One that keeps the cursor's line never reports line 1
@@ -429,6 +433,11 @@ SessionResult startSession(int firstRow) {
   // VTE says so in the environment; tmux and screen inside it stand between.
   // tmux rewraps too (its panes reflow when they get narrower).
   bool inTmux = !environmentValue("TMUX").empty();
+  // kitty says so in TERM and the environment; tmux and screen inside it
+  // keep their own lines.
+  s.shrinkLeavesCursor =
+      !inTmux && !s.caps.name.starts_with("screen") &&
+      (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
   s.rewrapsRows =
       inTmux || (!environmentValue("VTE_VERSION").empty() && !s.caps.name.starts_with("screen"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;

@@ -158,6 +158,10 @@ public:
   // top only as far as the cursor must stay, as xterm and tmux do (colours
   // are not kept).
   void cutBelowCursorOnShrink() { cutsBelow_ = true; }
+  // Shrinks drop the blank lines at the bottom, then push lines off the top,
+  // and leave the cursor on the line number it had, as kitty 0.26 does. The
+  // child is told by KITTY_WINDOW_ID.
+  void shrinkLikeKitty() { kitty_ = true; }
   // A narrower window rewraps rows that no longer fit, as VTE does: the
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
@@ -186,6 +190,10 @@ public:
         ::setenv("VTE_VERSION", "7006", 1);
       else
         ::unsetenv("VTE_VERSION");
+      if (kitty_)
+        ::setenv("KITTY_WINDOW_ID", "1", 1);
+      else
+        ::unsetenv("KITTY_WINDOW_ID");
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
       ::unsetenv("LC_CTYPE");
@@ -268,14 +276,22 @@ public:
                      std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
     }
-    if (cutsBelow_ && lines < lines_) {
+    if ((cutsBelow_ || kitty_) && lines < lines_) {
       VTermPos at = terminal_.cursor();
       int cut = lines_ - lines;
       int top = cut - std::min(cut, lines_ - 1 - at.row);
+      int cursorRow = at.row - top;
+      if (kitty_) {
+        int blankBottom = 0;
+        while (blankBottom < lines_ && terminal_.rowText(lines_ - 1 - blankBottom).empty())
+          ++blankBottom;
+        top = cut - std::min(cut, blankBottom);
+        cursorRow = std::min(at.row, lines - 1);
+      }
       std::string out = "\x1b[0m\x1b[H\x1b[2J";
       for (int n = 0; n < lines; ++n)
         out += "\x1b[" + std::to_string(n + 1) + "H" + terminal_.rowText(top + n);
-      out += "\x1b[" + std::to_string(at.row - top + 1) + ";" + std::to_string(at.col + 1) + "H";
+      out += "\x1b[" + std::to_string(cursorRow + 1) + ";" + std::to_string(at.col + 1) + "H";
       lines_ = lines;
       terminal_.feed("\x1b[H\x1b[2J");
       terminal_.resize(lines, cols);
@@ -429,6 +445,7 @@ private:
   std::string name_;
   bool keepsBottom_ = false;
   bool cutsBelow_ = false;
+  bool kitty_ = false;
   bool rewraps_ = false;
 };
 
@@ -878,6 +895,44 @@ TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
   // The prompt comes back right under the text.
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen(25);
+}
+
+// kitty pushes lines off the top as it shrinks but leaves the cursor on
+// its line number, so the cursor's report says nothing moved: the old
+// panel's lines, now higher up, go all the same, the user's text above them
+// stays in one piece, and the prompt comes back right under it.
+TEST_F(TtySession, AShrinkThatLeavesTheCursorWhereItWasLeavesNoOldLines) {
+  term.shrinkLikeKitty();
+  hideCursorFromTheStart = true;
+  fullWidthRows = true;
+  term.start(panelChild);
+  hideCursorFromTheStart = false;
+  fullWidthRows = false;
+  waitForPanel();
+  ASSERT_EQ(term.line(13), "text 20");
+  // The old panel's lines look like the new one's: wait for the answer.
+  std::size_t before = term.bytesSeen();
+  term.resize(18, 80);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.bytesSeen() > before; }));
+  for (std::size_t seen = 0; seen != term.bytesSeen();) {
+    seen = term.bytesSeen();
+    term.pump(150);
+  }
+  waitForPanel(8, 18);
+  auto screen = [&] {
+    std::string text;
+    for (int n = 1; n <= 18; ++n)
+      text += std::to_string(n) + ": '" + term.line(n) + "'\n";
+    return text;
+  };
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7).empty() && term.line(6) == "text 20"; }))
+      << screen();
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen();
+  for (int n = 8; n <= 18; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
 // A terminal that rewraps rows into a narrower window (VTE): the panel's
