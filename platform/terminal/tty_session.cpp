@@ -84,6 +84,18 @@ termios rawFrom(termios t) {
   return t;
 }
 
+// Erases from the start of `line` to the end of the screen. From the first
+// line the first line goes by itself: GNU screen keeps a screen erased from
+// its top-left corner in its history, and a taller window brings it back.
+std::string eraseFromLine(int line, int lines) {
+  if (line > 1)
+    return escape::cursorTo(line, 1) + std::string(escape::clearBelow());
+  std::string out = escape::cursorTo(1, 1) + std::string(escape::clearLineRight());
+  if (lines > 1)
+    out += escape::cursorTo(2, 1) + std::string(escape::clearBelow());
+  return out;
+}
+
 // The first line we own: where the panel starts, or while the terminal is
 // too small the notice's line, the last, so that the user's text above
 // stays whatever the size.
@@ -105,8 +117,7 @@ std::string restoreBytes(const SessionState &s) {
   // A frame cut short may have left a band's scroll region set.
   out += escape::scrollRegionReset();
   // Too small or not, the panel's lines may still show what was drawn there.
-  out += escape::cursorTo(panelTop(s), 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(panelTop(s), s.size.lines);
   out += escape::cursorTo(std::clamp(s.homeLine, 1, s.size.lines), s.homeColumn);
   // The user's own shape where the terminal told it; without that, the
   // terminal's default, and only once we have changed it.
@@ -227,8 +238,7 @@ void setUpPanel(SessionState &s) {
   s.parkedColumn = 1;
   if (!s.settings.glyphs.utf8)
     out += s.caps.enableLineDrawing;
-  out += escape::cursorTo(s.ownTop, 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(s.ownTop, lines);
   out += modesOn(s);
   invalidateFrame(s.frame);
   rearmSignals(s);
@@ -342,8 +352,7 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
   out += escape::hideCursor();
-  out += escape::cursorTo(std::clamp(moved.eraseFrom, 1, lines), 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(std::clamp(moved.eraseFrom, 1, lines), lines);
   if (home >= top && top > 1) {
     int scroll = home - top + 1;
     out += escape::cursorTo(lines, 1);
@@ -354,8 +363,7 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
       s.ownLinesInScrollback += 1 - home;
   }
   // While too small the notice replaces everything the panel showed.
-  out += escape::cursorTo(top, 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(top, lines);
   if (home < 1 || top == 1) { // nothing of the user's is left above us
     home = 1;
     s.homeColumn = 1;

@@ -1014,6 +1014,10 @@ TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
   waitForPanel(8, 18);
   resizeAndSettle(8);
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }));
+  // GNU screen keeps a screen erased from its top-left corner in its
+  // history and brings it back as the window grows: nothing erases so.
+  EXPECT_FALSE(term.wrote("\x1b[1;1H\x1b[J"));
+  EXPECT_FALSE(term.wrote("\x1b[H\x1b[J"));
   resizeAndSettle(25);
   waitForPanel(15, 25);
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(25) == std::string(79, ' ') + "Z"; }));
