@@ -270,7 +270,8 @@ std::optional<int> cursorLineNow() {
 // columns, so they fit wherever the panel does, and take more lines only in
 // a window too narrow for it), and all push lines off the
 // top as they shrink if the cursor must stay. The cursor was left on a line
-// we know: where it is now tells. Without an answer our lines may be
+// we know: where it is now tells, except in kitty, which pushes lines off
+// the top whatever the cursor and leaves it on the line number it had. Without an answer our lines may be
 // anywhere between where they were and where they would be had they
 // followed the bottom: the erase starts at the higher of the two.
 struct MovedLines {
