@@ -54,6 +54,8 @@ void drawWindow(const PickState &s, std::span<const std::string> items) {
                                       : std::string_view();
       bool highlighted = item > 0 && item == s.current;
       writeSlot(text, s.width, row, col, lowByte(highlighted ? s.highlightAttr : s.normalAttr));
+      if (highlighted)
+        markCurrentItem(row, col);
     }
 }
 

@@ -39,6 +39,10 @@ int detectVideo() {
   return video().adapterType;
 }
 
+bool coloursRefused() {
+  return platform::coloursRefused();
+}
+
 VideoInfo getVideoInfo() {
   VideoInfo info;
   info.mode = detectVideo() == VIDEO_MONO ? 7 : 3;
@@ -87,6 +91,10 @@ void hideCursor() {
   platform::CursorState cursor = platform::cursorState();
   cursor.startLine |= 0x20;
   platform::setCursorState(cursor);
+}
+
+void markCurrentItem(int row, int col) {
+  platform::setCursorMark(platform::CursorMark{row, col});
 }
 
 CursorWord saveCursor() {

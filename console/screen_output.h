@@ -9,8 +9,12 @@ namespace console {
 inline constexpr int VIDEO_MONO = 1;
 inline constexpr int VIDEO_COLOR = 7;
 
-// 7 on a colour terminal, 1 on a monochrome one; probed once.
+// 7 on a colour terminal, 1 on a monochrome one or where NO_COLOR is set;
+// probed once.
 int detectVideo();
+
+// NO_COLOR is set (not empty): the programs keep to the monochrome colours.
+bool coloursRefused();
 
 struct VideoInfo {
   int mode = 3; // 3 colour text, 7 monochrome text
@@ -36,6 +40,10 @@ void clearRect(int top, int left, int bottom, int right, int attr, int page = -1
 using CursorWord = std::uint32_t;
 
 void hideCursor();
+// The item a highlight marks starts at (row, col): a hidden cursor waits
+// there, so that a screen reader that follows the cursor reads that item.
+// Any visible cursor (an input field's) stays where it is.
+void markCurrentItem(int row, int col);
 CursorWord saveCursor();
 void restoreCursor(CursorWord saved);
 

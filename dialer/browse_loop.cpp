@@ -1,6 +1,7 @@
 #include "dialer/browse_loop.h"
 
 #include "console/keyboard.h"
+#include "console/screen_output.h"
 #include "console/screen_save.h"
 #include "console/waits.h"
 #include "dialer/calls_view.h"
@@ -38,6 +39,8 @@ bool askExit(Dialer &d) {
 std::optional<KeyCode> browseKey(Dialer &d) {
   endCallerStatus(d);
   settleStatusName(d);
+  // A panel restored from its save leaves the cursor mark where that panel had it.
+  console::markCurrentItem(CURRENT_ROW, EDIT_COL);
   d.listener.browseWaiting = true;
   std::optional<KeyCode> key = console::readKeyOrWake();
   d.listener.browseWaiting = false;

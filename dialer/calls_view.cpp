@@ -73,6 +73,8 @@ void drawCalls(Dialer &d, const View &v) {
     console::printAt(text, row, WINDOW_COL,
                      row == CURRENT_ROW ? d.config.barColor : d.config.generalColor);
   }
+  // A screen reader that follows the cursor reads the call on the bar.
+  console::markCurrentItem(CURRENT_ROW, EDIT_COL);
   if (d.config.logCalls == 0)
     showMessage(d, "Logging is Off  \xFE  F6 Turns It On");
   else if (v.calls.empty())

@@ -52,6 +52,7 @@ void showHelpPanel(Dialer &d) {
     console::paintAttr(block.top, block.left, block.bottom, block.right, d.config.keysColor);
   console::paintAttr(KEY_LINE_ROW, FIRST_COL, KEY_LINE_ROW, KEY_LINE_PLAIN_LAST_COL,
                      d.config.generalColor);
+  console::markCurrentItem(HELP_LINES.front().row, HELP_LINES.front().col);
   console::readKey();
 }
 

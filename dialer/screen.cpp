@@ -30,6 +30,7 @@ void drawWindowRows(Dialer &d, int firstSlot, int barAttr) {
 
 int drawWindow(Dialer &d, int firstSlot) {
   drawWindowRows(d, firstSlot, d.config.barColor);
+  console::markCurrentItem(CURRENT_ROW, EDIT_COL);
   d.dir.currentSlot = barSlotOf(firstSlot);
   d.windowDrawn = true;
   return windowNextOf(firstSlot);
@@ -40,6 +41,11 @@ void showMessage(Dialer &d, std::string_view text) {
   bar += text;
   bar.resize(MESSAGE_WIDTH, ' ');
   console::printAt(bar, CURRENT_ROW, MESSAGE_COL, d.config.barColor);
+  // A notice is read from its start; a question's answer goes a blank after it.
+  int at = MESSAGE_COL + MESSAGE_INDENT;
+  if (text.ends_with('?'))
+    at = std::min(MESSAGE_COL + MESSAGE_WIDTH - 1, at + static_cast<int>(text.size()) + 1);
+  console::markCurrentItem(CURRENT_ROW, at);
 }
 
 void clearPromptArea(Dialer &d) {

@@ -37,7 +37,8 @@ constexpr int TITLE_NAME_ATTR = 15;
 constexpr int BLINK = 128;
 
 void settleConfiguration(Dialer &d, config::ConfigRecord config, const CommandLine &line) {
-  if (line.monoColors)
+  // NO_COLOR asks for what /B gives: the bar in reverse, highlights bold.
+  if (line.monoColors || console::coloursRefused())
     config::applyColorSet(config, config::MONO_SET);
   if (line.clockToggle)
     config.showTime = config.showTime != 0 ? 0 : -1;

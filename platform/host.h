@@ -44,8 +44,11 @@ inline constexpr std::uint8_t cellAttr(std::uint16_t w) {
   return static_cast<std::uint8_t>(w >> 8);
 }
 
-// True on a terminal with 8 or more colours.
+// True on a terminal with 8 or more colours, unless colours are refused.
 bool colorDisplay();
+// NO_COLOR is set and not empty: the user wants no colour on the terminal.
+// The panel is then drawn with the monochrome renditions only.
+bool coloursRefused();
 
 // The PC cursor: 0-based position and the start/end scan lines of its shape.
 // Bit 5 of the start line hides it. A tall shape (end line at least 4 below
@@ -58,6 +61,18 @@ struct CursorState {
 };
 CursorState cursorState();
 void setCursorState(const CursorState &state);
+
+// Where a hidden cursor waits (1-based): the start of the item a highlight
+// marks, so that a screen reader that follows the cursor reads that item.
+// Without a mark, or with one outside the panel, it waits on the panel's
+// first line. A visible cursor is shown where CursorState puts it.
+struct CursorMark {
+  int row = 1;
+  int col = 1;
+  bool operator==(const CursorMark &) const = default;
+};
+void setCursorMark(std::optional<CursorMark> mark);
+std::optional<CursorMark> cursorMark();
 
 // Fills every cell with blank on attribute 7 and resets the cursor; used by the
 // session start and by tests.

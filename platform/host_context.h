@@ -8,6 +8,7 @@
 #include "platform/host.h"
 
 #include <array>
+#include <optional>
 
 namespace platform {
 
@@ -15,6 +16,7 @@ namespace platform {
 struct ScreenMemory {
   std::array<std::uint16_t, SCREEN_ROWS * SCREEN_COLS> words{};
   CursorState cursor{};
+  std::optional<CursorMark> cursorMark;
   ScreenMemory() { words.fill(makeCell(' ', 7)); }
 };
 

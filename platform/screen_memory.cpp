@@ -37,9 +37,17 @@ void setCursorState(const CursorState &state) {
   memory().cursor = state;
 }
 
+void setCursorMark(std::optional<CursorMark> mark) {
+  memory().cursorMark = mark;
+}
+std::optional<CursorMark> cursorMark() {
+  return memory().cursorMark;
+}
+
 void resetScreen() {
   memory().words.fill(makeCell(' ', 7));
   memory().cursor = CursorState{};
+  memory().cursorMark.reset();
 }
 
 } // namespace platform

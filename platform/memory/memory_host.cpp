@@ -51,6 +51,7 @@ struct MemoryHost {
   platform::TickHookId lastHookId = 0;
   std::vector<memhost::Tone> tones;
   bool color = true;
+  bool coloursRefused = false;
   platform::LocalTime time{1990, 1, 1, 9, 5, 6};
   bool session = false;
   bool hungUp = false;
@@ -289,6 +290,9 @@ void signalArrives(int sig) {
 void setColorDisplay(bool color) {
   host().color = color;
 }
+void setColoursRefused(bool refused) {
+  host().coloursRefused = refused;
+}
 
 void setLocalTime(int year, int month, int day, int hour, int minute, int second) {
   host().time = platform::LocalTime{year, month, day, hour, minute, second};
@@ -315,7 +319,10 @@ bool terminalHungUp() {
 }
 
 bool colorDisplay() {
-  return host().color;
+  return host().color && !host().coloursRefused;
+}
+bool coloursRefused() {
+  return host().coloursRefused;
 }
 
 void setUnsavedWorkCheck(std::function<bool()> check) {

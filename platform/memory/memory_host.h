@@ -73,6 +73,7 @@ bool unsavedWork();
 void signalArrives(int sig);
 
 void setColorDisplay(bool color);
+void setColoursRefused(bool refused);
 void setLocalTime(int year, int month, int day, int hour, int minute, int second);
 
 } // namespace memhost

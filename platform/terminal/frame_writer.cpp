@@ -38,8 +38,28 @@ struct FrameBuilder {
     return glyph.text;
   }
 
+  // A move that names its column (CR, CUP) sets the column of a terminal
+  // that counts bytes too; a relative one keeps its drift.
+  void moveTo(const TerminalPos &pos) {
+    std::string move = cursorMove(state.cursor, pos);
+    if (!move.empty() && (move.front() == '\r' || move.back() == 'H'))
+      state.byteDrift = 0;
+    out += move;
+  }
+
+  // After the glyph's bytes: where a terminal counting bytes as cells has
+  // gone past the line's end it has wrapped, and a relative move from here
+  // would take it to the wrong line; the next move names line and column.
+  void countGlyphBytes(const TerminalPos &pos, const std::string &text) {
+    state.byteDrift += static_cast<int>(text.size()) - 1;
+    if (state.byteDrift > 0 && pos.column + state.byteDrift > size.columns) {
+      state.cursor.reset();
+      state.byteDrift = 0;
+    }
+  }
+
   void writeCell(const TerminalPos &pos, std::uint16_t word) {
-    out += cursorMove(state.cursor, pos);
+    moveTo(pos);
     out += penChange(state.pen, penFor(cellAttr(word), settings.depth));
     state.pen = penFor(cellAttr(word), settings.depth);
     CellGlyph glyph = glyphFor(cellChar(word), settings.glyphs);
@@ -57,6 +77,7 @@ struct FrameBuilder {
       state.cursor.reset();
     else
       state.cursor = TerminalPos{pos.line, pos.column + 1};
+    countGlyphBytes(pos, glyph.text);
   }
 
   // Rewrites shown cells between the cursor and `target` on the same line
@@ -68,6 +89,7 @@ struct FrameBuilder {
         static_cast<std::size_t>(target.column - state.cursor->column) > LONGEST_GAP)
       return false;
     std::string gap;
+    int drift = state.byteDrift;
     for (int col = state.cursor->column; col < target.column; ++col) {
       auto k = static_cast<std::size_t>(col - 1);
       if (!rowShown[k] || *rowShown[k] != rowWords[k])
@@ -76,11 +98,15 @@ struct FrameBuilder {
       if (!bytes)
         return false;
       gap += *bytes;
+      drift += static_cast<int>(bytes->size()) - 1;
+      if (drift > 0 && col + drift > size.columns)
+        return false; // a move by number is due anyway
     }
     if (gap.size() >= cursorMove(state.cursor, target).size())
       return false;
     out += gap;
     state.cursor = TerminalPos{target.line, target.column};
+    state.byteDrift = drift;
     return true;
   }
 
@@ -112,7 +138,7 @@ struct FrameBuilder {
     if (erase.empty() || erase.size() >= changed)
       return std::nullopt;
     TerminalPos pos{line, col};
-    out += cursorMove(state.cursor, pos);
+    moveTo(pos);
     out += penChange(state.pen, pen);
     out += erase;
     state.pen = pen;
@@ -143,7 +169,7 @@ struct FrameBuilder {
     }
   }
 
-  void placeCursor(const CursorState &cursor) {
+  void placeCursor(const CursorState &cursor, const std::optional<CursorMark> &mark) {
     int row = cursor.row + 1;
     bool visible = (cursor.startLine & HIDDEN_CURSOR_BIT) == 0 && row >= settings.firstRow &&
                    row <= SCREEN_ROWS && cursor.col < SCREEN_COLS;
@@ -152,9 +178,14 @@ struct FrameBuilder {
         out += escape::hideCursor();
         state.cursorVisible = false;
       }
+      // Hidden, it still stands on the marked item for a screen reader.
+      if (std::optional<TerminalPos> at = markedCell(settings, size, mark)) {
+        moveTo(*at);
+        state.cursor = *at;
+      }
       return;
     }
-    out += cursorMove(state.cursor, TerminalPos{terminalLine(row, size), cursor.col + 1});
+    moveTo(TerminalPos{terminalLine(row, size), cursor.col + 1});
     state.cursor = TerminalPos{terminalLine(row, size), cursor.col + 1};
     // A tall shape (the editor's insert cursor) is a block, a short one an underline.
     int shape =
@@ -194,7 +225,7 @@ std::vector<Pen> pensNeeded(const FrameState &state, const FrameSettings &settin
 // row or pen by pen, whichever is shorter.
 std::string drawCells(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                       std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                      const CursorState &cursor) {
+                      const CursorState &cursor, const std::optional<CursorMark> &mark) {
   auto draw = [&](FrameState &drawn, bool byPen) {
     FrameBuilder frame{drawn, settings, size, {}};
     std::vector<std::optional<Pen>> passes{std::nullopt};
@@ -210,7 +241,7 @@ std::string drawCells(FrameState &state, const FrameSettings &settings, const Te
         frame.drawRow(row, screen.subspan(first, SCREEN_COLS),
                       std::span(drawn.shown).subspan(shownFirst, SCREEN_COLS), only);
       }
-    frame.placeCursor(cursor);
+    frame.placeCursor(cursor, mark);
     return std::move(frame.out);
   };
   FrameState byPen = state;
@@ -437,13 +468,21 @@ std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos
   return best;
 }
 
+std::optional<TerminalPos> markedCell(const FrameSettings &settings, const TerminalSize &size,
+                                      const std::optional<CursorMark> &mark) {
+  if (!mark || mark->row < settings.firstRow || mark->row > SCREEN_ROWS || mark->col < 1 ||
+      mark->col > SCREEN_COLS)
+    return std::nullopt;
+  return TerminalPos{terminalLine(mark->row, size), mark->col};
+}
+
 std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                        const CursorState &cursor) {
+                        const CursorState &cursor, std::optional<CursorMark> mark) {
   int panelRows = SCREEN_ROWS - settings.firstRow + 1;
   state.shown.resize(static_cast<std::size_t>(panelRows * SCREEN_COLS));
   FrameState cellsOnly = state;
-  std::string best = drawCells(cellsOnly, settings, size, screen, cursor);
+  std::string best = drawCells(cellsOnly, settings, size, screen, cursor, mark);
   FrameState bestState = std::move(cellsOnly);
   // Band by band while each makes the frame shorter: a window whose middle
   // row stays (the browse bar) moves as two bands.
@@ -462,7 +501,7 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
       if (bytes.size() == scrolls.size() || bytes.size() + reset.size() >= best.size())
         continue;
       FrameState drawn = scrolled;
-      std::string frame = bytes + reset + drawCells(drawn, settings, size, screen, cursor);
+      std::string frame = bytes + reset + drawCells(drawn, settings, size, screen, cursor, mark);
       if (frame.size() < best.size()) {
         best = std::move(frame);
         bestState = std::move(drawn);
@@ -483,7 +522,7 @@ std::string renderFrame(FrameState &state, const FrameSettings &settings, const 
     std::string frame = drawInPenOutsideBands(early, settings, size, screen, shifts);
     for (const BandShift &shift : shifts)
       frame += scrollBand(early, settings, size, screen, shift);
-    frame += reset + drawCells(early, settings, size, screen, cursor);
+    frame += reset + drawCells(early, settings, size, screen, cursor, mark);
     if (frame.size() < best.size()) {
       best = std::move(frame);
       bestState = std::move(early);

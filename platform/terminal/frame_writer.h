@@ -58,6 +58,10 @@ struct FrameState {
   std::optional<Pen> pen;
   std::optional<bool> lineDrawing;
   std::optional<TerminalPos> cursor;
+  // How far ahead of `cursor` a terminal stands that takes each byte for a
+  // cell (yasr keeps its copy of the screen so): the extra bytes of the
+  // glyphs written on this line since the last move to a column by number.
+  int byteDrift = 0;
   std::optional<bool> cursorVisible;
   std::optional<int> cursorShape; // DECSCUSR value
 };
@@ -68,9 +72,16 @@ void invalidateFrame(FrameState &state);
 // Terminal line of a screen row for this panel on this terminal.
 int terminalLine(int row, const TerminalSize &size);
 
+// `mark`: where a hidden cursor is left (see setCursorMark); without one, or
+// outside the panel, a hidden cursor stays wherever the frame left it.
 std::string renderFrame(FrameState &state, const FrameSettings &settings, const TerminalSize &size,
                         std::span<const std::uint16_t, SCREEN_ROWS * SCREEN_COLS> screen,
-                        const CursorState &cursor);
+                        const CursorState &cursor, std::optional<CursorMark> mark = std::nullopt);
+
+// The terminal cell a hidden cursor waits on for this mark, if the mark lies
+// inside the panel.
+std::optional<TerminalPos> markedCell(const FrameSettings &settings, const TerminalSize &size,
+                                      const std::optional<CursorMark> &mark);
 
 // The shortest way from `from` (unknown: nullopt) to `to`.
 std::string cursorMove(const std::optional<TerminalPos> &from, const TerminalPos &to);

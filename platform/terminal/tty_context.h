@@ -44,6 +44,10 @@ struct SessionState {
   // The terminal rewraps rows wider than a narrower window (VTE, tmux): rows of
   // ours above the cursor then take more lines each, and ours reach higher.
   bool rewrapsRows = false;
+  // As it shrinks, the terminal drops blank lines at the bottom, then pushes
+  // lines off the top, but leaves the cursor on the line number it had
+  // (kitty): where the cursor is then tells nothing of where the lines went.
+  bool shrinkLeavesCursor = false;
   // Lines of ours (drawn or blanked) a shrink pushed into the terminal's
   // scrollback, the last lines there: a terminal that pulls lines back as it
   // grows brings these first.

@@ -84,8 +84,24 @@ termios rawFrom(termios t) {
   return t;
 }
 
-// The terminal line where the panel starts (1 while the terminal is too short).
+// Erases from the start of `line` to the end of the screen. From the first
+// line the first line goes by itself: GNU screen keeps a screen erased from
+// its top-left corner in its history, and a taller window brings it back.
+std::string eraseFromLine(int line, int lines) {
+  if (line > 1)
+    return escape::cursorTo(line, 1) + std::string(escape::clearBelow());
+  std::string out = escape::cursorTo(1, 1) + std::string(escape::clearLineRight());
+  if (lines > 1)
+    out += escape::cursorTo(2, 1) + std::string(escape::clearBelow());
+  return out;
+}
+
+// The first line we own: where the panel starts, or while the terminal is
+// too small the notice's line, the last, so that the user's text above
+// stays whatever the size.
 int panelTop(const SessionState &s) {
+  if (s.tooSmall)
+    return s.size.lines;
   return std::max(1, s.size.lines - panelLines(s.firstRow) + 1);
 }
 
@@ -101,8 +117,7 @@ std::string restoreBytes(const SessionState &s) {
   // A frame cut short may have left a band's scroll region set.
   out += escape::scrollRegionReset();
   // Too small or not, the panel's lines may still show what was drawn there.
-  out += escape::cursorTo(panelTop(s), 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(panelTop(s), s.size.lines);
   out += escape::cursorTo(std::clamp(s.homeLine, 1, s.size.lines), s.homeColumn);
   // The user's own shape where the terminal told it; without that, the
   // terminal's default, and only once we have changed it.
@@ -223,8 +238,7 @@ void setUpPanel(SessionState &s) {
   s.parkedColumn = 1;
   if (!s.settings.glyphs.utf8)
     out += s.caps.enableLineDrawing;
-  out += escape::cursorTo(s.ownTop, 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(s.ownTop, lines);
   out += modesOn(s);
   invalidateFrame(s.frame);
   rearmSignals(s);
@@ -256,7 +270,8 @@ std::optional<int> cursorLineNow() {
 // columns, so they fit wherever the panel does, and take more lines only in
 // a window too narrow for it), and all push lines off the
 // top as they shrink if the cursor must stay. The cursor was left on a line
-// we know: where it is now tells. Without an answer our lines may be
+// we know: where it is now tells, except in kitty, which pushes lines off
+// the top whatever the cursor and leaves it on the line number it had. Without an answer our lines may be
 // anywhere between where they were and where they would be had they
 // followed the bottom: the erase starts at the higher of the two.
 struct MovedLines {
@@ -287,6 +302,10 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
     return MovedLines{s.ownTop + shift, s.homeLine + shift};
   }
   int shift = *cursor - s.parkedLine;
+  // Our last line is never blank (the key line, the notice): such a
+  // terminal pushed as many lines off the top as it lost.
+  if (s.shrinkLeavesCursor && grown < 0)
+    shift = grown;
   // A terminal that keeps its bottom lines as it shrinks (urxvt) puts a
   // cursor it pushed off the top on the first line: the lines moved as far
   // as the size did. One that keeps the cursor's line never reports line 1
@@ -334,8 +353,7 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
     out += s.caps.exitLineDrawing;
   out += escape::resetRendition();
   out += escape::hideCursor();
-  out += escape::cursorTo(std::clamp(moved.eraseFrom, 1, lines), 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(std::clamp(moved.eraseFrom, 1, lines), lines);
   if (home >= top && top > 1) {
     int scroll = home - top + 1;
     out += escape::cursorTo(lines, 1);
@@ -346,8 +364,7 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
       s.ownLinesInScrollback += 1 - home;
   }
   // While too small the notice replaces everything the panel showed.
-  out += escape::cursorTo(top, 1);
-  out += escape::clearBelow();
+  out += eraseFromLine(top, lines);
   if (home < 1 || top == 1) { // nothing of the user's is left above us
     home = 1;
     s.homeColumn = 1;
@@ -377,7 +394,11 @@ void endAtExit() {
 
 bool colorDisplay() {
   const TerminalCaps &caps = session().active ? session().caps : terminalCaps();
-  return caps.colours >= 8;
+  return caps.colours >= 8 && !coloursRefused();
+}
+
+bool coloursRefused() {
+  return !environmentValue("NO_COLOR").empty();
 }
 
 SessionResult startSession(int firstRow) {
@@ -411,12 +432,21 @@ SessionResult startSession(int firstRow) {
   bool utf8 = localeIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   s.settings.firstRow = firstRow;
   s.settings.glyphs = glyphSetFor(utf8, s.caps.acsc);
-  s.settings.depth = colourModeFor(
-      ColourFacts{environmentValue("COLORTERM"), environmentValue("ZAM_PALETTE"), s.caps.colours,
-                  s.caps.directColour, insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
+  s.settings.depth =
+      coloursRefused()
+          ? ColourDepth::MONO
+          : colourModeFor(ColourFacts{environmentValue("COLORTERM"),
+                                      environmentValue("ZAM_PALETTE"), s.caps.colours,
+                                      s.caps.directColour,
+                                      insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
   // VTE says so in the environment; tmux and screen inside it stand between.
   // tmux rewraps too (its panes reflow when they get narrower).
   bool inTmux = !environmentValue("TMUX").empty();
+  // kitty says so in TERM and the environment; tmux and screen inside it
+  // keep their own lines.
+  s.shrinkLeavesCursor =
+      !inTmux && !s.caps.name.starts_with("screen") &&
+      (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
   s.rewrapsRows =
       inTmux || (!environmentValue("VTE_VERSION").empty() && !s.caps.name.starts_with("screen"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
@@ -533,11 +563,13 @@ void sendFrame() {
   std::string out = std::move(s.pendingOutput);
   s.pendingOutput.clear();
   if (!s.tooSmall) {
-    out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState());
+    std::optional<CursorMark> mark = cursorMark();
+    out += renderFrame(s.frame, s.settings, s.size, screenWords(), cursorState(), mark);
     // The cursor is left on a known panel cell before every wait; a hidden
-    // one on the panel's first line, so that a terminal made shorter keeps
-    // the lines above it (tmux, xterm cut lines below the cursor first).
-    TerminalPos park{panelTop(s), 1};
+    // one on the marked item, else on the panel's first line, so that a
+    // terminal made shorter keeps the lines above it (tmux, xterm cut lines
+    // below the cursor first).
+    TerminalPos park = markedCell(s.settings, s.size, mark).value_or(TerminalPos{panelTop(s), 1});
     bool hidden = s.frame.cursorVisible && !*s.frame.cursorVisible;
     if (!s.frame.cursor || (hidden && !out.empty() && *s.frame.cursor != park)) {
       out += cursorMove(s.frame.cursor, park);

@@ -5,6 +5,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -282,6 +286,120 @@ TEST_F(FrameWriterTest, AlternatingColoursAreSetOnceEach) {
   }
   std::string bytes = frame();
   EXPECT_EQ(renditions(bytes), 2) << testing::PrintToString(bytes);
+  expectScreenRight();
+}
+
+// The hidden cursor waits on the marked item; a visible one stays the
+// toolkit's, and a mark outside the panel leaves the hidden cursor alone.
+TEST_F(FrameWriterTest, AHiddenCursorStandsOnTheMarkInsideThePanel) {
+  put(24, 1, 'A');
+  frame();
+  EXPECT_EQ(renderFrame(state, settings, size, screen, cursor, CursorMark{25, 10}),
+            "\x1b[30;10H");
+  EXPECT_EQ(renderFrame(state, settings, size, screen, cursor, CursorMark{25, 10}), "")
+      << "already there";
+  EXPECT_EQ(renderFrame(state, settings, size, screen, cursor, CursorMark{24, 3}), "\x1b[29;3H");
+  EXPECT_EQ(renderFrame(state, settings, size, screen, cursor, CursorMark{10, 3}), "")
+      << "above the panel";
+  CursorState visible{24, 4, 6, 7};
+  EXPECT_EQ(renderFrame(state, settings, size, screen, visible, CursorMark{24, 3}),
+            "\n\x1b[2C\x1b[3 q\x1b[?25h");
+}
+
+// A screen reader such as yasr keeps its copy of the screen taking each
+// byte for a cell: a UTF-8 glyph moves it on by its bytes, and where that
+// passes the line's end it wraps. This stand-in reads the frames as it
+// does; each row must still hold the same words on the same line.
+struct ByteCountingScreen {
+  int lines, columns;
+  std::vector<std::string> rows;
+  int line = 0, col = 0;
+  ByteCountingScreen(int l, int c)
+      : lines(l), columns(c), rows(static_cast<std::size_t>(l), std::string(c, ' ')) {}
+  void feed(std::string_view bytes) {
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+      char b = bytes[k];
+      if (b == '\x1b' && k + 1 < bytes.size() && bytes[k + 1] == '[') {
+        std::size_t end = k + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e))
+          ++end;
+        std::string params(bytes.substr(k + 2, end - k - 2));
+        char final = bytes[end];
+        int n = std::atoi(params.c_str());
+        if (final == 'H') {
+          std::size_t semi = params.find(';');
+          line = std::max(1, n) - 1;
+          col = semi == std::string::npos ? 0 : std::max(1, std::atoi(params.c_str() + semi + 1)) - 1;
+        } else if (final == 'A') {
+          line = std::max(0, line - std::max(1, n));
+        } else if (final == 'B') {
+          line = std::min(lines - 1, line + std::max(1, n));
+        } else if (final == 'C') {
+          col = std::min(columns - 1, col + std::max(1, n));
+        } else if (final == 'D') {
+          col = std::max(0, col - std::max(1, n));
+        }
+        k = end;
+      } else if (b == '\x1b') {
+        ++k;
+      } else if (b == '\r') {
+        col = 0;
+      } else if (b == '\n') {
+        line = std::min(lines - 1, line + 1);
+      } else if (b == '\b') {
+        col = std::max(0, col - 1);
+      } else {
+        if (col >= columns) {
+          col = 0;
+          line = std::min(lines - 1, line + 1);
+        }
+        rows[static_cast<std::size_t>(line)][static_cast<std::size_t>(col++)] =
+            (b & 0x80) != 0 ? '#' : b;
+      }
+    }
+  }
+  // The row's ASCII words, in order.
+  std::string words(int n) const {
+    std::string out;
+    bool gap = true;
+    for (char c : rows[static_cast<std::size_t>(n - 1)]) {
+      bool letter = c != ' ' && c != '#';
+      if (letter && gap && !out.empty())
+        out += ' ';
+      if (letter)
+        out += c;
+      gap = !letter;
+    }
+    return out;
+  }
+};
+
+TEST_F(FrameWriterTest, AReaderCountingBytesKeepsEachRowOnItsLine) {
+  ByteCountingScreen reader(size.lines, size.columns);
+  auto putText = [&](int row, int col, std::string_view text, std::uint8_t attr) {
+    for (char c : text)
+      put(row, col++, static_cast<std::uint8_t>(c), attr);
+  };
+  // A bar between its markers over a rule of box lines, as the dialer's.
+  auto draw = [&](std::string_view name, std::string_view number) {
+    put(24, 1, 0xB3);
+    put(24, 2, 0xAF, 0x1E);
+    putText(24, 4, name, 0x70);
+    putText(24, 60, number, 0x70);
+    put(24, 79, 0xAE, 0x1E);
+    put(24, 80, 0xB3);
+    for (int col = 1; col <= 80; ++col)
+      put(25, col, 0xC4);
+    putText(25, 3, "F1 Help", 0x1F);
+  };
+  draw("AB    Adams", "555-0101");
+  reader.feed(frame());
+  EXPECT_EQ(reader.words(29), "AB Adams 555-0101");
+  EXPECT_EQ(reader.words(30), "F1 Help");
+  draw("BA    Baker", "555-0102");
+  reader.feed(frame());
+  EXPECT_EQ(reader.words(29), "BA Baker 555-0102");
+  EXPECT_EQ(reader.words(30), "F1 Help");
   expectScreenRight();
 }
 

@@ -154,6 +154,14 @@ public:
   void keepScrollback() { terminal_.pullBackScrollback(); }
   // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
   void keepBottomOnShrink() { keepsBottom_ = true; }
+  // Shrinks cut the lines below the cursor first, then push lines off the
+  // top only as far as the cursor must stay, as xterm and tmux do (colours
+  // are not kept).
+  void cutBelowCursorOnShrink() { cutsBelow_ = true; }
+  // Shrinks drop the blank lines at the bottom, then push lines off the top,
+  // and leave the cursor on the line number it had, as kitty 0.26 does. The
+  // child is told by KITTY_WINDOW_ID.
+  void shrinkLikeKitty() { kitty_ = true; }
   // A narrower window rewraps rows that no longer fit, as VTE does: the
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
@@ -182,6 +190,10 @@ public:
         ::setenv("VTE_VERSION", "7006", 1);
       else
         ::unsetenv("VTE_VERSION");
+      if (kitty_)
+        ::setenv("KITTY_WINDOW_ID", "1", 1);
+      else
+        ::unsetenv("KITTY_WINDOW_ID");
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
       ::unsetenv("LC_CTYPE");
@@ -263,6 +275,31 @@ public:
                      std::string(static_cast<std::size_t>(cut), '\n') + "\x1b[" +
                      std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
+    }
+    if ((cutsBelow_ || kitty_) && lines < lines_) {
+      VTermPos at = terminal_.cursor();
+      int cut = lines_ - lines;
+      int top = cut - std::min(cut, lines_ - 1 - at.row);
+      int cursorRow = at.row - top;
+      if (kitty_) {
+        int blankBottom = 0;
+        while (blankBottom < lines_ && terminal_.rowText(lines_ - 1 - blankBottom).empty())
+          ++blankBottom;
+        top = cut - std::min(cut, blankBottom);
+        cursorRow = std::min(at.row, lines - 1);
+      }
+      std::string out = "\x1b[0m\x1b[H\x1b[2J";
+      for (int n = 0; n < lines; ++n)
+        out += "\x1b[" + std::to_string(n + 1) + "H" + terminal_.rowText(top + n);
+      out += "\x1b[" + std::to_string(cursorRow + 1) + ";" + std::to_string(at.col + 1) + "H";
+      lines_ = lines;
+      terminal_.feed("\x1b[H\x1b[2J");
+      terminal_.resize(lines, cols);
+      terminal_.feed(out);
+      cols_ = cols;
+      winsize ws{static_cast<unsigned short>(lines), static_cast<unsigned short>(cols), 0, 0};
+      ::ioctl(master_, TIOCSWINSZ, &ws);
+      return;
     }
     bool rewrap = rewraps_ && cols < cols_;
     lines_ = lines;
@@ -407,6 +444,8 @@ private:
   bool answersStatus_ = true;
   std::string name_;
   bool keepsBottom_ = false;
+  bool cutsBelow_ = false;
+  bool kitty_ = false;
   bool rewraps_ = false;
 };
 
@@ -825,6 +864,77 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
+// Too few lines for the panel: the notice takes the last line alone, and
+// the shell's text the terminal kept above it stays, there and once the
+// panel is back (here the hidden cursor waits on the panel's first line, so
+// a shrink keeps the lines above it, as tmux and xterm do).
+TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
+  term.cutBelowCursorOnShrink();
+  hideCursorFromTheStart = true;
+  term.start(panelChild);
+  hideCursorFromTheStart = false;
+  waitForPanel();
+  auto screen = [&](int lines) {
+    std::string text;
+    for (int n = 1; n <= lines; ++n)
+      text += std::to_string(n) + ": '" + term.line(n) + "'\n";
+    return text;
+  };
+  ASSERT_EQ(term.line(13), "text 20") << screen(25);
+  term.resize(8, 80);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }))
+      << term.line(8);
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(8);
+  term.resize(25, 80);
+  waitForPanel();
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(25);
+  for (int n = 7; n < 15; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+  // The prompt comes back right under the text.
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen(25);
+}
+
+// kitty pushes lines off the top as it shrinks but leaves the cursor on
+// its line number, so the cursor's report says nothing moved: the old
+// panel's lines, now higher up, go all the same, the user's text above them
+// stays in one piece, and the prompt comes back right under it.
+TEST_F(TtySession, AShrinkThatLeavesTheCursorWhereItWasLeavesNoOldLines) {
+  term.shrinkLikeKitty();
+  hideCursorFromTheStart = true;
+  fullWidthRows = true;
+  term.start(panelChild);
+  hideCursorFromTheStart = false;
+  fullWidthRows = false;
+  waitForPanel();
+  ASSERT_EQ(term.line(13), "text 20");
+  // The old panel's lines look like the new one's: wait for the answer.
+  std::size_t before = term.bytesSeen();
+  term.resize(18, 80);
+  ASSERT_TRUE(term.pumpUntil([&] { return term.bytesSeen() > before; }));
+  for (std::size_t seen = 0; seen != term.bytesSeen();) {
+    seen = term.bytesSeen();
+    term.pump(150);
+  }
+  waitForPanel(8, 18);
+  auto screen = [&] {
+    std::string text;
+    for (int n = 1; n <= 18; ++n)
+      text += std::to_string(n) + ": '" + term.line(n) + "'\n";
+    return text;
+  };
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7).empty() && term.line(6) == "text 20"; }))
+      << screen();
+  for (int n = 1; n <= 6; ++n)
+    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen();
+  term.type("q");
+  ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen();
+  for (int n = 8; n <= 18; ++n)
+    EXPECT_EQ(term.line(n), "") << "line " << n;
+}
+
 // A terminal that rewraps rows into a narrower window (VTE): the panel's
 // rows above the cursor take two lines each and push the user's text up.
 // None of them stays, above the notice or above the panel drawn again once
@@ -904,6 +1014,10 @@ TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
   waitForPanel(8, 18);
   resizeAndSettle(8);
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }));
+  // GNU screen keeps a screen erased from its top-left corner in its
+  // history and brings it back as the window grows: nothing erases so.
+  EXPECT_FALSE(term.wrote("\x1b[1;1H\x1b[J"));
+  EXPECT_FALSE(term.wrote("\x1b[H\x1b[J"));
   resizeAndSettle(25);
   waitForPanel(15, 25);
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(25) == std::string(79, ' ') + "Z"; }));

@@ -428,9 +428,10 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
   for (char **e = environ; e && *e; ++e)
     if (!test_support::isCallerTerminalEntry(*e))
       env.emplace_back(*e);
-  // These would override what the pty and TERM say, or move the programs'
-  // files out of their private directory.
-  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "ZAM_HOME", "XDG_DATA_HOME"})
+  // These would override what the pty and TERM say, move the programs'
+  // files out of their private directory, or (NO_COLOR) bring in the colour
+  // mode of the terminal the tests happen to run in.
+  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "ZAM_HOME", "XDG_DATA_HOME", "NO_COLOR"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");
