@@ -426,9 +426,10 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
     env.emplace_back(*e);
   // These would override what the pty and TERM/LANG say, move the programs'
   // files out of their private directory, or (COLORTERM) bring in the colour
-  // mode of the terminal the tests happen to run in.
+  // mode of the terminal the tests happen to run in, or (ZAM_COUNTRY,
+  // LC_TELEPHONE) the home country numbers are read in.
   for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "LC_ALL", "LC_CTYPE", "ZAM_HOME",
-                           "XDG_DATA_HOME", "COLORTERM"})
+                           "XDG_DATA_HOME", "COLORTERM", "ZAM_COUNTRY", "LC_TELEPHONE"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");

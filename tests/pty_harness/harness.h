@@ -46,7 +46,7 @@ struct ProgramOptions {
   std::vector<std::string> args; // argv[1..]
   // The harness environment minus COLUMNS, LINES, TERMCAP, LC_ALL, LC_CTYPE,
   // ZAM_HOME, XDG_DATA_HOME (so the programs keep their files beside them),
-  // COLORTERM, plus TERM=xterm-256color, LANG=C.UTF-8 and ZAM_PALETTE=terminal
+  // COLORTERM, ZAM_COUNTRY, LC_TELEPHONE (no home country), plus TERM=xterm-256color, LANG=C.UTF-8 and ZAM_PALETTE=terminal
   // (the terminal's 16 colours), then these entries:
   // "NAME=value" sets, a bare "NAME" removes.
   std::vector<std::string> environment;
