@@ -149,12 +149,14 @@ ContactColumns contactColumns(const Contact &contact) {
 }
 
 // The numbers to write a record for, in order; blank ones left out.
-std::vector<const Phone *> numbersToWrite(const Contact &contact) {
-  // "(0176) 123/45678" and "0176 12345678" are one number.
+std::vector<const Phone *> numbersToWrite(const Contact &contact,
+                                          const directory::HomeCountry &home) {
+  // "(0176) 123/45678" and "0176 12345678" are one number, and with a home
+  // country "+49 176 12345678" too.
   std::vector<std::string> seen;
   std::vector<const Phone *> phones;
   for (const Phone &phone : contact.phones) {
-    std::string dialled = dialCharacters(phone.number);
+    std::string dialled = sameNumberKey(phone.number, home);
     if (withoutBlanks(phone.number).empty())
       continue;
     if (!phone.remarkGiven) {
@@ -179,16 +181,17 @@ void cutTo(std::string &field, std::size_t width, const char *what,
 // The record of one number, and a line for what it cuts; only the line when
 // the number does not fit.
 void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
-                     bool severalNumbers) {
+                     bool severalNumbers, const directory::HomeCountry &home) {
   const std::string which = columns.who + " (" + phone.number + ")";
   directory::RecordFields fields;
-  fields.number = fitNumber(phone.number);
+  RecordNumber number = recordNumber(phone.number, home);
+  fields.number = number.number;
   if (fields.number.empty()) {
     built.reports.push_back(which + ": the number is longer than " +
                             std::to_string(NUMBER_WIDTH) + " characters: left out");
     return;
   }
-  std::vector<std::string> cuts;
+  std::vector<std::string> cuts = std::move(number.notes);
   fields.name = directory::withControlsBlanked(columns.name.text);
   cutTo(fields.name, NAME_WIDTH, "name", cuts);
   fields.initials = directory::withControlsBlanked(columns.initials.text);
@@ -277,6 +280,36 @@ std::string fitNumber(std::string_view number) {
   return fitted;
 }
 
+std::string sameNumberKey(std::string_view number, const directory::HomeCountry &home) {
+  std::string key = directory::numberKey(number, home);
+  return key.empty() ? dialCharacters(number) : key;
+}
+
+RecordNumber recordNumber(std::string_view number, const directory::HomeCountry &home) {
+  RecordNumber out;
+  directory::NumberAndExtension split = directory::splitExtension(number, home);
+  std::string main = split.number;
+  // Without a home country letters stay as they were always written.
+  if (!home.region.empty() && directory::hasVanityLetters(main)) {
+    main = directory::withKeypadDigits(main);
+    out.notes.push_back("letters written as the keypad's digits");
+  }
+  out.number = fitNumber(main);
+  if (split.extension.empty() || out.number.empty())
+    return out;
+  // The comma survives fitNumber, which only drops blanks and separators.
+  std::string withExtension = fitNumber(main + "," + split.extension);
+  if (withExtension.empty())
+    if (auto national = directory::nationalForm(main, home))
+      withExtension = fitNumber(*national + "," + split.extension);
+  if (!withExtension.empty()) {
+    out.number = withExtension;
+    return out;
+  }
+  out.notes.push_back("extension " + split.extension + " left off: it does not fit with the number");
+  return out;
+}
+
 std::string dialCharacters(std::string_view number) {
   std::string plain = withoutTrunkPrefix(withoutBlanks(number));
   std::string dialled;
@@ -290,18 +323,18 @@ std::string dialCharacters(std::string_view number) {
   return dialled;
 }
 
-BuiltRecords buildRecords(const Contact &contact) {
+BuiltRecords buildRecords(const Contact &contact, const directory::HomeCountry &home) {
   BuiltRecords built;
   const ContactColumns columns = contactColumns(contact);
   if (!contact.problems.empty())
     built.reports.push_back(reportLine(columns.who, contact.problems));
-  std::vector<const Phone *> phones = numbersToWrite(contact);
+  std::vector<const Phone *> phones = numbersToWrite(contact, home);
   if (phones.empty()) {
     built.reports.push_back(columns.who + ": no telephone number: left out");
     return built;
   }
   for (const Phone *phone : phones)
-    addNumberRecord(built, columns, *phone, phones.size() > 1);
+    addNumberRecord(built, columns, *phone, phones.size() > 1, home);
   return built;
 }
 

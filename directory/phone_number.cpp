@@ -229,18 +229,22 @@ NumberAndExtension splitExtension(std::string_view number, const HomeCountry &ho
   if (!parsed || parsed->extension().empty())
     return whole;
   const std::string &extension = parsed->extension();
-  // The extension's digits end the text; the number ends at the digit before.
-  std::size_t seen = 0;
-  std::size_t at = number.size();
-  while (at > 0 && seen <= extension.size()) {
-    char c = number[--at];
-    if (c >= '0' && c <= '9' && ++seen <= extension.size() &&
-        c != extension[extension.size() - seen])
-      return whole;
-  }
-  if (seen <= extension.size())
+  // The extension's digits end the text, after the word that marks them
+  // ("x", "ext.", ";ext=", ","); the number is what stands before that word.
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::string text = console::trimRight(number);
+  if (text.size() <= extension.size() || !text.ends_with(extension) ||
+      isDigit(text[text.size() - extension.size() - 1]))
     return whole;
-  return NumberAndExtension{console::trimRight(number.substr(0, at + 1)), extension};
+  std::size_t at = text.size() - extension.size();
+  while (at > 0 && text[at - 1] == ' ')
+    --at;
+  while (at > 0 && text[at - 1] != ' ' && !isDigit(text[at - 1]))
+    --at;
+  std::string main = console::trimRight(text.substr(0, at));
+  if (main.empty())
+    return whole;
+  return NumberAndExtension{main, extension};
 }
 
 std::optional<std::string> nationalForm(std::string_view number, const HomeCountry &home) {
