@@ -73,16 +73,21 @@ void BM_VdirOf10000IntoDirectory(benchmark::State &state) {
 BENCHMARK(BM_VdirOf10000IntoDirectory)->Unit(benchmark::kMillisecond);
 
 // 100,000 contacts in one vCard file, their numbers written the ways address
-// books write them: international, national, with an extension.
+// books write them: a mobile in international form, an office in national
+// form, and for one in fourteen a number with an extension (52 of 735
+// numbers in a real book had one).
 std::size_t writeHundredThousandCards(const std::string &path) {
   std::ofstream out(path, std::ios::binary);
   std::size_t bytes = 0;
   for (int i = 0; i < 100000; ++i) {
     std::string n = std::to_string(1000000 + i).substr(1);
+    std::string office = std::to_string(9999999 - i);
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Weber" + n + ";Anna;;;\r\nFN:Anna Weber" +
                        n + "\r\nORG:Praxis " + n + "\r\nTEL;TYPE=CELL:+49 176 1" + n +
-                       "\r\nTEL;TYPE=WORK:030 12" + n + "\r\nTEL;TYPE=HOME:+1 212 555 0147 x" +
-                       n.substr(3) + "\r\nEND:VCARD\r\n";
+                       "\r\nTEL;TYPE=WORK:030 " + office + "\r\n";
+    if (i % 14 == 0)
+      card += "TEL;TYPE=WORK:+1 212 555 " + n.substr(2) + " x" + n.substr(4) + "\r\n";
+    card += "END:VCARD\r\n";
     out << card;
     bytes += card.size();
   }
@@ -97,16 +102,20 @@ void BM_HundredThousandContactsIntoDirectories(benchmark::State &state) {
   std::vector<std::string> args = {scratch.file("all.vcf"), scratch.file("PHONE.DIR")};
   if (state.range(0) != 0)
     args.insert(args.begin(), "--split");
+  converter::Arguments parsed = converter::parseArguments(args);
+  // Without a home country, or read in Germany's numbering plan.
+  parsed.home = directory::HomeCountry{state.range(1) == 0 ? "" : "DE"};
+  auto convertOnce = [&] { benchmark::DoNotOptimize(converter::convert(parsed).status); };
   for (auto _ : state)
-    convertOnce(args);
+    convertOnce();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(bytes));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 100000);
-  state.counters["peak_MB"] = peakMegabytes([&] { convertOnce(args); });
+  state.counters["peak_MB"] = peakMegabytes(convertOnce);
 }
 BENCHMARK(BM_HundredThousandContactsIntoDirectories)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"split", "home"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -5,7 +5,7 @@
 #include "dialer/search.h"
 #include "dialer/window.h"
 #include "directory/directory_file.h"
-#include "directory/number_match.h"
+#include "directory/phone_number.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,7 +105,8 @@ void BM_Search800RecordsWithoutAHit(benchmark::State &state) {
 BENCHMARK(BM_Search800RecordsWithoutAHit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Caller ID in a full directory: a number that no record has (every record
-// is compared), and one the last record has in another notation.
+// is compared), and one the last record has in another notation; without a
+// home country (the digit rule) and with Germany (the number engine).
 void BM_CallerIdIn800Records(benchmark::State &state) {
   directory::Directory dir;
   dir.count = directory::MAX_RECORDS;
@@ -119,10 +120,14 @@ void BM_CallerIdIn800Records(benchmark::State &state) {
     directory::storeRecord(dir, i, record);
   }
   const std::string caller = state.range(0) == 0 ? "+49301999999" : "+49302029563";
+  const directory::HomeCountry home{state.range(1) == 0 ? "" : "DE"};
   for (auto _ : state)
-    benchmark::DoNotOptimize(directory::recordForNumber(dir, caller));
+    benchmark::DoNotOptimize(directory::recordForNumber(dir, caller, home));
 }
-BENCHMARK(BM_CallerIdIn800Records)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallerIdIn800Records)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"found", "home"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

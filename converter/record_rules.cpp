@@ -5,6 +5,7 @@
 #include "directory/record.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace converter {
 namespace {
@@ -148,21 +149,45 @@ ContactColumns contactColumns(const Contact &contact) {
   return columns;
 }
 
+// A number of a contact as its others are compared with it; its key in the
+// home country is read only when one is needed.
+struct SeenNumber {
+  std::string number;
+  std::string dialled;
+  std::optional<std::string> key;
+};
+
+const std::string &keyOf(SeenNumber &n, const directory::HomeCountry &home) {
+  if (!n.key)
+    n.key = directory::numberKey(n.number, home);
+  return *n.key;
+}
+
+bool sameSeen(SeenNumber &a, SeenNumber &b, const directory::HomeCountry &home) {
+  if (a.dialled == b.dialled)
+    return true;
+  if (home.region.empty() || !directory::maybeSameNumber(a.number, b.number))
+    return false;
+  const std::string &key = keyOf(a, home);
+  return !key.empty() && key == keyOf(b, home);
+}
+
 // The numbers to write a record for, in order; blank ones left out.
 std::vector<const Phone *> numbersToWrite(const Contact &contact,
                                           const directory::HomeCountry &home) {
   // "(0176) 123/45678" and "0176 12345678" are one number, and with a home
   // country "+49 176 12345678" too.
-  std::vector<std::string> seen;
+  std::vector<SeenNumber> seen;
   std::vector<const Phone *> phones;
   for (const Phone &phone : contact.phones) {
-    std::string dialled = sameNumberKey(phone.number, home);
     if (withoutBlanks(phone.number).empty())
       continue;
     if (!phone.remarkGiven) {
-      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
+      SeenNumber number{phone.number, dialCharacters(phone.number), std::nullopt};
+      auto same = [&](SeenNumber &earlier) { return sameSeen(earlier, number, home); };
+      if (std::any_of(seen.begin(), seen.end(), same))
         continue;
-      seen.push_back(dialled);
+      seen.push_back(std::move(number));
     }
     phones.push_back(&phone);
   }

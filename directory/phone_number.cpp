@@ -114,18 +114,30 @@ bool hasLetter(std::string_view text) {
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
+// A letter (a vanity number, "x", "ext.") or a sign the library takes for
+// the start of an extension: without one a number has none.
+bool mayHaveExtension(std::string_view text) {
+  return hasLetter(text) || text.find_first_of(",;#~") != std::string_view::npos;
+}
+
+constexpr std::size_t TAIL_DIGITS = 4;
+
+std::string lastDigits(std::string_view text) {
+  std::string digits = numberDigits(text);
+  return digits.substr(digits.size() - std::min(digits.size(), TAIL_DIGITS));
+}
+
 // The last digits of a parsed number, which every notation of it writes (a
 // trunk prefix, an international prefix and a country code only go in
 // front, an extension after): a record without them, and without letters
 // that a vanity number would turn into digits, is not that number, and need
 // not be parsed. Empty when the received number does not itself show them.
 std::string lastDigitsOf(const ReadNumber &received) {
-  constexpr std::size_t TAIL = 4;
   if (!received.parsed)
     return {};
   std::string nsn;
   util().GetNationalSignificantNumber(*received.parsed, &nsn);
-  std::string tail = nsn.substr(nsn.size() - std::min(nsn.size(), TAIL));
+  std::string tail = nsn.substr(nsn.size() - std::min(nsn.size(), TAIL_DIGITS));
   return received.digits.find(tail) == std::string::npos ? std::string() : tail;
 }
 
@@ -166,6 +178,12 @@ std::optional<int> recordForNumber(const Directory &dir, std::string_view number
   for (int index = 0; index < dir.count; ++index) {
     std::string stored = entryNumber(recordAt(dir, index));
     std::string digits = numberDigits(stored);
+    // A caller that does not parse is only ever the same digits.
+    if (!received.parsed) {
+      if (!digits.empty() && digits == received.digits)
+        return index;
+      continue;
+    }
     if (!tail.empty() && digits.find(tail) == std::string::npos && !hasLetter(stored))
       continue;
     if (sameRead(ReadNumber{parsedNumber(stored, home.region), std::move(digits)}, received))
@@ -204,6 +222,12 @@ std::string numberKey(std::string_view number, const HomeCountry &home) {
   return e164Of(*parsed) + (parsed->extension().empty() ? "" : ";ext=" + parsed->extension());
 }
 
+bool maybeSameNumber(std::string_view a, std::string_view b) {
+  if (mayHaveExtension(a) || mayHaveExtension(b))
+    return true;
+  return lastDigits(a) == lastDigits(b);
+}
+
 std::optional<std::string> telUri(std::string_view number, const HomeCountry &home) {
   auto parsed = parsedNumber(number, home.region.empty() ? NO_REGION : home.region);
   if (parsed) {
@@ -225,6 +249,8 @@ std::optional<std::string> telUri(std::string_view number, const HomeCountry &ho
 
 NumberAndExtension splitExtension(std::string_view number, const HomeCountry &home) {
   NumberAndExtension whole{std::string(number), {}};
+  if (!mayHaveExtension(number))
+    return whole;
   auto parsed = parsedNumber(number, home.region.empty() ? NO_REGION : home.region);
   if (!parsed || parsed->extension().empty())
     return whole;
@@ -258,7 +284,7 @@ std::optional<std::string> nationalForm(std::string_view number, const HomeCount
 }
 
 bool hasVanityLetters(std::string_view number) {
-  return isPlainAscii(number) && util().IsAlphaNumber(std::string(number));
+  return hasLetter(number) && isPlainAscii(number) && util().IsAlphaNumber(std::string(number));
 }
 
 std::string withKeypadDigits(std::string_view number) {

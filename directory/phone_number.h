@@ -66,6 +66,12 @@ std::string e164Form(std::string_view number, const HomeCountry &home);
 // empty when the number does not parse or there is no home country.
 std::string numberKey(std::string_view number, const HomeCountry &home);
 
+// False only where two numbers surely are different numbers in any home
+// country, found without parsing: both are written with digits and
+// separators alone (no letter, no extension mark) and their last four digits
+// differ. A quick test before sameNumber or numberKey where many are compared.
+bool maybeSameNumber(std::string_view a, std::string_view b);
+
 // A vCard 4.0 tel: URI (RFC 3966) of a number: global ("tel:+49-30-1234567")
 // where the number is international or parses in the home country, else
 // local with the home's calling code as its context
