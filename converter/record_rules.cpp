@@ -168,8 +168,16 @@ bool sameSeen(SeenNumber &a, SeenNumber &b, const directory::HomeCountry &home) 
     return true;
   if (home.region.empty() || !directory::maybeSameNumber(a.number, b.number))
     return false;
-  const std::string &key = keyOf(a, home);
-  return !key.empty() && key == keyOf(b, home);
+  // One that may have an extension is read first: when it has one, a number
+  // that cannot have one is another, unread.
+  bool aMay = directory::mayHaveExtension(a.number);
+  SeenNumber &first = aMay ? a : b;
+  SeenNumber &second = aMay ? b : a;
+  const std::string &key = keyOf(first, home);
+  if (key.empty() ||
+      (key.find(";ext=") != std::string::npos && !directory::mayHaveExtension(second.number)))
+    return false;
+  return key == keyOf(second, home);
 }
 
 // The numbers to write a record for, in order; blank ones left out.
@@ -324,9 +332,8 @@ RecordNumber recordNumber(std::string_view number, const directory::HomeCountry 
     return out;
   // The comma survives fitNumber, which only drops blanks and separators.
   std::string withExtension = fitNumber(main + "," + split.extension);
-  if (withExtension.empty())
-    if (auto national = directory::nationalForm(main, home))
-      withExtension = fitNumber(*national + "," + split.extension);
+  if (withExtension.empty() && !split.national.empty())
+    withExtension = fitNumber(split.national + "," + split.extension);
   if (!withExtension.empty()) {
     out.number = withExtension;
     return out;

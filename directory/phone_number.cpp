@@ -114,11 +114,6 @@ bool hasLetter(std::string_view text) {
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-// A letter (a vanity number, "x", "ext.") or a sign the library takes for
-// the start of an extension: without one a number has none.
-bool mayHaveExtension(std::string_view text) {
-  return hasLetter(text) || text.find_first_of(",;#~") != std::string_view::npos;
-}
 
 constexpr std::size_t TAIL_DIGITS = 4;
 
@@ -142,6 +137,10 @@ std::string lastDigitsOf(const ReadNumber &received) {
 }
 
 } // namespace
+
+bool mayHaveExtension(std::string_view text) {
+  return hasLetter(text) || text.find_first_of(",;#~") != std::string_view::npos;
+}
 
 HomeCountry homeCountryOf(std::string_view zamCountry, std::string_view localeCallingCode) {
   std::string region = console::upperCase(console::trimBoth(zamCountry));
@@ -223,9 +222,18 @@ std::string numberKey(std::string_view number, const HomeCountry &home) {
 }
 
 bool maybeSameNumber(std::string_view a, std::string_view b) {
-  if (mayHaveExtension(a) || mayHaveExtension(b))
+  bool aMay = mayHaveExtension(a), bMay = mayHaveExtension(b);
+  if (!aMay && !bMay)
+    return lastDigits(a) == lastDigits(b);
+  if (aMay && bMay)
     return true;
-  return lastDigits(a) == lastDigits(b);
+  // One may have an extension: all its number's digits are among its own
+  // unless letters stand for some, and a vanity number has three or more.
+  std::string_view marked = aMay ? a : b, plain = aMay ? b : a;
+  auto letters = std::count_if(marked.begin(), marked.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  return letters >= 3 || numberDigits(marked).find(lastDigits(plain)) != std::string::npos;
 }
 
 std::optional<std::string> telUri(std::string_view number, const HomeCountry &home) {
@@ -248,13 +256,13 @@ std::optional<std::string> telUri(std::string_view number, const HomeCountry &ho
 }
 
 NumberAndExtension splitExtension(std::string_view number, const HomeCountry &home) {
-  NumberAndExtension whole{std::string(number), {}};
+  NumberAndExtension whole{std::string(number), {}, {}};
   if (!mayHaveExtension(number))
     return whole;
   auto parsed = parsedNumber(number, home.region.empty() ? NO_REGION : home.region);
   if (!parsed || parsed->extension().empty())
     return whole;
-  const std::string &extension = parsed->extension();
+  const std::string extension = parsed->extension();
   // The extension's digits end the text, after the word that marks them
   // ("x", "ext.", ";ext=", ","); the number is what stands before that word.
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -270,17 +278,12 @@ NumberAndExtension splitExtension(std::string_view number, const HomeCountry &ho
   std::string main = console::trimRight(text.substr(0, at));
   if (main.empty())
     return whole;
-  return NumberAndExtension{main, extension};
-}
-
-std::optional<std::string> nationalForm(std::string_view number, const HomeCountry &home) {
-  auto parsed = parsedNumber(number, home.region);
-  if (!parsed || static_cast<int>(parsed->country_code()) != homeCallingCode(home))
-    return std::nullopt;
-  parsed->clear_extension();
-  std::string out;
-  util().Format(*parsed, pn::PhoneNumberUtil::NATIONAL, &out);
-  return out;
+  std::string national;
+  if (!home.region.empty() && static_cast<int>(parsed->country_code()) == homeCallingCode(home)) {
+    parsed->clear_extension();
+    util().Format(*parsed, pn::PhoneNumberUtil::NATIONAL, &national);
+  }
+  return NumberAndExtension{main, extension, national};
 }
 
 bool hasVanityLetters(std::string_view number) {

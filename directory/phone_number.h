@@ -69,7 +69,9 @@ std::string numberKey(std::string_view number, const HomeCountry &home);
 // False only where two numbers surely are different numbers in any home
 // country, found without parsing: both are written with digits and
 // separators alone (no letter, no extension mark) and their last four digits
-// differ. A quick test before sameNumber or numberKey where many are compared.
+// differ, or one is and its last four digits are nowhere in the other, which
+// has fewer than three letters (so none of its digits is a vanity letter's).
+// A quick test before sameNumber or numberKey where many are compared.
 bool maybeSameNumber(std::string_view a, std::string_view b);
 
 // A vCard 4.0 tel: URI (RFC 3966) of a number: global ("tel:+49-30-1234567")
@@ -81,16 +83,20 @@ std::optional<std::string> telUri(std::string_view number, const HomeCountry &ho
 
 // An extension and the number written before it.
 struct NumberAndExtension {
-  std::string number;    // as written, up to the digit before the extension's
+  std::string number;    // as written, before the word that marks the extension
   std::string extension; // its digits; empty when there is none
+  // With an extension, the national form of a number of the home country
+  // ("030 1234567"); empty for any other, and without a home country.
+  std::string national;
 };
 // The extension of a number that parses in the home country, or without one
 // in international form; else the number whole with no extension.
 NumberAndExtension splitExtension(std::string_view number, const HomeCountry &home);
 
-// The national form of a number of the home country ("030 1234567"), the
-// extension left off; nothing for any other or without a home country.
-std::optional<std::string> nationalForm(std::string_view number, const HomeCountry &home);
+// Whether a number may have an extension, found without parsing: it holds a
+// letter ("x", "ext.", or a vanity number's) or one of , ; # ~. Without one
+// it has none.
+bool mayHaveExtension(std::string_view number);
 
 // Whether a number is written with vanity letters ("1-800-FLOWERS"): three
 // or more letters that stand for keypad digits, not an extension marker.

@@ -217,3 +217,25 @@ TEST(HomeCountryOf, ZamCountryThenTheLocalesCallingCodeThenNone) {
   EXPECT_EQ(callingCodeOf(home("CH")), "+41");
   EXPECT_EQ(callingCodeOf(HomeCountry{}), "");
 }
+
+TEST(MaybeSameNumber, OnlyNumbersThatSurelyDifferAreToldApartWithoutParsing) {
+  struct Case {
+    std::string a, b;
+    bool maybe;
+  } cases[] = {
+      {"+49 176 12345678", "0176 12345678", true},
+      {"+49 176 12345678", "030 1234567", false}, // other last digits
+      {"+1 212 555 0147 x12", "212-555-0147", true},
+      {"+1 212 555 0147 x12", "030 1234567", false}, // 4567 is nowhere in it
+      {"1-800-FLOWERS", "+18003569377", true},       // letters stand for digits
+      {"555-0147 x12", "555-0147 x13", true},        // both marked: read them
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(maybeSameNumber(c.a, c.b), c.maybe) << c.a << " / " << c.b;
+    EXPECT_EQ(maybeSameNumber(c.b, c.a), c.maybe) << c.b << " / " << c.a;
+    // Never false where the numbers are the same.
+    if (sameNumber(c.a, c.b, home("US"))) {
+      EXPECT_TRUE(c.maybe) << c.a << " / " << c.b;
+    }
+  }
+}
