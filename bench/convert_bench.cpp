@@ -86,7 +86,8 @@ std::size_t writeHundredThousandCards(const std::string &path) {
                        n + "\r\nORG:Praxis " + n + "\r\nTEL;TYPE=CELL:+49 176 1" + n +
                        "\r\nTEL;TYPE=WORK:030 " + office + "\r\n";
     if (i % 14 == 0)
-      card += "TEL;TYPE=WORK:+1 212 555 " + office.substr(3) + " x" + n.substr(4) + "\r\n";
+      card += "TEL;TYPE=WORK:+1 212 555 " + std::to_string(1000 + i * 37 % 9000) + " x" +
+              n.substr(4) + "\r\n";
     card += "END:VCARD\r\n";
     out << card;
     bytes += card.size();

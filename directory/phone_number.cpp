@@ -257,7 +257,9 @@ std::optional<std::string> telUri(std::string_view number, const HomeCountry &ho
 
 NumberAndExtension splitExtension(std::string_view number, const HomeCountry &home) {
   NumberAndExtension whole{std::string(number), {}, {}};
-  if (!mayHaveExtension(number))
+  // Without a home country only "+CC..." can be read.
+  if (!mayHaveExtension(number) ||
+      (home.region.empty() && !console::trimBoth(number).starts_with('+')))
     return whole;
   auto parsed = parsedNumber(number, home.region.empty() ? NO_REGION : home.region);
   if (!parsed || parsed->extension().empty())
