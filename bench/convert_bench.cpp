@@ -1,5 +1,6 @@
 // zam-convert: reading a vCard heavy with photos, and a Google CSV, into
-// records; a vdir of 10,000 contacts into .DIR files and a .DIR into a vdir.
+// records; a vdir of 10,000 contacts into .DIR files and a .DIR into a vdir;
+// one vCard file of 100,000 contacts into split .DIR files.
 // Each gives its speed and the peak memory of one run alone.
 #include "converter/command_line.h"
 #include "converter/convert.h"
@@ -70,6 +71,54 @@ void BM_VdirOf10000IntoDirectory(benchmark::State &state) {
   state.counters["peak_MB"] = peakMegabytes([&] { convertOnce(args); });
 }
 BENCHMARK(BM_VdirOf10000IntoDirectory)->Unit(benchmark::kMillisecond);
+
+// 100,000 contacts in one vCard file, their numbers written the ways address
+// books write them: a mobile in international form, an office in national
+// form, and for one in fourteen a number with an extension (52 of 735
+// numbers in a real book had one).
+std::size_t writeHundredThousandCards(const std::string &path) {
+  std::ofstream out(path, std::ios::binary);
+  std::size_t bytes = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string n = std::to_string(1000000 + i).substr(1);
+    std::string office = std::to_string(9999999 - i);
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Weber" + n + ";Anna;;;\r\nFN:Anna Weber" +
+                       n + "\r\nORG:Praxis " + n + "\r\nTEL;TYPE=CELL:+49 176 1" + n +
+                       "\r\nTEL;TYPE=WORK:030 " + office + "\r\n";
+    if (i % 14 == 0)
+      card += "TEL;TYPE=WORK:+1 212 555 " + std::to_string(1000 + i * 37 % 9000) + " x" +
+              n.substr(4) + "\r\n";
+    card += "END:VCARD\r\n";
+    out << card;
+    bytes += card.size();
+  }
+  return bytes;
+}
+
+void BM_HundredThousandContactsIntoDirectories(benchmark::State &state) {
+  converter::prepareTransliteration();
+  ScratchDir scratch{"zambench"};
+  std::size_t bytes = writeHundredThousandCards(scratch.file("all.vcf"));
+  // 0: the first 800 in name order into one file; 1: --split, all of them.
+  std::vector<std::string> args = {scratch.file("all.vcf"), scratch.file("PHONE.DIR")};
+  if (state.range(0) != 0)
+    args.insert(args.begin(), "--split");
+  converter::Arguments parsed = converter::parseArguments(args);
+  // Without a home country, or read in Germany's numbering plan.
+  parsed.home = directory::HomeCountry{state.range(1) == 0 ? "" : "DE"};
+  auto convertOnce = [&] { benchmark::DoNotOptimize(converter::convert(parsed).status); };
+  for (auto _ : state)
+    convertOnce();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 100000);
+  state.counters["peak_MB"] = peakMegabytes(convertOnce);
+}
+BENCHMARK(BM_HundredThousandContactsIntoDirectories)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"split", "home"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_DirectoryOf800IntoNewVdir(benchmark::State &state) {
   converter::prepareTransliteration();

@@ -1,10 +1,11 @@
 // Loading directory files: the usual size, the largest that loads whole, and a
 // 200 MB file of which only the first 800 lines are read; sorting and searching
-// a full directory.
+// a full directory; finding a caller's record in it.
 #include "dialer/record_editor.h"
 #include "dialer/search.h"
 #include "dialer/window.h"
 #include "directory/directory_file.h"
+#include "directory/phone_number.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,31 @@ void BM_Search800RecordsWithoutAHit(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_Search800RecordsWithoutAHit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Caller ID in a full directory: a number that no record has (every record
+// is compared), and one the last record has in another notation; without a
+// home country (the digit rule) and with Germany (the number engine).
+void BM_CallerIdIn800Records(benchmark::State &state) {
+  directory::Directory dir;
+  dir.count = directory::MAX_RECORDS;
+  for (int i = 0; i < directory::MAX_RECORDS; ++i) {
+    std::string record = "P" + std::to_string(i);
+    record.resize(6, ' ');
+    record += "Person " + std::to_string(i);
+    record.resize(60, ' ');
+    std::string number = "030 " + std::to_string(2000000 + i * 37);
+    record += std::string(14 - number.size(), ' ') + number;
+    directory::storeRecord(dir, i, record);
+  }
+  const std::string caller = state.range(0) == 0 ? "+49301999999" : "+49302029563";
+  const directory::HomeCountry home{state.range(1) == 0 ? "" : "DE"};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(directory::recordForNumber(dir, caller, home));
+}
+BENCHMARK(BM_CallerIdIn800Records)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"found", "home"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -229,6 +229,7 @@ LineState startLine(const std::string &text, const FieldStyle &style, bool inser
   s.insert = insert;
   s.upperCase = style.upperCase;
   s.numericOnly = style.numericOnly;
+  s.endTyped = style.endTyped;
   return s;
 }
 
@@ -240,9 +241,13 @@ LineStep lineKey(const LineState &state, KeyCode k) {
     return step;
   }
   if (k >= 32 && k <= 255) {
-    typeChar(step, static_cast<std::uint8_t>(k));
+    if (s.endTyped)
+      step.beep = true;
+    else
+      typeChar(step, static_cast<std::uint8_t>(k));
     return step;
   }
+  s.endTyped = false;
   switch (k) {
   case key::BACKSPACE:
     if (s.cursor == 0)

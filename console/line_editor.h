@@ -16,6 +16,11 @@ struct FieldStyle {
   bool upperCase = false;   // a-z are shown and stored as A-Z
   int exitAttr = 7;         // the field's colour once the edit has ended
   int editAttr = 7;         // its colour while it is being edited
+  // The field opens right after a character was typed on its last column
+  // (the cursor there): a character typed next is refused aloud rather than
+  // written over it, so typing never runs on past the field's end; any other
+  // key acts as always.
+  bool endTyped = false;
 };
 
 struct EditResult {
@@ -37,6 +42,7 @@ struct LineState {
   bool insert = false;
   bool upperCase = false;
   bool numericOnly = false;
+  bool endTyped = false; // FieldStyle::endTyped, until the first key that is no character
 };
 
 struct LineStep {

@@ -1,6 +1,7 @@
 #pragma once
 #include "converter/csv_writer.h"
 #include "converter/vcard_writer.h"
+#include "directory/phone_number.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct Arguments {
   CsvLayout csvLayout = CsvLayout::Zam;
   bool help = false;    // --help or -h
   bool version = false; // --version
+  // Not an option: ZAM_COUNTRY or the locale's, which main reads.
+  directory::HomeCountry home = {};
   // Set when the arguments cannot be used; what is wrong.
   std::string error;
 };

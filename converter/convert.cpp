@@ -109,7 +109,7 @@ struct ContactLines {
 
 // A contact's records among those gathered for the .DIR.
 void gatherContact(const Contact &contact, GatheredRecords &gathered, ContactLines &lines) {
-  BuiltRecords built = buildRecords(contact);
+  BuiltRecords built = buildRecords(contact, gathered.options.home);
   for (std::string &r : built.records)
     addRecord(gathered, std::move(r));
   for (std::string &r : built.reports) {
@@ -199,7 +199,7 @@ ConvertResult importContacts(const Arguments &args) {
   // What is there to merge with, and the name's checks, before the input
   // is read: its records are kept as they come, only those that can be
   // written.
-  GatheredRecords gathered = startDirectory(args.output, DirectoryOptions{args.merge, args.split});
+  GatheredRecords gathered = startDirectory(args.output, DirectoryOptions{args.merge, args.split, args.home});
   if (!gathered.error.empty()) {
     nothingWritten(result, displayName(args.output) + ": " + gathered.error);
     return result;
@@ -229,7 +229,7 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
     result.messages.push_back(input + ": " + loss);
   bool lost = !read.losses.empty();
   if (to == Format::Vdir) {
-    VdirResult vdir = writeVdir(read.records, args.output, VdirOptions{args.vcardVersion, args.prune});
+    VdirResult vdir = writeVdir(read.records, args.output, VdirOptions{args.vcardVersion, args.prune, args.home});
     for (const std::string &loss : vdir.losses)
       result.messages.push_back(loss);
     for (const std::string &note : vdir.notes)
@@ -242,7 +242,7 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
     result.status = lost || !vdir.losses.empty() ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
     return result;
   }
-  std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion)
+  std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion, args.home)
                                          : csvText(read.records, args.csvLayout);
   if (std::string why = writeOutput(args.output, text); !why.empty()) {
     nothingWritten(result, (args.output == "-" ? "standard output" : args.output) + ": " + why);

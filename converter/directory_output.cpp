@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t MAX_STEM = 8;
 
-std::string sameKey(std::string_view record) {
+std::string sameKey(std::string_view record, const directory::HomeCountry &home) {
   directory::RecordFields f = directory::recordFields(record);
-  return f.name + '\n' + dialCharacters(f.number);
+  return f.name + '\n' + sameNumberKey(f.number, home);
 }
 
 std::string describe(std::string_view record) {
@@ -130,7 +130,7 @@ GatheredRecords startDirectory(const std::string &path, const DirectoryOptions &
       }
     }
     for (std::string &r : there) {
-      g.keys.insert(sameKey(r));
+      g.keys.insert(sameKey(r, options.home));
       keep(g, std::move(r));
     }
   }
@@ -139,7 +139,7 @@ GatheredRecords startDirectory(const std::string &path, const DirectoryOptions &
 
 void addRecord(GatheredRecords &g, std::string record) {
   if (g.options.merge) {
-    if (!g.keys.insert(sameKey(record)).second) {
+    if (!g.keys.insert(sameKey(record, g.options.home)).second) {
       ++g.already;
       return;
     }

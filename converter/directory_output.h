@@ -1,4 +1,5 @@
 #pragma once
+#include "directory/phone_number.h"
 #include "directory/record.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct DirectoryPlan {
 struct DirectoryOptions {
   bool merge = false;
   bool split = false;
+  // --merge takes numbers for the same as caller ID does in it.
+  directory::HomeCountry home = {};
 };
 
 // How many records past a directory's 800 are named as left out; the rest

@@ -5,6 +5,7 @@
 #include "converter/convert.h"
 #include "converter/directory_place.h"
 #include "converter/text_encoding.h"
+#include "directory/home_country.h"
 
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ int main(int argc, char **argv) {
   converter::prepareTransliteration();
   std::vector<std::string> args(argv + 1, argv + argc);
   converter::Arguments parsed = converter::parseArguments(args);
+  parsed.home = directory::homeCountry();
   if (parsed.help || parsed.version) {
     std::string usage = parsed.help ? converter::USAGE : "zam-convert " ZAM_VERSION "\n";
     bool written = console::writeStandardOutput(std::span<const std::uint8_t>(

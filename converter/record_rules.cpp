@@ -5,6 +5,7 @@
 #include "directory/record.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace converter {
 namespace {
@@ -148,19 +149,53 @@ ContactColumns contactColumns(const Contact &contact) {
   return columns;
 }
 
+// A number of a contact as its others are compared with it; its key in the
+// home country is read only when one is needed.
+struct SeenNumber {
+  std::string number;
+  std::string dialled;
+  std::optional<std::string> key;
+};
+
+const std::string &keyOf(SeenNumber &n, const directory::HomeCountry &home) {
+  if (!n.key)
+    n.key = directory::numberKey(n.number, home);
+  return *n.key;
+}
+
+bool sameSeen(SeenNumber &a, SeenNumber &b, const directory::HomeCountry &home) {
+  if (a.dialled == b.dialled)
+    return true;
+  if (home.region.empty() || !directory::maybeSameNumber(a.number, b.number))
+    return false;
+  // One that may have an extension is read first: when it has one, a number
+  // that cannot have one is another, unread.
+  bool aMay = directory::mayHaveExtension(a.number);
+  SeenNumber &first = aMay ? a : b;
+  SeenNumber &second = aMay ? b : a;
+  const std::string &key = keyOf(first, home);
+  if (key.empty() ||
+      (key.find(";ext=") != std::string::npos && !directory::mayHaveExtension(second.number)))
+    return false;
+  return key == keyOf(second, home);
+}
+
 // The numbers to write a record for, in order; blank ones left out.
-std::vector<const Phone *> numbersToWrite(const Contact &contact) {
-  // "(0176) 123/45678" and "0176 12345678" are one number.
-  std::vector<std::string> seen;
+std::vector<const Phone *> numbersToWrite(const Contact &contact,
+                                          const directory::HomeCountry &home) {
+  // "(0176) 123/45678" and "0176 12345678" are one number, and with a home
+  // country "+49 176 12345678" too.
+  std::vector<SeenNumber> seen;
   std::vector<const Phone *> phones;
   for (const Phone &phone : contact.phones) {
-    std::string dialled = dialCharacters(phone.number);
     if (withoutBlanks(phone.number).empty())
       continue;
     if (!phone.remarkGiven) {
-      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
+      SeenNumber number{phone.number, dialCharacters(phone.number), std::nullopt};
+      auto same = [&](SeenNumber &earlier) { return sameSeen(earlier, number, home); };
+      if (std::any_of(seen.begin(), seen.end(), same))
         continue;
-      seen.push_back(dialled);
+      seen.push_back(std::move(number));
     }
     phones.push_back(&phone);
   }
@@ -179,16 +214,17 @@ void cutTo(std::string &field, std::size_t width, const char *what,
 // The record of one number, and a line for what it cuts; only the line when
 // the number does not fit.
 void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
-                     bool severalNumbers) {
+                     bool severalNumbers, const directory::HomeCountry &home) {
   const std::string which = columns.who + " (" + phone.number + ")";
   directory::RecordFields fields;
-  fields.number = fitNumber(phone.number);
+  RecordNumber number = recordNumber(phone.number, home);
+  fields.number = number.number;
   if (fields.number.empty()) {
     built.reports.push_back(which + ": the number is longer than " +
                             std::to_string(NUMBER_WIDTH) + " characters: left out");
     return;
   }
-  std::vector<std::string> cuts;
+  std::vector<std::string> cuts = std::move(number.notes);
   fields.name = directory::withControlsBlanked(columns.name.text);
   cutTo(fields.name, NAME_WIDTH, "name", cuts);
   fields.initials = directory::withControlsBlanked(columns.initials.text);
@@ -277,6 +313,35 @@ std::string fitNumber(std::string_view number) {
   return fitted;
 }
 
+std::string sameNumberKey(std::string_view number, const directory::HomeCountry &home) {
+  std::string key = directory::numberKey(number, home);
+  return key.empty() ? dialCharacters(number) : key;
+}
+
+RecordNumber recordNumber(std::string_view number, const directory::HomeCountry &home) {
+  RecordNumber out;
+  directory::NumberAndExtension split = directory::splitExtension(number, home);
+  std::string main = split.number;
+  // Without a home country letters stay as they were always written.
+  if (!home.region.empty() && directory::hasVanityLetters(main)) {
+    main = directory::withKeypadDigits(main);
+    out.notes.push_back("letters written as the keypad's digits");
+  }
+  out.number = fitNumber(main);
+  if (split.extension.empty() || out.number.empty())
+    return out;
+  // The comma survives fitNumber, which only drops blanks and separators.
+  std::string withExtension = fitNumber(main + "," + split.extension);
+  if (withExtension.empty() && !split.national.empty())
+    withExtension = fitNumber(split.national + "," + split.extension);
+  if (!withExtension.empty()) {
+    out.number = withExtension;
+    return out;
+  }
+  out.notes.push_back("extension " + split.extension + " left off: it does not fit with the number");
+  return out;
+}
+
 std::string dialCharacters(std::string_view number) {
   std::string plain = withoutTrunkPrefix(withoutBlanks(number));
   std::string dialled;
@@ -290,18 +355,18 @@ std::string dialCharacters(std::string_view number) {
   return dialled;
 }
 
-BuiltRecords buildRecords(const Contact &contact) {
+BuiltRecords buildRecords(const Contact &contact, const directory::HomeCountry &home) {
   BuiltRecords built;
   const ContactColumns columns = contactColumns(contact);
   if (!contact.problems.empty())
     built.reports.push_back(reportLine(columns.who, contact.problems));
-  std::vector<const Phone *> phones = numbersToWrite(contact);
+  std::vector<const Phone *> phones = numbersToWrite(contact, home);
   if (phones.empty()) {
     built.reports.push_back(columns.who + ": no telephone number: left out");
     return built;
   }
   for (const Phone *phone : phones)
-    addNumberRecord(built, columns, *phone, phones.size() > 1);
+    addNumberRecord(built, columns, *phone, phones.size() > 1, home);
   return built;
 }
 

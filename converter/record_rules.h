@@ -1,5 +1,6 @@
 #pragma once
 #include "converter/contact.h"
+#include "directory/phone_number.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ struct BuiltRecords {
   std::vector<std::string> reports;
 };
 
-BuiltRecords buildRecords(const Contact &contact);
+// Numbers are read in `home` (none: only "+CC..." numbers are) for their
+// extensions and national forms.
+BuiltRecords buildRecords(const Contact &contact, const directory::HomeCountry &home = {});
 
 // The number as it must stand in columns 61-74: no blanks ever, no "(0)"
 // trunk prefix after a country code; dots, slashes and parentheses dropped
@@ -24,10 +27,27 @@ BuiltRecords buildRecords(const Contact &contact);
 // fit (the record is then left out).
 std::string fitNumber(std::string_view number);
 
+// The number a record holds of an address book's number: fitNumber of it,
+// with vanity letters as keypad digits (with a home country), and an extension (directory's
+// splitExtension) after a comma, the pause a modem dials before it ("2125550147,123"),
+// where that fits; written in the national form for a number of the home
+// country where only that makes it fit; else the number without it. Empty
+// when even that does not fit. `notes` says what was changed or left off.
+struct RecordNumber {
+  std::string number;
+  std::vector<std::string> notes;
+};
+RecordNumber recordNumber(std::string_view number, const directory::HomeCountry &home);
+
 // What the modem dials of a number (digits, letters in capitals, + * # and
 // the dial modifiers), the punctuation and "(0)" trunk prefix left out: two
 // numbers are the same when these are.
 std::string dialCharacters(std::string_view number);
+
+// What two numbers share when they are the same number: directory's
+// numberKey in the home country, else (it does not parse, or no home)
+// dialCharacters.
+std::string sameNumberKey(std::string_view number, const directory::HomeCountry &home);
 
 // "Family, Given" from the structured name, else the formatted name, else
 // the organisation (UTF-8).

@@ -52,15 +52,26 @@ bool fitsTelUri(std::string_view number) {
   return true;
 }
 
-std::string telephoneLine(const std::string &number, std::string_view kind, VcardVersion version) {
+// RFC 3966 wants a tel: URI global or with its context: the home country
+// gives both; without one the number goes as written where it can.
+std::optional<std::string> telUriOf(const std::string &number, const directory::HomeCountry &home) {
+  if (!home.region.empty())
+    return directory::telUri(number, home);
+  if (fitsTelUri(number))
+    return "tel:" + number;
+  return std::nullopt;
+}
+
+std::string telephoneLine(const std::string &number, std::string_view kind, VcardVersion version,
+                          const directory::HomeCountry &home) {
   std::string line = "TEL";
   if (version == VcardVersion::V4) {
-    bool uri = fitsTelUri(number);
+    std::optional<std::string> uri = telUriOf(number, home);
     if (uri)
       line += ";VALUE=uri";
     if (!kind.empty())
       line += ";TYPE=" + std::string(kind);
-    return line + ":" + (uri ? "tel:" + number : escaped(number));
+    return line + ":" + (uri ? *uri : escaped(number));
   }
   if (!kind.empty())
     line += ";TYPE=" + console::upperCase(kind);
@@ -69,7 +80,8 @@ std::string telephoneLine(const std::string &number, std::string_view kind, Vcar
 
 } // namespace
 
-std::string personCard(const Person &person, VcardVersion version) {
+std::string personCard(const Person &person, VcardVersion version,
+                       const directory::HomeCountry &home) {
   const directory::RecordFields &first = person.records.front();
   std::string name = fromCp437(first.name);
   NameParts parts = nameParts(name);
@@ -101,17 +113,19 @@ std::string personCard(const Person &person, VcardVersion version) {
     if (r.number.empty())
       continue;
     std::string remark = fromCp437(r.remark);
-    appendLine(out, telephoneLine(fromCp437(r.number), phoneKindOfRemark(remark), version));
+    appendLine(out,
+               telephoneLine(fromCp437(r.number), phoneKindOfRemark(remark), version, home));
     appendLine(out, "X-ZAM-REMARK:" + escaped(remark));
   }
   appendLine(out, "END:VCARD");
   return out;
 }
 
-std::string vcardText(const std::vector<directory::RecordFields> &records, VcardVersion version) {
+std::string vcardText(const std::vector<directory::RecordFields> &records, VcardVersion version,
+                      const directory::HomeCountry &home) {
   std::string out;
   for (const Person &p : personsOf(records))
-    out += personCard(p, version);
+    out += personCard(p, version, home);
   return out;
 }
 

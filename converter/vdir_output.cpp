@@ -122,7 +122,7 @@ bool writePerson(VdirRun &run, const Person &p) {
                                 quoted(name) + " not written");
     return true;
   }
-  std::string text = personCard(p, run.options.version);
+  std::string text = personCard(p, run.options.version, run.options.home);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(text.data()),
                                       text.size());
   if (!console::writeFileAtomic(folder + "/" + file, bytes)) {

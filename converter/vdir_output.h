@@ -15,6 +15,8 @@ struct VdirOptions {
   VcardVersion version = VcardVersion::V3;
   // Remove our cards of persons no longer in the directory.
   bool prune = false;
+  // The tel: URIs of 4.0 cards are read in it (personCard).
+  directory::HomeCountry home = {};
 };
 
 struct VdirResult {

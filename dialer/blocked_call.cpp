@@ -82,7 +82,7 @@ void refreshBlocklist(Dialer &d) {
 
 bool refuseIfBlocked(Dialer &d, const Caller &caller, std::string_view name) {
   refreshBlocklist(d);
-  if (blockingEntry(d.blocking.list, caller) == nullptr)
+  if (blockingEntry(d.blocking.list, caller, d.homeCountry) == nullptr)
     return false;
   answerAndHangUp(d);
   if (d.config.logCalls != 0)
@@ -108,7 +108,7 @@ bool blockCaller(Dialer &d, const Caller &caller) {
 bool unblockCaller(Dialer &d, const Caller &caller) {
   refreshBlocklist(d);
   return writeBlocklist(d, withLinesRemoved(d.blocking.fileText.value_or(""),
-                                            ownEntryLines(d.blocking.list, caller)));
+                                            ownEntryLines(d.blocking.list, caller, d.homeCountry)));
 }
 
 } // namespace dialer

@@ -51,18 +51,35 @@ std::optional<BlockEntry> readEntry(std::string_view text, int line) {
   return std::nullopt;
 }
 
-bool entryBlocks(const BlockEntry &entry, const Caller &caller) {
+// A prefix read as the numbers of the home country are written: the
+// caller's number in E.164 for a "+" prefix, in the national form for any
+// other.
+bool prefixFitsInPlan(std::string_view prefix, std::string_view number,
+                      const directory::HomeCountry &home) {
+  std::string e164 = directory::e164Form(number, home);
+  if (e164.empty())
+    return false;
+  std::string written = prefix.starts_with('+') ? e164 : directory::dialForm(e164, home);
+  std::string wanted = directory::numberDigits(prefix);
+  return !wanted.empty() && directory::numberDigits(written).starts_with(wanted);
+}
+
+bool entryBlocks(const BlockEntry &entry, const Caller &caller,
+                 const directory::HomeCountry &home) {
   switch (entry.kind) {
   case BlockKind::Withheld:
     return caller.status == CallerNumber::Withheld;
   case BlockKind::Unavailable:
     return caller.status == CallerNumber::Unavailable;
   case BlockKind::Number:
+    return caller.status == CallerNumber::Given &&
+           directory::sameNumber(entry.pattern, caller.number, home);
   case BlockKind::Prefix:
     break;
   }
   return caller.status == CallerNumber::Given &&
-         directory::numberFitsPattern(entry.pattern, caller.number);
+         (directory::numberFitsPattern(entry.pattern, caller.number) ||
+          prefixFitsInPlan(entry.pattern, caller.number, home));
 }
 
 // Each line of the text with its ending, the last one also without one.
@@ -92,9 +109,11 @@ Blocklist readBlocklist(std::string_view text) {
   return list;
 }
 
-const BlockEntry *blockingEntry(const Blocklist &list, const Caller &caller) {
-  auto found = std::find_if(list.entries.begin(), list.entries.end(),
-                            [&caller](const BlockEntry &e) { return entryBlocks(e, caller); });
+const BlockEntry *blockingEntry(const Blocklist &list, const Caller &caller,
+                                const directory::HomeCountry &home) {
+  auto found =
+      std::find_if(list.entries.begin(), list.entries.end(),
+                   [&](const BlockEntry &e) { return entryBlocks(e, caller, home); });
   return found == list.entries.end() ? nullptr : &*found;
 }
 
@@ -116,10 +135,11 @@ std::string withLinesRemoved(std::string_view text, const std::vector<int> &line
   return out;
 }
 
-std::vector<int> ownEntryLines(const Blocklist &list, const Caller &caller) {
+std::vector<int> ownEntryLines(const Blocklist &list, const Caller &caller,
+                               const directory::HomeCountry &home) {
   std::vector<int> lines;
   for (const BlockEntry &entry : list.entries)
-    if (entry.kind != BlockKind::Prefix && entryBlocks(entry, caller))
+    if (entry.kind != BlockKind::Prefix && entryBlocks(entry, caller, home))
       lines.push_back(entry.line);
   return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "dialer/caller_id.h"
+#include "directory/phone_number.h"
 
 #include <cstddef>
 #include <optional>
@@ -34,8 +35,13 @@ struct Blocklist {
 
 Blocklist readBlocklist(std::string_view text);
 
-// The first entry that blocks the caller, if any.
-const BlockEntry *blockingEntry(const Blocklist &list, const Caller &caller);
+// The first entry that blocks the caller, if any. A number blocks the same
+// number as caller ID finds it (with a home country: in any notation of its
+// plan); a prefix blocks a number whose digits begin with the prefix's as
+// written, or, with a home country, as the number is written in E.164 (for
+// a "+" prefix) or in the home's national form (for any other).
+const BlockEntry *blockingEntry(const Blocklist &list, const Caller &caller,
+                                const directory::HomeCountry &home = {});
 
 // The text after the file's last line that adds `number` (or "private",
 // "unavailable") as an entry of its own.
@@ -47,7 +53,8 @@ std::string withLinesRemoved(std::string_view text, const std::vector<int> &line
 // The lines of the entries that name this caller itself: its number, or
 // "private" / "unavailable" for a caller without one. Prefixes are left out:
 // they name more callers than this one.
-std::vector<int> ownEntryLines(const Blocklist &list, const Caller &caller);
+std::vector<int> ownEntryLines(const Blocklist &list, const Caller &caller,
+                               const directory::HomeCountry &home = {});
 
 // How the entry for this caller is written: its number, or "private",
 // "unavailable".

@@ -116,12 +116,12 @@ void blockOrUnblock(Dialer &d, const CallLogLine &call) {
   Caller caller = callerOf(call);
   std::string shown = shownCallerNumber(caller);
   refreshBlocklist(d);
-  std::vector<int> own = ownEntryLines(d.blocking.list, caller);
+  std::vector<int> own = ownEntryLines(d.blocking.list, caller, d.homeCountry);
   bool written = true;
   if (!own.empty()) {
     if (askYes(d, "Unblock " + shown + " (y/n) ?"))
       written = unblockCaller(d, caller);
-  } else if (const BlockEntry *entry = blockingEntry(d.blocking.list, caller)) {
+  } else if (const BlockEntry *entry = blockingEntry(d.blocking.list, caller, d.homeCountry)) {
     tellUntilKey(d, shown + " Blocked by " + entry->pattern, false);
   } else if (askYes(d, "Block " + shown + " (y/n) ?")) {
     written = blockCaller(d, caller);
@@ -223,10 +223,11 @@ Caller callerOf(const CallLogLine &call) {
   return Caller{CallerNumber::Given, call.number, call.name};
 }
 
-std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir) {
+std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir,
+                         const directory::HomeCountry &home) {
   directory::RecordFields fields;
   fields.number = call.number;
-  if (call.kind != CallKind::Dialled && !directory::recordForNumber(dir.records, call.number))
+  if (call.kind != CallKind::Dialled && !directory::recordForNumber(dir.records, call.number, home))
     fields.name = call.name;
   return directory::composeRecord(fields);
 }
@@ -266,7 +267,7 @@ CallsExit showCalls(Dialer &d) {
         errorBeep(d);
         continue;
       }
-      EditorExit exit = editRecords(d, newRecordFor(*call, d.dir));
+      EditorExit exit = editRecords(d, newRecordFor(*call, d.dir, d.homeCountry));
       return {true, exit == EditorExit::HungUp};
     } else if (key == key::F9) {
       if (call)

@@ -39,7 +39,8 @@ Caller callerOf(const CallLogLine &call);
 
 // Ins: the record a new entry starts from: the call's number, and the name
 // the network gave an incoming call whose number no record has.
-std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir);
+std::string newRecordFor(const CallLogLine &call, const DirectoryBuffer &dir,
+                         const directory::HomeCountry &home = {});
 
 // How the view ended: Esc puts the browse screen back as it was before F8;
 // after Ins the record editor ran and went back to browse itself.

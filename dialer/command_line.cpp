@@ -1,6 +1,7 @@
 #include "dialer/command_line.h"
 
 #include "base/text.h"
+#include "directory/home_country.h"
 
 namespace dialer {
 namespace {
@@ -186,8 +187,9 @@ std::string usageText() {
          "Options are whole words and may be joined: /b/t.\n";
 }
 
-std::string versionText() {
-  return std::string("zamn ") + ZAM_VERSION + "\n";
+std::string versionText(const directory::HomeCountry &home) {
+  return std::string("zamn ") + ZAM_VERSION + "\nhome country: " +
+         directory::homeCountryText(home) + "\n";
 }
 
 } // namespace dialer

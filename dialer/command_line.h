@@ -1,4 +1,6 @@
 #pragma once
+#include "directory/phone_number.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +50,8 @@ TelLink parseTelLink(std::string_view argument);
 // Printed for "/H" or "/?", one line each.
 std::vector<std::string> syntaxText();
 
-// Printed for --help and --version.
+// Printed for --help and --version (with the home country numbers are read in).
 std::string usageText();
-std::string versionText();
+std::string versionText(const directory::HomeCountry &home);
 
 } // namespace dialer

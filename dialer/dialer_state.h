@@ -6,6 +6,7 @@
 #include "dialer/layout.h"
 #include "dialer/listen_state.h"
 #include "dialer/window.h"
+#include "directory/phone_number.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,9 @@ struct Dialer {
   bool monoColors = false;
   bool clockToggle = false;
   int baud = 0;
+  // The numbering plan numbers are read in (ZAM_COUNTRY or the locale);
+  // none: numbers are dialled and matched as written.
+  directory::HomeCountry homeCountry;
   // The appearance of the port's device (dialer/modem_port.h) the modem
   // was last prepared on; 0: never.
   std::uint64_t preparedAppearance = 0;

@@ -9,6 +9,7 @@
 #include "dialer/modem_port.h"
 #include "dialer/screen.h"
 #include "directory/number_match.h"
+#include "directory/phone_number.h"
 #include "directory/record.h"
 
 #include <cerrno>
@@ -83,6 +84,8 @@ void dialNumberOf(Dialer &d, std::string_view entry, std::string number, KeyCode
     refuseDial(d, NO_NUMBER_MESSAGE);
     return;
   }
+  // "+CC..." as the home line dials it, before the codes are applied.
+  number = directory::dialForm(number, d.homeCountry);
   number = stripLongDistance(number, d.config.longDistanceCode);
   // Only a call that can reach the line is announced and logged.
   PortOpening port = openModemPort(d);
@@ -134,9 +137,18 @@ std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_vi
   return std::nullopt;
 }
 
+std::optional<int> slotWithSameNumber(const DirectoryBuffer &dir, std::string_view number,
+                                      const directory::HomeCountry &home) {
+  if (home.region.empty())
+    return slotWithSameDigits(dir, number);
+  if (auto index = directory::recordForNumber(dir.records, number, home))
+    return firstRecordSlot() + *index;
+  return std::nullopt;
+}
+
 void dialGivenNumber(Dialer &d, const std::string &number) {
   std::string entry(directory::ENTRY_LENGTH, ' ');
-  if (auto slot = slotWithSameDigits(d.dir, number)) {
+  if (auto slot = slotWithSameNumber(d.dir, number, d.homeCountry)) {
     d.dir.windowNext = drawWindow(d, windowFirstFor(*slot));
     entry = recordText(d.dir, *slot);
   }

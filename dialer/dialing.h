@@ -38,9 +38,15 @@ void dialCurrentEntry(Dialer &d, KeyCode dialKey);
 // The record whose number has the same digits as `number`, if any.
 std::optional<int> slotWithSameDigits(const DirectoryBuffer &dir, std::string_view number);
 
-// Dials a number from outside the directory (a tel: link) as Enter would:
-// the record with the same digits is highlighted and named in the log, else
-// the log line's name is blank.
+// The record with the same number (directory::sameNumber) in the home
+// country; without one, the record with the same digits.
+std::optional<int> slotWithSameNumber(const DirectoryBuffer &dir, std::string_view number,
+                                      const directory::HomeCountry &home);
+
+// Dials a number from outside the directory (a tel: link) as Enter would,
+// a "+CC..." number in the home line's form: the record with the same number
+// (slotWithSameNumber) is highlighted and named in the log, else the log
+// line's name is blank.
 void dialGivenNumber(Dialer &d, const std::string &number);
 
 // Dials a number of the call log as Enter (13) or Ctrl+Enter (10) would,

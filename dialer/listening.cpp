@@ -9,6 +9,7 @@
 #include "dialer/screen.h"
 #include "dialer/status_notice.h"
 #include "directory/number_match.h"
+#include "directory/phone_number.h"
 #include "directory/record.h"
 
 namespace dialer {
@@ -60,7 +61,7 @@ void announce(Dialer &d, const Caller &caller) {
   l.callerSlot.reset();
   l.callerName = caller.networkName;
   if (caller.status == CallerNumber::Given)
-    if (auto index = directory::recordForNumber(d.dir.records, caller.number))
+    if (auto index = directory::recordForNumber(d.dir.records, caller.number, d.homeCountry))
       l.callerSlot = firstRecordSlot() + *index;
   if (l.callerSlot)
     l.callerName = directory::recordFields(recordText(d.dir, *l.callerSlot)).name;

@@ -57,7 +57,7 @@ bool startWithNewRecord(DirectoryBuffer &dir, EditState &state, const std::strin
 }
 
 void beginCycle(const DirectoryBuffer &dir, EditState &state) {
-  state.cursorColumn = EDIT_COL;
+  state.cursorColumn = state.typedAtEnd ? EDIT_COL + directory::ENTRY_LENGTH - 1 : EDIT_COL;
   if (state.lastKey != OTHER_KEY || state.removedAdded) {
     if (hasRecords(dir))
       state.line = std::string(recordText(dir, dir.currentSlot));
@@ -136,6 +136,8 @@ EditAction finishCycle(DirectoryBuffer &dir, EditState &state, KeyCode exitKey) 
   storeEditedLine(dir, state, exitKey);
   state.justAdded = false;
   state.lastKey = exitKey;
+  // Only a character typed on the last column ends the edit as itself.
+  state.typedAtEnd = exitKey >= ' ' && exitKey <= 255;
   EditAction action = EditAction::Continue;
   if (auto slot = slotAfterMove(exitKey, dir.currentSlot, endSlotOf(dir))) {
     dir.currentSlot = *slot;
@@ -185,11 +187,12 @@ EditorExit editRecords(Dialer &d, const std::optional<std::string> &newRecord) {
     startEditing(d.dir, state);
   else if (!startWithNewRecord(d.dir, state, *newRecord))
     errorBeep(d);
-  const console::FieldStyle style{false, false, d.config.editColor, d.config.editColor};
+  console::FieldStyle style{false, false, d.config.editColor, d.config.editColor};
   for (;;) {
     beginCycle(d.dir, state);
     drawEditWindow(d);
     KeyCode exitKey = 0;
+    style.endTyped = state.typedAtEnd;
     do {
       setMode(d, "Edit");
       // The line always holds 74 characters, so the editor always edits it.
@@ -197,6 +200,7 @@ EditorExit editRecords(Dialer &d, const std::optional<std::string> &newRecord) {
           d.openRecordLine, state.line, style, EDIT_ROW, EDIT_COL, state.cursorColumn);
       d.openRecordLine.reset(); // handed back: the cycle's end stores it
       exitKey = result.exitKey;
+      style.endTyped = false;
       if (exitKey == key::TAB)
         state.cursorColumn = nextTabStop(result.cursorColumn);
     } while (exitKey == key::TAB);

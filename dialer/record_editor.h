@@ -26,6 +26,10 @@ struct EditState {
   KeyCode lastKey = 0;
   bool justAdded = false;    // the current record came from Add and has not been left
   bool removedAdded = false; // the last cycle took an untouched added record away
+  // The last cycle ended with a character typed in the record's last column:
+  // the cursor stays there and a further character beeps instead of going
+  // on at the first column, over the initials.
+  bool typedAtEnd = false;
 };
 
 // What the screen side has to do after a cycle's key.
@@ -38,7 +42,8 @@ enum class EditorExit { ToView, HungUp };
 // one would go, so whatever is added lands inside the directory.
 void startEditing(DirectoryBuffer &dir, EditState &state);
 
-// Start of a cycle: the cursor on the first column, and the line loaded from
+// Start of a cycle: the cursor on the first column (on the last after a
+// character typed there), and the line loaded from
 // the current record unless the last key meant nothing here. Without records
 // the line is blank.
 void beginCycle(const DirectoryBuffer &dir, EditState &state);

@@ -18,6 +18,7 @@
 #include "dialer/modem.h"
 #include "dialer/save_prompt.h"
 #include "dialer/screen.h"
+#include "directory/home_country.h"
 
 #include <csignal>
 #include <cstdio>
@@ -178,7 +179,8 @@ int runDialer(const std::vector<std::string> &arguments) {
   }
   CommandLine line = parseCommandLine(args);
   if (line.showUsage || line.showVersion) {
-    std::fputs((line.showUsage ? usageText() : versionText()).c_str(), stdout);
+    std::fputs((line.showUsage ? usageText() : versionText(directory::homeCountry())).c_str(),
+               stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (line.showSyntax) {
@@ -213,6 +215,7 @@ int runDialer(const std::vector<std::string> &arguments) {
                                       std::to_string(COMMAND_LINE_LIMIT) + ")");
     return 2;
   }
+  d.homeCountry = directory::homeCountry();
 
   UnsavedWorkCheck unsavedWorkCheck(d);
   auto session = console::startSession(PANEL_TOP);

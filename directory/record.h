@@ -69,7 +69,9 @@ static_assert(SAMPLE_ENTRY.size() == ENTRY_LENGTH);
 // where it was typed: the last word inside the number column, empty when that
 // column is blank. Any other record has it at its end: what follows its last
 // blank (all of it when it has none), so a right-aligned number may run back
-// beyond the column.
+// beyond the column. Words of the number column before that word join it
+// while they and it are written like numbers (digits and + - ( ) . / * # , ;
+// only): "030 1234567" is one number; a word with a letter ends it.
 std::string entryNumber(std::string_view entry);
 
 } // namespace directory

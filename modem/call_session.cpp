@@ -43,7 +43,7 @@ void connect(CallSession &s) {
 
 void dial(CallSession &s, const std::string &dialString) {
   hangUp(s, "a new dial");
-  Dial d{dialString, numberOf(dialString)};
+  Dial d{dialString, numberOf(dialString), e164Of(dialString, s.home)};
   say(s, "# dial " + d.number + "\n");
   s.callUp = true;
   // With nothing to place it, the call stands as the report shows it.

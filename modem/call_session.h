@@ -6,6 +6,7 @@
 #include "modem/command_reader.h"
 #include "modem/phone.h"
 #include "modem/result_codes.h"
+#include "directory/phone_number.h"
 
 #include <functional>
 #include <vector>
@@ -19,6 +20,7 @@ struct CallSession {
   bool callUp = false;                    // from the dial until it is over
   bool connected = false;                 // CONNECT given for it
   std::size_t phonesCalled = 0;           // the first phones, that have the call
+  directory::HomeCountry home;            // what a dial's number is read in for ZAM_E164
 };
 
 // Adds a phone whose word on its call reaches the session.

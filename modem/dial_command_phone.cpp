@@ -7,7 +7,10 @@ namespace modem {
 namespace {
 
 Environment callEnvironment(const Dial &dial) {
-  return {{"ZAM_NUMBER", dial.number}, {"ZAM_DIAL", dial.dialString}};
+  Environment environment = {{"ZAM_NUMBER", dial.number}, {"ZAM_DIAL", dial.dialString}};
+  if (!dial.e164.empty())
+    environment.push_back({"ZAM_E164", dial.e164});
+  return environment;
 }
 
 pid_t run(DialCommandPhone &p, const char *which, const std::string &command, const Dial &dial) {

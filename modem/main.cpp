@@ -6,6 +6,7 @@
 // input, or when baresip has an incoming call.
 #include "platform/files/data_dir.h"
 #include "base/shown_safely.h"
+#include "directory/home_country.h"
 #include "modem/baresip_phone.h"
 #include "modem/command_line.h"
 #include "modem/command_mode.h"
@@ -302,6 +303,7 @@ void setUpPhones(StandIn &s, const Options &o) {
   Output output{[&s](const std::string &text) { emit(s.log, text); }, complain};
   CommandMode &modem = s.modem;
   modem.session.output = output;
+  modem.session.home = directory::homeCountry();
   modem.toDialer = [&s](const std::string &bytes) { sendToDialer(s, bytes); };
   sendAnswers(modem);
   if (!o.dialCommand.empty())

@@ -13,6 +13,7 @@ namespace modem {
 struct Dial {
   std::string dialString; // ZAM_DIAL: as it came after the D
   std::string number;     // ZAM_NUMBER: the number rule applied
+  std::string e164 = {};  // ZAM_E164: empty when the number does not parse (or no home country)
 };
 
 // Where the stand-in's words go: its report (standard output and the log)

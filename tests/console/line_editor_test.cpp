@@ -507,6 +507,20 @@ TEST(LineRules, UpperCaseAndNumericOnlyShapeWhatIsTyped) {
     EXPECT_EQ(console::lineKey(numeric, taken).state.cursor, 1) << taken;
 }
 
+TEST(LineRules, AFieldOpenedJustAfterItsEndWasTypedRefusesTheNextCharacterAloud) {
+  console::LineState full = console::startLine("ABC", FieldStyle{.endTyped = true}, false, 2);
+  console::LineStep refused = console::lineKey(full, 'x');
+  EXPECT_EQ(refused.state.text, "ABC");
+  EXPECT_TRUE(refused.beep);
+  EXPECT_FALSE(refused.endedBy.has_value());
+  // Any other key ends the refusal: the last column is typed over again.
+  console::LineStep left = console::lineKey(refused.state, key::LEFT);
+  console::LineStep right = console::lineKey(left.state, key::RIGHT);
+  console::LineStep typed = console::lineKey(right.state, 'x');
+  EXPECT_EQ(typed.state.text, "ABx");
+  EXPECT_EQ(typed.endedBy, KeyCode{'x'});
+}
+
 TEST(LineRules, TheStartCursorIsMovedIntoTheFieldAndTheUsedLengthEndsAtTheLastNonBlank) {
   EXPECT_EQ(console::startLine("ABC", FieldStyle{}, false, -4).cursor, 0);
   EXPECT_EQ(console::startLine("ABC", FieldStyle{}, false, 9).cursor, 2);

@@ -88,6 +88,35 @@ TEST(Blocklist, WhichCallersAnEntryBlocks) {
   }
 }
 
+// With a home country an entry is read in its plan: any notation of the
+// same number, a national prefix for the international form and back, and
+// never a number of another city that only ends in the same digits.
+TEST(Blocklist, WithAHomeCountryEntriesAreReadInItsPlan) {
+  const directory::HomeCountry germany{"DE"}, us{"US"};
+  struct Case {
+    const char *entry;
+    directory::HomeCountry home;
+    Caller caller;
+    bool blocked;
+  } cases[] = {
+      {"030 1234567", germany, given("+49301234567"), true},
+      {"+49 30 1234567", germany, given("0301234567"), true},
+      {"030 1234567", germany, given("004930 1234567"), true},
+      {"030 1234567", germany, given("+49401234567"), false},
+      {"0900*", germany, given("+49900123456"), true},
+      {"+49900*", germany, given("0900 123456"), true},
+      {"0900*", germany, given("+49800123456"), false},
+      {"+1900*", us, given("900 555 1234"), true},
+      {"212-555-0147", us, given("+1 312 555 0147"), false},
+      {"212-555-0147", us, given("+12125550147"), true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " / " + c.caller.number);
+    Blocklist list = readBlocklist(c.entry);
+    EXPECT_EQ(blockingEntry(list, c.caller, c.home) != nullptr, c.blocked);
+  }
+}
+
 TEST(Blocklist, AddingAndTakingOutEntriesKeepsTheRestOfTheFile) {
   EXPECT_EQ(withEntryAdded("", "2125550147"), "2125550147\n");
   EXPECT_EQ(withEntryAdded("# mine\r\n0900*", "private"), "# mine\r\n0900*\nprivate\n");

@@ -261,6 +261,22 @@ TEST(DialNumber, AGivenNumberFindsTheRecordWithTheSameDigits) {
   EXPECT_EQ(slotWithSameDigits(dir, "*#"), std::nullopt);       // no digits match no blank
 }
 
+TEST(DialNumber, WithAHomeCountryAGivenNumberFindsTheRecordOfTheSameNumber) {
+  DirectoryBuffer dir;
+  std::vector<std::string> records = {entry("HH", "Hamburg Office", "040 1234567"),
+                                      entry("BB", "Berlin Office", "030 1234567")};
+  dir.records.count = static_cast<int>(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    storeRecord(dir, firstRecordSlot() + static_cast<int>(i), records[i]);
+  const directory::HomeCountry germany{"DE"};
+  EXPECT_EQ(slotWithSameNumber(dir, "+49301234567", germany), firstRecordSlot() + 1);
+  EXPECT_EQ(slotWithSameNumber(dir, "0049 40 1234567", germany), firstRecordSlot());
+  EXPECT_EQ(slotWithSameNumber(dir, "+49501234567", germany), std::nullopt);
+  // Without one, the same digits as before.
+  EXPECT_EQ(slotWithSameNumber(dir, "+49301234567", {}), std::nullopt);
+  EXPECT_EQ(slotWithSameNumber(dir, "0301234567", {}), firstRecordSlot() + 1);
+}
+
 TEST_F(CallLogFileTest, AGivenNumberIsLoggedWithTheNameOfItsRecordElseABlankName) {
   d.config.logCalls = -1;
   appendCallRecordFor(d, entry("JD", "John Doe", "1-212-555-0147"), "555-0147");

@@ -180,3 +180,21 @@ TEST_F(ListeningTest, ASecondCallerWhileTheBarShowsTakesItOverAndIsLoggedToo) {
   EXPECT_EQ(log,
             incoming("Doe John", "2125550147") + "\r\n" + incoming("ACME", "3125550100") + "\r\n");
 }
+
+// With a home country the caller's E.164 number finds the record written in
+// the national form, and not the one that only ends in the same digits.
+TEST_F(ListeningTest, WithAHomeCountryAnE164CallerNamesTheNationalRecord) {
+  storeRecord(d.dir, 4 + 2, entry("HH", "Hamburg Office", "040 1234567"));
+  storeRecord(d.dir, 4 + 3, entry("BB", "Berlin Office", "030 1234567"));
+  d.homeCountry = directory::HomeCountry{"DE"};
+  hearModemBytes(d, "RING\r\nNMBR=+49301234567\r\n\r\n");
+  EXPECT_EQ(screenText(15, 19, 34), "Call from Berlin Off  +49301234567");
+  EXPECT_EQ(d.listener.callerSlot, 4 + 3);
+  memhost::advanceTicks(RINGS_STOPPED_TICKS);
+
+  // Without one, neither: the digit rule knows no trunk prefix.
+  d.homeCountry = {};
+  hearModemBytes(d, "RING\r\nNMBR=+49301234567\r\n\r\n");
+  EXPECT_FALSE(d.listener.callerSlot.has_value());
+  EXPECT_EQ(screenText(15, 19, 34), "Call from +49301234567            ");
+}

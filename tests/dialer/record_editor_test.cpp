@@ -1,5 +1,6 @@
 // Unit tests of the record editor: its rules as plain state, and the mode on the in-memory host.
 #include "base/text.h"
+#include "console/timing.h"
 #include "dialer/browse_loop.h"
 #include "dialer/key_lines.h"
 #include "dialer/record_editor.h"
@@ -141,6 +142,8 @@ TEST(EditorRules, MovesStayOnTheRecordsAndPageBySix) {
 }
 
 TEST(EditorRules, KeysWithoutAMeaningKeepTheTypedLineForTheNextCycle) {
+  // A character (typed on the last column, the only place it ends the edit)
+  // keeps the cursor there; every other key puts it on the first column.
   for (KeyCode k : {key::F8, key::F9, key::ALT_X, key::ENTER, KeyCode{'z'}, key::LEFT,
                     key::BACKSPACE, key::HOME}) {
     DirectoryBuffer dir = directoryOf(3, 5);
@@ -153,7 +156,9 @@ TEST(EditorRules, KeysWithoutAMeaningKeepTheTypedLineForTheNextCycle) {
     EXPECT_EQ(dir.currentSlot, 5) << k;
     beginCycle(dir, state);
     EXPECT_EQ(state.line, BLANK_LINE) << k;
-    EXPECT_EQ(state.cursorColumn, EDIT_COL) << k;
+    EXPECT_EQ(state.cursorColumn, k == 'z' ? EDIT_COL + directory::ENTRY_LENGTH - 1 : EDIT_COL)
+        << k;
+    EXPECT_EQ(state.typedAtEnd, k == 'z') << k;
     EXPECT_EQ(nameAt(dir, 5), "Name 1") << k;
   }
 }
@@ -240,6 +245,19 @@ TEST_F(EditorTest, TabMovesTheCursorToTheNextFieldWithoutLosingTheTypedText) {
         key::DOWN});
   EXPECT_EQ(std::string(recordText(d.dir, 4)),
             entry("AB", "Smith", "").substr(0, 60) + "1" + std::string(13, ' '));
+}
+
+TEST_F(EditorTest, AFifteenthCharacterOfTheNumberColumnBeepsInsteadOfRunningIntoTheInitials) {
+  fill(2, 4);
+  console::setErrorBeepFrequency(800);
+  // The 14th character fills column 74, the 15th beeps; then Left, Right and
+  // a character type over the last column again, and Down leaves.
+  edit({key::ALT_C, key::TAB, key::TAB, key::TAB, '+', '1', ' ', '2', '1', '2', ' ', '5', '5', '5',
+        '-', '0', '1', '4', '7', key::LEFT, key::RIGHT, '8', key::DOWN});
+  EXPECT_EQ(std::string(recordText(d.dir, 4)), std::string(60, ' ') + "+1 212 555-018");
+  EXPECT_EQ(memhost::tones().size(), 1u) << "the 15th character";
+  EXPECT_EQ(d.dir.currentSlot, 5);
+  console::setErrorBeepFrequency(0);
 }
 
 TEST_F(EditorTest, DeletingTheLastRecordMovesToTheNewLast) {

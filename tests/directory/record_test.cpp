@@ -108,9 +108,20 @@ TEST(NumberRule, TheNumberIsTheLastWordOfItsColumnWhereverItStands) {
       {recordWithNumberAt("555-0101", 63), "555-0101"},
       {recordWithNumberAt("9", 74), "9"},
       {recordWithNumberAt("9", 73), "9"},
-      // Blanks inside: the last word, as a right-aligned one has always had it.
-      {recordWithNumberAt("555 0101", 61), "0101"},
-      {recordWithNumberAt("555 0101", 67), "0101"},
+      // Blanks inside a number written with digits: the whole number, typed
+      // from the column's edge or right-aligned.
+      {recordWithNumberAt("555 0101", 61), "555 0101"},
+      {recordWithNumberAt("555 0101", 67), "555 0101"},
+      {recordWithNumberAt("030 1234567", 61), "030 1234567"},
+      {recordWithNumberAt("+1 212 5550147", 61), "+1 212 5550147"},
+      {recordWithNumberAt("(212) 555 0147", 61), "(212) 555 0147"},
+      {recordWithNumberAt("030  1234567", 62), "030  1234567"},
+      // A word with a letter is no part of the number, before or at its end.
+      {recordWithNumberAt("Tel 5550101", 61), "5550101"},
+      {recordWithNumberAt("555 0101 x12", 61), "x12"},
+      // Only words of the number column join it: a remark's digits do not.
+      {fullRemarkThenNumber(" 555 0101"), "555 0101"},
+      {recordWithNumberAt("7", 60).replace(66, 8, "555-0101"), "555-0101"},
       // Only what stands inside columns 61-74 counts once the record ends in
       // a blank: a remark that fills its column to the last is not the number.
       {fullRemarkThenNumber("5550101"), "5550101"},

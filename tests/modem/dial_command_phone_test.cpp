@@ -36,6 +36,18 @@ TEST_F(DialCommandTest, TheCommandTextStaysAsGivenAndTheNumberIsInTheEnvironment
   }
 }
 
+TEST_F(DialCommandTest, TheE164FormIsInTheEnvironmentWhenTheNumberParses) {
+  phone.placeCall({"T030-1234567", "0301234567", "+49301234567"});
+  ASSERT_EQ(host.started.size(), 1u);
+  modem::Environment expected = {
+      {"ZAM_NUMBER", "0301234567"}, {"ZAM_DIAL", "T030-1234567"}, {"ZAM_E164", "+49301234567"}};
+  EXPECT_EQ(host.started[0].environment, expected);
+  phone.endCall();
+  // The hang-up command gets the same.
+  ASSERT_EQ(host.started.size(), 2u);
+  EXPECT_EQ(host.started[1].environment, expected);
+}
+
 TEST_F(DialCommandTest, AHangUpEndsADialCommandStillRunningThenRunsTheHangUpCommand) {
   phone.placeCall({"T555", "555"});
   pid_t dialPid = host.started[0].pid;

@@ -28,4 +28,25 @@ TEST(NumberRule, KeepsDigitsPlusStarAndHashAndDropsModifiersAndSeparators) {
     EXPECT_EQ(modem::numberOf(c.dial), c.number) << c.dial;
 }
 
+TEST(NumberRule, TheE164FormIsTheNumberAfterAnAccessCodeReadInTheHomeCountry) {
+  struct Case {
+    const char *home;
+    const char *dial;
+    const char *e164;
+  } cases[] = {
+      {"US", "T9,1-212-555-0147", "+12125550147"},
+      {"US", "T1-212-555-0147,123", "+12125550147"}, // the extension after the pause
+      {"US", "T9W1-212-555-0147", "+12125550147"},
+      {"DE", "T030-1234567", "+49301234567"},
+      {"DE", "T0,00442079460958", "+442079460958"},
+      {"DE", "P+49 (30) 1234567", "+49301234567"},
+      {"GB", "T020-7946-0958", "+442079460958"},
+      {"DE", "T*31#", ""},
+      {"DE", "T$(touch${IFS}x)", ""},
+      {"", "T030-1234567", ""}, // no home country: none
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(modem::e164Of(c.dial, directory::HomeCountry{c.home}), c.e164) << c.home << " " << c.dial;
+}
+
 } // namespace

@@ -31,9 +31,12 @@ struct ModemStandIn {
   std::string errorPath; // its standard error
   int commandFd = -1;    // its standard input: the ring commands
 
-  // `options` go on its command line after the port, directory and log.
+  // `options` go on its command line after the port, directory and log;
+  // `environment` ("NAME=value") is set in its environment, which has no home
+  // country otherwise (ZAM_COUNTRY, LC_TELEPHONE and LC_ALL removed).
   ModemStandIn(const std::string &dir, const std::string &port = "COM1",
-               const std::vector<std::string> &options = {}) {
+               const std::vector<std::string> &options = {},
+               const std::vector<std::string> &environment = {}) {
     logPath = dir + "/modem.log";
     errorPath = dir + "/modem.err";
     std::vector<std::string> args = {"zam-modem", "--port", port, "--dir", dir, "--log", logPath};
@@ -42,6 +45,18 @@ struct ModemStandIn {
     for (auto &a : args)
       argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; ++e) {
+      std::string entry = *e;
+      std::string name = entry.substr(0, entry.find('='));
+      if (name != "ZAM_COUNTRY" && name != "LC_TELEPHONE" && name != "LC_ALL")
+        env.push_back(entry);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char *> envp;
+    for (auto &e : env)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
     int commands[2] = {-1, -1};
     if (::pipe2(commands, O_CLOEXEC) != 0)
       return;
@@ -53,7 +68,7 @@ struct ModemStandIn {
       ::dup2(null, 1);
       if (errors >= 0)
         ::dup2(errors, 2);
-      ::execv(ZAM_MODEM_PATH, argv.data());
+      ::execve(ZAM_MODEM_PATH, argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(commands[0]);

@@ -429,9 +429,11 @@ std::vector<std::string> childEnvironment(const ProgramOptions &options) {
     if (!test_support::isCallerTerminalEntry(*e))
       env.emplace_back(*e);
   // These would override what the pty and TERM say, move the programs'
-  // files out of their private directory, or (NO_COLOR) bring in the colour
-  // mode of the terminal the tests happen to run in.
-  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "ZAM_HOME", "XDG_DATA_HOME", "NO_COLOR"})
+  // files out of their private directory, or bring in the colour mode
+  // (NO_COLOR) or the home country numbers are read in (ZAM_COUNTRY,
+  // LC_TELEPHONE) of the terminal the tests happen to run in.
+  for (const char *name : {"COLUMNS", "LINES", "TERMCAP", "ZAM_HOME", "XDG_DATA_HOME", "NO_COLOR",
+                           "ZAM_COUNTRY", "LC_TELEPHONE"})
     setEnvironmentEntry(env, name);
   setEnvironmentEntry(env, "TERM=xterm-256color");
   setEnvironmentEntry(env, "LANG=C.UTF-8");

@@ -45,9 +45,10 @@ struct ProgramOptions {
   std::string path;              // executable; a name without '/' is looked up in PATH
   std::vector<std::string> args; // argv[1..]
   // The harness environment minus COLUMNS, LINES, TERMCAP, ZAM_HOME,
-  // XDG_DATA_HOME (so the programs keep their files beside them), NO_COLOR and
-  // the caller's terminal (tests/support/caller_environment.h: TMUX, STY,
-  // COLORTERM, LC_*...), plus TERM=xterm-256color, LANG=C.UTF-8 and ZAM_PALETTE=terminal
+  // XDG_DATA_HOME (so the programs keep their files beside them), NO_COLOR,
+  // ZAM_COUNTRY and LC_TELEPHONE (no home country) and the caller's terminal
+  // (tests/support/caller_environment.h: TMUX, STY, COLORTERM, LC_*...), plus
+  // TERM=xterm-256color, LANG=C.UTF-8 and ZAM_PALETTE=terminal
   // (the terminal's 16 colours), then these entries:
   // "NAME=value" sets, a bare "NAME" removes.
   std::vector<std::string> environment;
