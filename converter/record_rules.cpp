@@ -74,8 +74,12 @@ void addInitials(std::string &initials, std::string_view utf8) {
   for (const std::string &word : wordsOf(utf8)) {
     if (initials.size() >= INITIALS_WIDTH)
       return;
-    Cp437Text first = toCp437(std::string_view(word).substr(0, utf8Length(word.front())));
-    if (first.lossy || first.text.empty() || first.text.front() == '?')
+    // The whole word first: a script's first letter alone may read otherwise.
+    std::string_view start = word;
+    Cp437Text first = toCp437(start.substr(0, utf8Length(word.front())));
+    if (first.transliterated)
+      first = toCp437(word);
+    if (first.text.empty() || first.text.front() == '?' || (first.lossy && !first.transliterated))
       continue;
     initials += capitalOf(first.text.front());
   }
@@ -189,19 +193,23 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
     return;
   }
   std::vector<std::string> cuts;
-  fields.name = directory::withControlsBlanked(columns.name.text);
-  cutTo(fields.name, NAME_WIDTH, "name", cuts);
-  fields.initials = directory::withControlsBlanked(columns.initials.text);
-  cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
   std::string remarkUtf8 = phone.remarkGiven                       ? phone.remark
                            : severalNumbers && !phone.kind.empty() ? phone.kind
                                                                    : columns.baseRemark;
   Cp437Text remark = toCp437(remarkUtf8);
+  // A name reaching the remark would run into it.
+  std::size_t nameWidth = console::isBlank(remark.text) ? NAME_WIDTH : NAME_WIDTH - 1;
+  fields.name = directory::withControlsBlanked(columns.name.text);
+  cutTo(fields.name, nameWidth, "name", cuts);
+  fields.initials = directory::withControlsBlanked(columns.initials.text);
+  cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
   // A remark reaching the number would join it: zamn dials what follows
   // the last blank.
   std::size_t remarkWidth = fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
   fields.remark = directory::withControlsBlanked(remark.text);
   cutTo(fields.remark, remarkWidth, "remark", cuts);
+  if (remark.transliterated)
+    cuts.push_back("remark written in Latin letters as \"" + fromCp437(fields.remark) + "\"");
   if (columns.name.lossy || remark.lossy || columns.initials.lossy)
     cuts.push_back("characters CP437 lacks written as \"?\"");
   built.records.push_back(directory::composeRecord(fields));
@@ -300,6 +308,9 @@ BuiltRecords buildRecords(const Contact &contact) {
     built.reports.push_back(columns.who + ": no telephone number: left out");
     return built;
   }
+  if (columns.name.transliterated)
+    built.reports.push_back(columns.who + ": name written in Latin letters as \"" +
+                            fromCp437(columns.name.text) + "\"");
   for (const Phone *phone : phones)
     addNumberRecord(built, columns, *phone, phones.size() > 1);
   return built;

@@ -9,10 +9,14 @@ struct Cp437Text {
   std::string text;
   // Some character has no CP437 form, not even a near one: it became "?".
   bool lossy = false;
+  // Letters of another script were written in Latin letters.
+  bool transliterated = false;
 };
 
-// UTF-8 to CP437, with the nearest CP437 letters for those it lacks ("ł"
-// becomes "l"). Invalid UTF-8 bytes become "?" (lossy).
+// UTF-8 to CP437: letters of scripts other than Latin in Latin letters first
+// ("Петров" becomes "Petrov", never CP437's Greek-looking symbols), then the
+// nearest CP437 letters for the Latin ones it lacks ("ł" becomes "l").
+// What has no form even so, and invalid UTF-8 bytes, become "?" (lossy).
 Cp437Text toCp437(std::string_view utf8);
 
 // CP437 bytes back to UTF-8.
