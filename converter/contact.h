@@ -14,6 +14,9 @@ struct Phone {
   // never merged with another number then.
   std::string remark;
   bool remarkGiven = false;
+  // The kind is a label the user wrote ("Ferienhaus"), not a word of the
+  // format's: a lone number keeps it too.
+  bool ownLabel = false;
 };
 
 struct Contact {

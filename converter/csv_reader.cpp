@@ -181,19 +181,27 @@ Column columnFor(std::string name) {
 
 // Google's phone types: "Mobile", "* Work" (the starred one is the primary);
 // a label of the user's own is kept as written.
-std::string kindOfType(std::string_view type) {
+void setKindOfType(Phone &phone, std::string_view type) {
   std::string written = console::trimBoth(type);
   if (written.starts_with("*"))
     written = console::trimBoth(written.substr(1));
   std::string lower = console::lowerCase(written);
-  if (lower.find("fax") != std::string::npos)
-    return "fax";
-  if (lower == "cell" || lower == "iphone")
-    return "mobile";
+  phone.ownLabel = false;
+  if (lower.find("fax") != std::string::npos) {
+    phone.kind = "fax";
+    return;
+  }
+  if (lower == "cell" || lower == "iphone") {
+    phone.kind = "mobile";
+    return;
+  }
   for (std::string_view known : {"mobile", "work", "home", "pager", "main", "other"})
-    if (lower == known)
-      return lower;
-  return written;
+    if (lower == known) {
+      phone.kind = lower;
+      return;
+    }
+  phone.kind = written;
+  phone.ownLabel = !written.empty();
 }
 
 constexpr std::string_view GOOGLE_NUMBER_SEPARATOR = " ::: ";
@@ -374,7 +382,7 @@ struct CsvState {
     for (const auto &[index, group] : groupPhones)
       for (const auto &[typeGroup, type] : groupTypes)
         if (typeGroup == group)
-          c.phones[index].kind = kindOfType(type);
+          setKindOfType(c.phones[index], type);
     if (guessed)
       tallyProblem(tally, "not UTF-8, read as Windows-1252", rowNumber);
     if (rowTooWide)

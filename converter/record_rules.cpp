@@ -193,9 +193,13 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
     return;
   }
   std::vector<std::string> cuts;
+  // A number's kind says which of several; a lone one's label of the user's
+  // own only when the contact has nothing else to say.
   std::string remarkUtf8 = phone.remarkGiven                       ? phone.remark
                            : severalNumbers && !phone.kind.empty() ? phone.kind
-                                                                   : columns.baseRemark;
+                           : !columns.baseRemark.empty()           ? columns.baseRemark
+                           : phone.ownLabel                        ? phone.kind
+                                                                   : std::string();
   Cp437Text remark = toCp437(remarkUtf8);
   // A name reaching the remark would run into it.
   std::size_t nameWidth = console::isBlank(remark.text) ? NAME_WIDTH : NAME_WIDTH - 1;

@@ -22,7 +22,7 @@ const std::vector<Sample> SAMPLES = {
      {"JA    Appleseed, John            main                        +1408555-0123",
       "JA    Appleseed, John            mobile                       +14085550199",
       "JA    Appleseed, John            work                       1-800-MY-APPLE",
-      "JM    Müller, Jürgen                                            0301234567"},
+      "JM    Müller, Jürgen             Office                         0301234567"},
      {}},
     {"android.vcf", 0,
      {"FG    Gérard, François           Line one                     +33123456789",
@@ -122,6 +122,39 @@ TEST(ConvertSamples, EachExportersFileGivesItsRecordsSortedWithTheReportedLosses
       messages.push_back(m.starts_with("IN: ") ? fixturePath(s.file) + m.substr(2) : m);
     EXPECT_EQ(joined(result.messages), joined(messages));
     EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined(s.records));
+  }
+}
+
+TEST(ConvertSamples, ALabelOfTheUsersOwnIsTheRemarkAsWrittenAndALoneNumberKeepsItToo) {
+  struct Case {
+    const char *what;
+    const char *tel; // the first of two TEL lines
+    const char *remark;
+    const char *alone; // the remark when it is the card's only TEL
+  } cases[] = {
+      {"vCard 3.0 type of the user's own", "TEL;TYPE=Ferienhaus:555 0101", "Ferienhaus",
+       "Ferienhaus"},
+      {"Android's bare X- parameter", "TEL;X-Werkstatt:555 0101", "Werkstatt", "Werkstatt"},
+      {"Apple's label of the user's own keeps its case",
+       "item1.TEL:555 0101\r\nitem1.X-ABLabel:Bureau", "Bureau", "Bureau"},
+      {"Apple's own label", "item1.TEL:555 0101\r\nitem1.X-ABLabel:_$!<Other>!$_", "other", ""},
+      {"a standard type", "TEL;TYPE=CAR,VOICE:555 0101", "car", ""},
+      {"one of the five", "TEL;TYPE=cell:555 0101", "mobile", ""},
+      {"only attributes", "TEL;TYPE=VOICE,PREF:555 0101", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    std::string head = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Meier;Peter;;;\r\n" + std::string(c.tel) + "\r\n";
+    dir.writeFile("two.vcf", head + "TEL;TYPE=HOME:555 0102\r\nEND:VCARD\r\n");
+    dir.writeFile("one.vcf", head + "END:VCARD\r\n");
+    ASSERT_EQ(runConvert({dir.file("two.vcf"), dir.file("TWO.DIR")}).status, 0);
+    ASSERT_EQ(runConvert({dir.file("one.vcf"), dir.file("ONE.DIR")}).status, 0);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("TWO.DIR"))),
+              joined({record("PM", "Meier, Peter", c.remark, "5550101"),
+                      record("PM", "Meier, Peter", "home", "5550102")}));
+    EXPECT_EQ(joined(directoryLines(dir.readFile("ONE.DIR"))),
+              joined({record("PM", "Meier, Peter", c.alone, "5550101")}));
   }
 }
 

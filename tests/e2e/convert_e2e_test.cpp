@@ -28,7 +28,7 @@ TEST(ConvertE2E, AnImportedVcardOpensInZamnWithItsRecordsInNameOrder) {
   EXPECT_EQ(s.textAt(22, 4, 74),
             "JA    Appleseed, John            work                       1-800-MY-APPLE");
   EXPECT_EQ(s.textAt(23, 4, 74),
-            "JM    M\u00fcller, J\u00fcrgen                                            0301234567");
+            "JM    M\u00fcller, J\u00fcrgen             Office                         0301234567");
 }
 
 // As a new user of the package does it: in some folder, a bare PHONE.DIR;
