@@ -218,6 +218,7 @@ void addNumbers(Contact &c, const Column &col, std::string_view value,
       if (!col.group.empty())
         groupPhones.emplace_back(c.phones.size(), col.group);
       c.phones.push_back(Phone{number, col.kind, {}, false});
+      c.phones.back().keptApart = !col.group.empty();
     }
     rest = sep == std::string_view::npos ? std::string_view()
                                           : rest.substr(sep + GOOGLE_NUMBER_SEPARATOR.size());

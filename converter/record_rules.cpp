@@ -162,9 +162,11 @@ std::vector<const Phone *> numbersToWrite(const Contact &contact) {
     if (withoutBlanks(phone.number).empty())
       continue;
     if (!phone.remarkGiven) {
-      if (std::find(seen.begin(), seen.end(), dialled) != seen.end())
+      // Google's columns: the same number twice is one only under one label.
+      std::string key = phone.keptApart ? dialled + '\n' + phone.kind : dialled;
+      if (std::find(seen.begin(), seen.end(), key) != seen.end())
         continue;
-      seen.push_back(dialled);
+      seen.push_back(key);
     }
     phones.push_back(&phone);
   }

@@ -281,19 +281,63 @@ TEST(ConvertSamples, TheGoogleLayoutHasOneRowPerPersonWithTypedPhones) {
   ASSERT_EQ(runConvert({"--csv-layout", "google", dir.file("PHONE.DIR"), dir.file("g.csv")}).status,
             0);
   EXPECT_EQ(dir.readFile("g.csv"),
-            "Name,Given Name,Family Name,Initials,Notes,Phone 1 - Type,Phone 1 - Value,"
-            "Phone 2 - Type,Phone 2 - Value\r\n"
+            "Name,Given Name,Family Name,Initials,Organization 1 - Name,Phone 1 - Type,"
+            "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value\r\n"
             "Anna Kowalska,Anna,Kowalska,AK,,Mobile,+48601234567,Work,+48225550102\r\n"
-            "Jürgen Müller,Jürgen,Müller,MÜ,\"Büro, Straße 5\",\"Büro, Straße 5\",0301234567,,\r\n"
+            "Jürgen Müller,Jürgen,Müller,MÜ,\"Büro, Straße 5\",,0301234567,,\r\n"
             "Known Nobody,Known,Nobody,,,,5550199,,\r\n"
-            "\"\"\"Bob\"\"; Jr. Smith\",\"\"\"Bob\"\"; Jr.\",Smith,S,\"a\\b, c\",\"a\\b, c\",+15550100,,\r\n"
-            "Veltrix Corporation,,Veltrix Corporation,VX,Tech Support,Tech Support,1-555-555-0199,,\r\n"
+            "\"\"\"Bob\"\"; Jr. Smith\",\"\"\"Bob\"\"; Jr.\",Smith,S,\"a\\b, c\",,+15550100,,\r\n"
+            "Veltrix Corporation,,Veltrix Corporation,VX,Tech Support,,1-555-555-0199,,\r\n"
             "Zofia Wójcik,Zofia,Wójcik,ZW,,Home,221112233,,\r\n");
   // Read back: the same records but for the initials Google's layout leaves blank.
   auto back = runConvert({dir.file("g.csv"), dir.file("BACK.DIR")});
   EXPECT_EQ(back.status, 0) << joined(back.messages);
   EXPECT_EQ(directoryLines(dir.readFile("BACK.DIR"))[0],
             record("AK", "Kowalska, Anna", "mobile", "+48601234567"));
+}
+
+// What Google's layout has to carry: an organisation, faxes, a blank
+// remark beside a labelled one, one number under two labels, a label of the
+// user's own; in the order the importer sorts to.
+std::string googleKinds() {
+  return record("HB", "Becker, Hanna", "", "030111") + "\r\n" +
+         record("HB", "Becker, Hanna", "mobile", "0171222") + "\r\n" +
+         record("MK", "Kraus, Max", "Siemens AG", "089333") + "\r\n" +
+         record("MK", "Kraus, Max", "fax", "089334") + "\r\n" +
+         record("MK", "Kraus, Max", "mobile", "0160444") + "\r\n" +
+         record("PM", "Meier, Peter", "work", "0405555") + "\r\n" +
+         record("PM", "Meier, Peter", "B\x81ro", "0405555") + "\r\n" +
+         record("PM", "Meier, Peter", "home", "0406666") + "\r\n" +
+         record("SA", "Siemens AG", "Zentrale", "0896360") + "\r\n" +
+         record("UV", "Vogt, Uwe", "fax", "0301777") + "\r\n" +
+         record("UV", "Vogt, Uwe", "home", "0301778") + "\r\n";
+}
+
+TEST(ConvertSamples, ADirectoryComesBackByteForByteThroughTheGoogleLayout) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", googleKinds());
+  ASSERT_EQ(runConvert({"--csv-layout", "google", dir.file("PHONE.DIR"), dir.file("g.csv")}).status,
+            0);
+  EXPECT_EQ(dir.readFile("g.csv"),
+            "Name,Given Name,Family Name,Initials,Organization 1 - Name,Phone 1 - Type,"
+            "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Phone 3 - Type,Phone 3 - Value\r\n"
+            "Hanna Becker,Hanna,Becker,HB,,,030111,Mobile,0171222,,\r\n"
+            "Max Kraus,Max,Kraus,MK,Siemens AG,,089333,Work Fax,089334,Mobile,0160444\r\n"
+            "Peter Meier,Peter,Meier,PM,Büro,Work,0405555,,0405555,Home,0406666\r\n"
+            "Siemens AG,,Siemens AG,SA,Zentrale,,0896360,,,,\r\n"
+            "Uwe Vogt,Uwe,Vogt,UV,,Work Fax,0301777,Home,0301778,,\r\n");
+  auto back = runConvert({dir.file("g.csv"), dir.file("BACK.DIR")});
+  EXPECT_EQ(back.status, 0) << joined(back.messages);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("BACK.DIR"))),
+            joined(directoryLines(googleKinds())));
+  // Google's own export writes a home fax so, and its labels in their case.
+  dir.writeFile("google.csv", "Name,Given Name,Family Name,Phone 1 - Type,Phone 1 - Value,"
+                              "Phone 2 - Type,Phone 2 - Value\r\n"
+                              "Uwe Vogt,Uwe,Vogt,Home Fax,030 1777,Werkstatt,030 1779\r\n");
+  ASSERT_EQ(runConvert({dir.file("google.csv"), dir.file("G.DIR")}).status, 0);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("G.DIR"))),
+            joined({record("UV", "Vogt, Uwe", "fax", "0301777"),
+                    record("UV", "Vogt, Uwe", "Werkstatt", "0301779")}));
 }
 
 TEST(ConvertSamples, TheCsvWrittenHasTheFourColumnsQuotedWhereNeeded) {
