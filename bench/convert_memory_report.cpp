@@ -140,6 +140,9 @@ int reportVdir() {
                                                         "vdir", scratch.file("vdir")});
   reportFolder("the same .DIR into it again", {scratch.file("CHANGED.DIR"), "--to", "vdir",
                                                scratch.file("vdir")});
+  // Their cards edited line by line: 800 files rewritten.
+  reportFolder("the same, --update-others", {"--update-others", scratch.file("CHANGED.DIR"),
+                                             "--to", "vdir", scratch.file("vdir")});
   return 0;
 }
 

@@ -55,6 +55,8 @@ bool takeValue(Arguments &a, const std::string &option, const std::string &value
 bool takeSwitch(Arguments &a, const std::string &arg) {
   if (arg == "--prune") {
     a.prune = true;
+  } else if (arg == "--update-others") {
+    a.updateOthers = true;
   } else if (arg == "--merge") {
     a.merge = true;
   } else if (arg == "--split") {
@@ -107,6 +109,8 @@ const char *const USAGE =
     "                     than 800 records.\n"
     "--prune              with --to vdir: remove the cards written before of\n"
     "                     persons now gone.\n"
+    "--update-others      with --to vdir: edit (and prune) other programs' cards\n"
+    "                     too, line by line.\n"
     "--vcard-version V    3.0 (the default) or 4.0.\n"
     "--csv-layout L       zam (the default: Initials,Name,Remark,Number) or google.\n"
     "--help, -h           this text; --version the version.\n"

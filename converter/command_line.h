@@ -6,7 +6,7 @@
 #include <vector>
 
 // zam-convert's arguments: INPUT... OUTPUT with --from, --to, --merge,
-// --split, --prune, --vcard-version, --csv-layout.
+// --split, --prune, --update-others, --vcard-version, --csv-layout.
 namespace converter {
 
 enum class Format { Unknown, Vcard, Csv, Directory, Vdir };
@@ -20,6 +20,7 @@ struct Arguments {
   bool merge = false;
   bool split = false;
   bool prune = false;
+  bool updateOthers = false;
   VcardVersion vcardVersion = VcardVersion::V3;
   CsvLayout csvLayout = CsvLayout::Zam;
   bool help = false;    // --help or -h

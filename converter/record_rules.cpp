@@ -134,6 +134,7 @@ struct ContactColumns {
   Cp437Text initials;
   // The remark of a number that brings none of its own.
   std::string baseRemark;
+  const Phone *phones = nullptr; // the contact's first
 };
 
 ContactColumns contactColumns(const Contact &contact) {
@@ -142,6 +143,7 @@ ContactColumns contactColumns(const Contact &contact) {
   columns.name = toCp437(directoryName(contact));
   columns.initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
                                             : toCp437(console::trimBoth(contact.initials));
+  columns.phones = contact.phones.data();
   columns.baseRemark = console::trimBoth(contact.remark);
   if (columns.baseRemark.empty())
     columns.baseRemark = console::trimBoth(contact.organisation);
@@ -219,6 +221,7 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
   if (columns.name.lossy || remark.lossy || columns.initials.lossy)
     cuts.push_back("characters CP437 lacks written as \"?\"");
   built.records.push_back(directory::composeRecord(fields));
+  built.phoneOf.push_back(static_cast<std::size_t>(&phone - columns.phones));
   if (!cuts.empty())
     built.reports.push_back(reportLine(which, cuts));
 }
