@@ -201,6 +201,11 @@ bool writeFileAtomic(FolderWrites &folder, const std::string &path,
   return platform::writeFileAtomic(folder, path, bytes);
 }
 
+FileKind fileKind(FolderWrites &folder, const std::string &path) {
+  beginOperation();
+  return platform::fileKind(folder, path);
+}
+
 bool removeFile(FolderWrites &folder, const std::string &path) {
   beginOperation();
   return platform::removeFile(folder, path);

@@ -87,6 +87,7 @@ std::optional<std::string> writeNewFileBeside(const std::string &base,
 // by writeFileAtomic's rename, only written into with writeIntoDevice.
 using platform::FileKind;
 FileKind fileKind(const std::string &path);
+FileKind fileKind(FolderWrites &folder, const std::string &path);
 bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes);
 // Appends to the file, creating it when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);

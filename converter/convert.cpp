@@ -48,7 +48,7 @@ std::string writeOutput(const std::string &name, const std::string &bytes,
   if (name == "-") {
     written = console::writeStandardOutput(data);
   } else {
-    switch (console::fileKind(name)) {
+    switch (folder != nullptr ? console::fileKind(*folder, name) : console::fileKind(name)) {
     case console::FileKind::CharacterDevice:
     case console::FileKind::Fifo: written = console::writeIntoDevice(name, data); break;
     case console::FileKind::Other:

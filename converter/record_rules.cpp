@@ -188,7 +188,7 @@ void cutTo(std::string &field, std::size_t width, const char *what,
 // the number does not fit.
 void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
                      bool severalNumbers) {
-  const std::string which = columns.who + " (" + phone.number + ")";
+  const std::string which = columns.who + " (" + shortened(phone.number) + ")";
   directory::RecordFields fields;
   fields.number = fitNumber(phone.number);
   if (fields.number.empty()) {
@@ -230,7 +230,7 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
 
 std::string reportName(const Contact &c) {
   std::string name = directoryName(c);
-  return name.empty() ? "(no name)" : name;
+  return name.empty() ? "(no name)" : shortened(name);
 }
 
 std::string directoryName(const Contact &c) {

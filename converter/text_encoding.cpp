@@ -151,6 +151,15 @@ std::string shownSafely(std::string_view text) {
   return out;
 }
 
+std::string shortened(std::string_view utf8, std::size_t maxBytes) {
+  if (utf8.size() <= maxBytes)
+    return std::string(utf8);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(utf8.substr(0, cut)) + "...";
+}
+
 void prepareTransliteration() {
   // The C library transliterates by the locale's tables; "C" has almost none.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8"))

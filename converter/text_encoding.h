@@ -46,6 +46,11 @@ AsUtf8 asUtf8(std::string_view bytes);
 // Nothing it writes is changed again by it.
 std::string shownSafely(std::string_view text);
 
+// A text from the input as a message quotes it: at most `maxBytes`, cut at
+// a character and marked "..." when longer (a 64 KB name is no line to read).
+inline constexpr std::size_t QUOTED_TEXT_BYTES = 200;
+std::string shortened(std::string_view utf8, std::size_t maxBytes = QUOTED_TEXT_BYTES);
+
 // Makes the C library's transliteration work whatever the user's locale.
 void prepareTransliteration();
 

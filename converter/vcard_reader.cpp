@@ -320,7 +320,8 @@ void takeTelephone(VcardReader &r, const Property &p) {
       std::string rest = value.substr(params + 1);
       value = value.substr(0, params);
       if (startsWithNoCase(rest, "EXT="))
-        r.card.problems.push_back("extension " + rest.substr(4) + " of " + value + " left off");
+        r.card.problems.push_back("extension " + shortened(rest.substr(4)) + " of " +
+                                  shortened(value) + " left off");
     }
   }
   if (!p.group.empty())

@@ -344,7 +344,7 @@ bool writeNewCard(VdirRun &run, const Outgoing &o, std::map<std::string, int> &e
     return true;
   }
   // A card is a file: a device or FIFO of its name is no card to replace.
-  console::FileKind kind = console::fileKind(path);
+  console::FileKind kind = console::fileKind(run.writes, path);
   if ((kind != console::FileKind::Missing && kind != console::FileKind::Regular) ||
       console::isSymbolicLink(path)) {
     run.result.losses.push_back(path + ": not a file: left as it is, " + quoted(name) +

@@ -577,9 +577,11 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) 
       fd, [](mode_t mode) { return S_ISREG(mode); }, bytes);
 }
 
-FileKind fileKind(const std::string &path) {
+namespace {
+
+FileKind kindOfResolved(const std::string &path) {
   struct stat st {};
-  if (path.empty() || ::stat(resolvePath(path).c_str(), &st) != 0) {
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT)
       return FileKind::Missing;
     fail();
@@ -594,6 +596,20 @@ FileKind fileKind(const std::string &path) {
   if (S_ISFIFO(st.st_mode))
     return FileKind::Fifo;
   return FileKind::Other;
+}
+
+} // namespace
+
+FileKind fileKind(const std::string &path) {
+  return kindOfResolved(resolvePath(path));
+}
+
+FileKind fileKind(FolderWrites &folder, const std::string &path) {
+  if (!inFolder(&folder, path))
+    return fileKind(path);
+  if (!folder.read)
+    readFolder(folder);
+  return kindOfResolved(resolveInFolder(folder, path));
 }
 
 bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes) {

@@ -112,6 +112,8 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 // asked (lastError set then).
 enum class FileKind { Missing, Regular, Directory, CharacterDevice, Fifo, Other };
 FileKind fileKind(const std::string &path);
+// The same for a file of a folder read once (FolderWrites).
+FileKind fileKind(FolderWrites &folder, const std::string &path);
 
 // Writes `bytes` into an existing character device or FIFO (/dev/null, a
 // terminal, a pipe's reader) as it stands, never replacing it; a FIFO waits

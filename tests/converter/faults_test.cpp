@@ -371,3 +371,32 @@ TEST(ConvertFaults, AFiftyMegabyteVcardOfPhotosIsReadInBoundedMemory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConvertFaults, NoLineOnStandardErrorIsLongerThanFourKilobytes) {
+  test_support::TempDir dir;
+  std::string csv = "Name,Number\r\n" + std::string(100 * 1024, 'N') + ",555 0100\r\n" +
+                    "Long Number," + std::string(70 * 1024, '5') + "\r\n";
+  for (int i = 0; i < 3300; ++i)
+    csv += "Person " + std::to_string(10000 + i) + ",555 " + std::to_string(10000 + i) + "\r\n";
+  dir.writeFile("in.csv", csv);
+  auto run = runProgram(dir, "--split in.csv ./PHONE.DIR");
+  EXPECT_EQ(run.status, 1) << run.errors.substr(0, 2000);
+  std::size_t start = 0, lines = 0;
+  while (start < run.errors.size()) {
+    std::size_t end = run.errors.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start + 1, 4096u) << run.errors.substr(start, 200);
+    start = end + 1;
+    ++lines;
+  }
+  EXPECT_GE(lines, 3u);
+  // Five files: the last line counts them instead of naming every one.
+  EXPECT_NE(run.errors.find("zam-convert: wrote 3301 records to 5 files: ./PHONE.DIR, "
+                            "./PHONE2.DIR, ..., ./PHONE5.DIR; open it with: zamn ./PHONE.DIR\n"),
+            std::string::npos)
+      << run.errors.substr(run.errors.size() - std::min<std::size_t>(run.errors.size(), 400));
+}
+
+} // namespace
