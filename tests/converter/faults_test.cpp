@@ -39,7 +39,8 @@ std::vector<Fault> faults() {
       {"an empty CSV", "in.csv", "", 2, "IN: is empty", 1},
       {"not a vCard", "in.vcf", "hello\nworld\n", 2, "IN: holds no BEGIN:VCARD: not a vCard file", 1},
       {"not CSV", "in.csv", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02", 2,
-       "IN: the first line names no column of names or telephone numbers: not an address book CSV",
+       "IN: the first line (\"\\x7fELF\\x02\\x01\\x01\") names no column of names or telephone "
+       "numbers: not an address book CSV",
        1},
       {"no END:VCARD", "in.vcf",
        card("FN:First\r\nTEL:555 0101\r\n") + "BEGIN:VCARD\r\nFN:Second\r\nTEL:555 0102\r\n", 1,

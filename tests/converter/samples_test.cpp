@@ -158,6 +158,50 @@ TEST(ConvertSamples, ALabelOfTheUsersOwnIsTheRemarkAsWrittenAndALoneNumberKeepsI
   }
 }
 
+TEST(ConvertSamples, CsvColumnsNamedPhoneOrTelephoneInEachLanguageAreNumbers) {
+  struct Case {
+    const char *header;
+    const char *remark;
+  } cases[] = {
+      {"Name,Phone", ""},          {"Name,Telephone", ""},       {"Name,Phone Number", ""},
+      {"Name,Tel", ""},            {"Name,TEL.", ""},            {"Name,Mobile", "mobile"},
+      {"Name,Telefon", ""},        {"Name,Telefonnummer", ""},   {"Name,Handy", "mobile"},
+      {"Name,Téléphone", ""},      {"Name,Tél.", ""},            {"Name,Teléfono", ""},
+      {"Name,Número de teléfono", ""}, {"Name,Telefono", ""},    {"Name,Telefoon", ""},
+      {"Name,Telefone", ""},       {"Name,Cellulare", "mobile"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header);
+    test_support::TempDir dir;
+    // With a second number, so that the remark says which.
+    dir.writeFile("in.csv", std::string(c.header) +
+                                ",Work Phone\r\nAnna Kowalska,601 234 567,22 555 01 02\r\n");
+    auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, 0) << joined(result.messages);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))),
+              joined({record("AK", "Anna Kowalska", c.remark, "601234567"),
+                      record("AK", "Anna Kowalska", "work", "225550102")}));
+  }
+}
+
+TEST(ConvertSamples, AHeaderWithoutAColumnTheReaderKnowsIsSaidNamingIt) {
+  test_support::TempDir dir;
+  dir.writeFile("mail.csv", "Name,E-mail Address\r\nAnna,anna@example.com\r\nBob,bob@example.com\r\n");
+  auto mail = runConvert({dir.file("mail.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(mail.status, 2);
+  EXPECT_EQ(joined(mail.messages),
+            dir.file("mail.csv") + ": the first line (\"Name,E-mail Address\") names no column of "
+                                   "telephone numbers (such as \"Phone\" or \"Mobile Phone\"): its 2 "
+                                   "contacts left out\n" +
+                dir.file("PHONE.DIR") + ": nothing to write: no contact with a telephone number\n");
+  dir.writeFile("shoes.csv", "Shoe Size,Colour\r\n44,blue\r\n");
+  auto shoes = runConvert({dir.file("shoes.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(shoes.status, 2);
+  EXPECT_EQ(joined(shoes.messages),
+            dir.file("shoes.csv") + ": the first line (\"Shoe Size,Colour\") names no column of names "
+                                    "or telephone numbers: not an address book CSV\n");
+}
+
 TEST(ConvertSamples, CsvQuotingWithCommasAndLineBreaksAndSemicolonSeparatorsReadRight) {
   struct Case {
     const char *what;
