@@ -331,11 +331,11 @@ bool writeNewCard(VdirRun &run, const Outgoing &o, std::map<std::string, int> &e
   const std::string &name = o.records.front().name;
   Person p{{}, o.records};
   int &k = earlier[name];
-  // A UID paired with another person of the name this time is not free.
+  // A UID one of our cards holds is another person's now (one renamed in
+  // place keeps its UID): not free.
   do {
     p.uid = personUid(name, k++);
-  } while (run.existing.ourUids.contains(p.uid) &&
-           run.existing.cards[run.existing.ourUids[p.uid]].paired);
+  } while (run.existing.ourUids.contains(p.uid));
   std::string file = p.uid + ".vcf";
   const std::string path = run.folder + "/" + file;
   if (run.existing.hasFile(file)) {

@@ -286,3 +286,26 @@ TEST(CardEdit, PersonsOfTheSameNameStayApartOnTheWayOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CardEdit, ANewPersonOfTheNameARenamedCardOnceHadGetsACardOfItsOwn) {
+  Book b;
+  std::string nowak = record("AN", "Nowak, Anna", "", "5550100") + "\r\n";
+  ASSERT_EQ(b.exportTo(nowak).status, 0);
+  // Renamed in place (its UID stays Nowak's), then a new Nowak comes.
+  std::string kowalska = record("AN", "Kowalska, Anna", "", "5550100") + "\r\n";
+  ASSERT_EQ(b.exportTo(kowalska).status, 0);
+  // Kowalska gone from the directory, a new Nowak in it.
+  std::string newcomer = record("AN", "Nowak, Anna", "", "5550200") + "\r\n";
+  auto result = b.exportTo(newcomer);
+  EXPECT_EQ(result.status, 0) << joined(result.messages);
+  EXPECT_EQ(joined(result.messages),
+            b.folder() + ": 1 card added, 0 changed, 0 as before\n" + b.folder() +
+                ": kept the card of a person no longer in the directory (--prune removes it): "
+                "\"Kowalska, Anna\"\n");
+  auto back = runConvert({b.folder(), b.dir.file("BACK.DIR")});
+  EXPECT_EQ(b.dir.readFile("BACK.DIR"), kowalska + newcomer);
+}
+
+} // namespace
