@@ -105,6 +105,10 @@ bool makeDirectory(const std::string &path) {
   return platform::makeDirectory(path);
 }
 
+bool isSymbolicLink(const std::string &path) {
+  return platform::isSymbolicLink(path);
+}
+
 bool removeFile(const std::string &path) {
   beginOperation();
   return platform::removeFile(path);
@@ -185,6 +189,26 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path, std::
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
   beginOperation();
   return platform::writeFileAtomic(path, bytes);
+}
+
+FolderWrites folderWrites(const std::string &dir) {
+  return platform::folderWrites(dir);
+}
+
+bool writeFileAtomic(FolderWrites &folder, const std::string &path,
+                     std::span<const std::uint8_t> bytes) {
+  beginOperation();
+  return platform::writeFileAtomic(folder, path, bytes);
+}
+
+FileKind fileKind(FolderWrites &folder, const std::string &path) {
+  beginOperation();
+  return platform::fileKind(folder, path);
+}
+
+bool removeFile(FolderWrites &folder, const std::string &path) {
+  beginOperation();
+  return platform::removeFile(folder, path);
 }
 
 FileKind fileKind(const std::string &path) {

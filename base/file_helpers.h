@@ -30,6 +30,8 @@ bool isDirectory(const std::string &path);
 bool makeDirectory(const std::string &path);
 // Removes a regular file of exactly this name.
 bool removeFile(const std::string &path);
+// A symbolic link of exactly this name.
+bool isSymbolicLink(const std::string &path);
 
 // Lines of the file: a carriage return, a CR LF pair and a line feed alone
 // each end one, plus one for a last line without an ending; 0 for an empty
@@ -64,6 +66,13 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 // Replaces the file in one step, keeping its permissions: a failure (false)
 // leaves the old file as it was.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
+// Many rewrites in one folder, which is read once for them all instead of
+// once for each (platform::FolderWrites).
+using platform::FolderWrites;
+FolderWrites folderWrites(const std::string &dir);
+bool writeFileAtomic(FolderWrites &folder, const std::string &path,
+                     std::span<const std::uint8_t> bytes);
+bool removeFile(FolderWrites &folder, const std::string &path);
 // Copies the file's bytes and permissions over `to` in one step (as
 // writeFileAtomic): a failure (false, lastError ENOENT when `from` is
 // missing) leaves `to` as it was.
@@ -78,6 +87,7 @@ std::optional<std::string> writeNewFileBeside(const std::string &base,
 // by writeFileAtomic's rename, only written into with writeIntoDevice.
 using platform::FileKind;
 FileKind fileKind(const std::string &path);
+FileKind fileKind(FolderWrites &folder, const std::string &path);
 bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes);
 // Appends to the file, creating it when missing.
 bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);

@@ -3,6 +3,7 @@
 // is kept, not by the input.
 //   build/bench/convert_memory_report        inputs of 1024 MB each
 //   build/bench/convert_memory_report 64     inputs of 64 MB each
+//   build/bench/convert_memory_report vdir   a vdir of 100,000 cards in and out
 // The inputs are written into a temporary folder and removed at the end.
 #include "scratch_dir.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,9 +91,66 @@ void report(const char *what, const std::string &input, const std::vector<std::s
   std::fflush(stdout);
 }
 
+// A vdir as vdirsyncer keeps one: one card a file, two numbers and an
+// address each, written by another program.
+void writeVdir(const std::string &folder, std::size_t contacts) {
+  std::filesystem::create_directories(folder);
+  for (std::size_t i = 0; i < contacts; ++i) {
+    std::string n = digits7(scrambled(i));
+    std::ofstream(folder + "/card-" + n + ".vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Other//EN\r\nUID:card-" << n
+        << "\r\nN:Nowak" << n << ";Ewa;;;\r\nFN:Ewa Nowak" << n << "\r\nORG:Biuro " << n
+        << "\r\nEMAIL:ewa" << n << "@example.com\r\nADR;TYPE=WORK:;;ul. Prosta " << n
+        << ";Warszawa;;00-850;PL\r\nTEL;TYPE=CELL:+48 601 " << n
+        << "\r\nTEL;TYPE=WORK:+48 (22) 5" << n << "\r\nEND:VCARD\r\n";
+  }
+}
+
+void reportFolder(const char *what, const std::vector<std::string> &args) {
+  Run run = runProgram(args);
+  std::printf("%-44s peak %8.1f MB  %6.1f s  exit %d\n", what, run.peakMegabytes, run.seconds,
+              run.status);
+  std::fflush(stdout);
+}
+
+// 100,000 cards into .DIR files, and a directory back into that vdir.
+int reportVdir() {
+  ScratchDir scratch{"zammem"};
+  if (scratch.path.empty()) {
+    std::perror("convert_memory_report: a temporary folder");
+    return 1;
+  }
+  writeVdir(scratch.file("vdir"), 100000);
+  std::filesystem::create_directory(scratch.file("split"));
+  reportFolder("vdir of 100,000 cards, --split", {"--split", scratch.file("vdir"),
+                                                  scratch.file("split/CARDS.DIR")});
+  reportFolder("vdir of 100,000 cards, 800 into .DIR", {scratch.file("vdir"),
+                                                        scratch.file("CARDS.DIR")});
+  // The 800 as the dialer changed them: a new number each, into the vdir
+  // of 100,000 again.
+  std::string bytes;
+  {
+    std::ifstream in(scratch.file("CARDS.DIR"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (std::size_t at = 0; at + 76 <= bytes.size(); at += 76)
+    bytes[at + 73] = bytes[at + 73] == '9' ? '0' : static_cast<char>(bytes[at + 73] + 1);
+  std::ofstream(scratch.file("CHANGED.DIR"), std::ios::binary) << bytes;
+  reportFolder(".DIR of 800 into the vdir of 100,000", {scratch.file("CHANGED.DIR"), "--to",
+                                                        "vdir", scratch.file("vdir")});
+  reportFolder("the same .DIR into it again", {scratch.file("CHANGED.DIR"), "--to", "vdir",
+                                               scratch.file("vdir")});
+  // Their cards edited line by line: 800 files rewritten.
+  reportFolder("the same, --update-others", {"--update-others", scratch.file("CHANGED.DIR"),
+                                             "--to", "vdir", scratch.file("vdir")});
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 1 && std::string(argv[1]) == "vdir")
+    return reportVdir();
   std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
   if (megabytes == 0) {
     std::fprintf(stderr, "usage: convert_memory_report [MEGABYTES]\n");

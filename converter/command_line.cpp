@@ -55,6 +55,8 @@ bool takeValue(Arguments &a, const std::string &option, const std::string &value
 bool takeSwitch(Arguments &a, const std::string &arg) {
   if (arg == "--prune") {
     a.prune = true;
+  } else if (arg == "--update-others") {
+    a.updateOthers = true;
   } else if (arg == "--merge") {
     a.merge = true;
   } else if (arg == "--split") {
@@ -105,8 +107,8 @@ const char *const USAGE =
     "                     (same name and number).\n"
     "--split              write PHONE.DIR, PHONE2.DIR, ... when there are more\n"
     "                     than 800 records.\n"
-    "--prune              with --to vdir: remove the cards written before of\n"
-    "                     persons now gone.\n"
+    "--prune              with --to vdir: remove the cards of persons now gone.\n"
+    "--update-others      with --to vdir: edit other programs' cards too.\n"
     "--vcard-version V    3.0 (the default) or 4.0.\n"
     "--csv-layout L       zam (the default: Initials,Name,Remark,Number) or google.\n"
     "--help, -h           this text; --version the version.\n"

@@ -7,7 +7,7 @@
 #include <vector>
 
 // zam-convert's arguments: INPUT... OUTPUT with --from, --to, --merge,
-// --split, --prune, --vcard-version, --csv-layout.
+// --split, --prune, --update-others, --vcard-version, --csv-layout.
 namespace converter {
 
 enum class Format { Unknown, Vcard, Csv, Directory, Vdir };
@@ -21,6 +21,7 @@ struct Arguments {
   bool merge = false;
   bool split = false;
   bool prune = false;
+  bool updateOthers = false;
   VcardVersion vcardVersion = VcardVersion::V3;
   CsvLayout csvLayout = CsvLayout::Zam;
   bool help = false;    // --help or -h

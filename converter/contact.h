@@ -14,6 +14,12 @@ struct Phone {
   // never merged with another number then.
   std::string remark;
   bool remarkGiven = false;
+  // The kind is a label the user wrote ("Ferienhaus"), not a word of the
+  // format's: a lone number keeps it too.
+  bool ownLabel = false;
+  // One of Google's phone columns: the same number under another label is
+  // a record of its own.
+  bool keptApart = false;
 };
 
 struct Contact {

@@ -6,6 +6,7 @@
 #include "converter/address_book_input.h"
 #include "converter/csv_writer.h"
 #include "converter/directory_output.h"
+#include "converter/persons.h"
 #include "converter/record_rules.h"
 #include "converter/text_encoding.h"
 #include "converter/vcard_writer.h"
@@ -40,21 +41,25 @@ bool hasShortName(const std::string &path) {
 // A file (or a new name) is replaced in one step; a device or FIFO named as
 // the output (/dev/null, a terminal, a pipe) is written into, never renamed
 // over. Empty when written, else why not.
-std::string writeOutput(const std::string &name, const std::string &bytes) {
+std::string writeOutput(const std::string &name, const std::string &bytes,
+                        console::FolderWrites *folder = nullptr) {
   std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t *>(bytes.data()),
                                      bytes.size());
   bool written = false;
   if (name == "-") {
     written = console::writeStandardOutput(data);
   } else {
-    switch (console::fileKind(name)) {
+    switch (folder != nullptr ? console::fileKind(*folder, name) : console::fileKind(name)) {
     case console::FileKind::CharacterDevice:
     case console::FileKind::Fifo: written = console::writeIntoDevice(name, data); break;
     case console::FileKind::Other:
       if (console::lastError() == 0)
         return "is a socket or a block device: not written";
       break;
-    default: written = console::writeFileAtomic(name, data); break;
+    default:
+      written = folder != nullptr ? console::writeFileAtomic(*folder, name, data)
+                                  : console::writeFileAtomic(name, data);
+      break;
     }
   }
   return written ? std::string() : "cannot be written: " + errorText();
@@ -180,8 +185,12 @@ bool sayPlan(const Arguments &args, const DirectoryPlan &plan, ConvertResult &re
 // The plan's files in order; false (the result saying why) at the first that
 // cannot be written.
 bool writeDirectoryFiles(const Arguments &args, const DirectoryPlan &plan, ConvertResult &result) {
+  // A split's files are all in one folder: it is read once for them all.
+  std::size_t slash = args.output.rfind('/');
+  console::FolderWrites folder = console::folderWrites(
+      slash == std::string::npos ? std::string("./") : args.output.substr(0, slash + 1));
   for (const DirectoryFile &f : plan.files) {
-    if (std::string why = writeOutput(f.path, directoryFileBytes(plan, f)); !why.empty()) {
+    if (std::string why = writeOutput(f.path, directoryFileBytes(plan, f), &folder); !why.empty()) {
       nothingWritten(result, (f.path == "-" ? "standard output" : f.path) + ": " + why +
                                  (f.path == args.output ? "" : " (the files before it are written)"));
       return false;
@@ -229,7 +238,8 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
     result.messages.push_back(input + ": " + loss);
   bool lost = !read.losses.empty();
   if (to == Format::Vdir) {
-    VdirResult vdir = writeVdir(read.records, args.output, VdirOptions{args.vcardVersion, args.prune, args.home});
+    VdirResult vdir = writeVdir(read.records, args.output,
+                                VdirOptions{args.vcardVersion, args.prune, args.home, args.updateOthers});
     for (const std::string &loss : vdir.losses)
       result.messages.push_back(loss);
     for (const std::string &note : vdir.notes)
@@ -241,6 +251,14 @@ ConvertResult exportDirectory(const Arguments &args, Format to) {
     }
     result.status = lost || !vdir.losses.empty() ? EXIT_SOMETHING_LOST : EXIT_WHOLE;
     return result;
+  }
+  if (to == Format::Vcard || args.csvLayout == CsvLayout::Google) {
+    std::vector<std::string> apart;
+    personsOf(read.records, &apart);
+    for (const std::string &name : apart)
+      result.messages.push_back(input + ": the records of \"" + fromCp437(name) +
+                                "\" are a card each: the name lost characters on its way in and "
+                                "cannot tell one person from another");
   }
   std::string text = to == Format::Vcard ? vcardText(read.records, args.vcardVersion, args.home)
                                          : csvText(read.records, args.csvLayout);
@@ -265,6 +283,8 @@ ConvertResult convertAsked(const Arguments &args) {
     return failure(args.output, "--merge and --split write .DIR files only");
   if (args.prune && to != Format::Vdir)
     return failure(args.output, "--prune is for --to vdir only");
+  if (args.updateOthers && to != Format::Vdir)
+    return failure(args.output, "--update-others is for --to vdir only");
   auto isDirectoryFile = [&](const std::string &name) {
     Format f = args.from != Format::Unknown ? args.from : formatOfName(name);
     return f == Format::Directory && !(name != "-" && console::isDirectory(name));

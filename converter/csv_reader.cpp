@@ -74,6 +74,15 @@ constexpr Named NAMED[] = {
     {"radio phone", Role::Number, "radio"},
     {"telex", Role::Number, "telex"},
     {"tty/tdd phone", Role::Number, "TTY/TDD"},
+    {"phone", Role::Number, ""},
+    {"phone number", Role::Number, ""},
+    {"telephone", Role::Number, ""},
+    {"telephone number", Role::Number, ""},
+    {"tel", Role::Number, ""},
+    {"tel.", Role::Number, ""},
+    {"mobile", Role::Number, "mobile"},
+    {"cell", Role::Number, "mobile"},
+    {"cell phone", Role::Number, "mobile"},
     // German: Outlook, Thunderbird.
     {"initialen", Role::Initials, ""},
     {"vorname", Role::Given, ""},
@@ -104,6 +113,12 @@ constexpr Named NAMED[] = {
     {"r\u00fcckmeldung", Role::Number, "callback"},
     {"funktelefon", Role::Number, "radio"},
     {"texttelefon", Role::Number, "TTY/TDD"},
+    {"telefon", Role::Number, ""},
+    {"telefonnummer", Role::Number, ""},
+    {"rufnummer", Role::Number, ""},
+    {"handy", Role::Number, "mobile"},
+    {"mobil", Role::Number, "mobile"},
+    {"mobilnummer", Role::Number, "mobile"},
     // French: Outlook, Thunderbird.
     {"initiales", Role::Initials, ""},
     {"pr\u00e9nom", Role::Given, ""},
@@ -131,6 +146,10 @@ constexpr Named NAMED[] = {
     {"t\u00e9l\u00e9phone voiture", Role::Number, "car"},
     {"t\u00e9l\u00e9phone principal", Role::Number, ""},
     {"autre t\u00e9l\u00e9phone", Role::Number, "other"},
+    {"t\u00e9l\u00e9phone", Role::Number, ""},
+    {"num\u00e9ro de t\u00e9l\u00e9phone", Role::Number, ""},
+    {"t\u00e9l.", Role::Number, ""},
+    {"t\u00e9l", Role::Number, ""},
     // Spanish: Outlook, Thunderbird.
     {"iniciales", Role::Initials, ""},
     {"nombre", Role::Given, ""},
@@ -156,6 +175,22 @@ constexpr Named NAMED[] = {
     {"tel\u00e9fono del autom\u00f3vil", Role::Number, "car"},
     {"tel\u00e9fono principal", Role::Number, ""},
     {"otro tel\u00e9fono", Role::Number, "other"},
+    {"tel\u00e9fono", Role::Number, ""},
+    {"n\u00famero de tel\u00e9fono", Role::Number, ""},
+    {"m\u00f3vil", Role::Number, "mobile"},
+    {"celular", Role::Number, "mobile"},
+    // Italian, Dutch, Polish, Portuguese: the plain telephone columns.
+    {"telefono", Role::Number, ""},
+    {"numero di telefono", Role::Number, ""},
+    {"cellulare", Role::Number, "mobile"},
+    {"telefoon", Role::Number, ""},
+    {"telefoonnummer", Role::Number, ""},
+    {"mobiel", Role::Number, "mobile"},
+    {"numer telefonu", Role::Number, ""},
+    {"telefon kom\u00f3rkowy", Role::Number, "mobile"},
+    {"telefone", Role::Number, ""},
+    {"n\u00famero de telefone", Role::Number, ""},
+    {"telem\u00f3vel", Role::Number, "mobile"},
 };
 
 // The role of a header name, in any case.
@@ -181,19 +216,27 @@ Column columnFor(std::string name) {
 
 // Google's phone types: "Mobile", "* Work" (the starred one is the primary);
 // a label of the user's own is kept as written.
-std::string kindOfType(std::string_view type) {
+void setKindOfType(Phone &phone, std::string_view type) {
   std::string written = console::trimBoth(type);
   if (written.starts_with("*"))
     written = console::trimBoth(written.substr(1));
   std::string lower = console::lowerCase(written);
-  if (lower.find("fax") != std::string::npos)
-    return "fax";
-  if (lower == "cell" || lower == "iphone")
-    return "mobile";
+  phone.ownLabel = false;
+  if (lower.find("fax") != std::string::npos) {
+    phone.kind = "fax";
+    return;
+  }
+  if (lower == "cell" || lower == "iphone") {
+    phone.kind = "mobile";
+    return;
+  }
   for (std::string_view known : {"mobile", "work", "home", "pager", "main", "other"})
-    if (lower == known)
-      return lower;
-  return written;
+    if (lower == known) {
+      phone.kind = lower;
+      return;
+    }
+  phone.kind = written;
+  phone.ownLabel = !written.empty();
 }
 
 constexpr std::string_view GOOGLE_NUMBER_SEPARATOR = " ::: ";
@@ -210,6 +253,7 @@ void addNumbers(Contact &c, const Column &col, std::string_view value,
       if (!col.group.empty())
         groupPhones.emplace_back(c.phones.size(), col.group);
       c.phones.push_back(Phone{number, col.kind, {}, false});
+      c.phones.back().keptApart = !col.group.empty();
     }
     rest = sep == std::string_view::npos ? std::string_view()
                                           : rest.substr(sep + GOOGLE_NUMBER_SEPARATOR.size());
@@ -308,6 +352,11 @@ struct CsvState {
   // Our own four columns: an empty Initials cell is an empty column then,
   // not one to derive.
   bool ownLayout = false;
+  // The header names a column of telephone numbers; without one, how many
+  // contacts there were, and the header to name.
+  bool numberColumn = false;
+  long withoutNumbers = 0;
+  std::string header;
   ProblemTally tally;
   std::vector<Contact> contacts;
   std::vector<std::string> reports;
@@ -332,15 +381,31 @@ struct CsvState {
       return c.role == Role::Number || c.role == Role::Name || c.role == Role::Given ||
              c.role == Role::Family || c.role == Role::Formatted;
     });
+    numberColumn = std::any_of(columns.begin(), columns.end(),
+                               [](const Column &c) { return c.role == Role::Number; });
     if (!known)
-      error = "the first line names no column of names or telephone numbers: not an address "
-              "book CSV";
+      error = "the first line (" + headerText() +
+              ") names no column of names or telephone numbers: not an address book CSV";
     headerRead = true;
+  }
+
+  // The header as the messages quote it.
+  std::string headerText() const {
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      text += (i ? "," : "") + asUtf8(row[i]).text;
+    if (text.starts_with("\xEF\xBB\xBF"))
+      text = text.substr(3);
+    return "\"" + shortened(text) + "\"";
   }
 
   void takeContact() {
     if (std::all_of(row.begin(), row.end(), [](const std::string &f) { return console::isBlank(f); }))
       return;
+    if (!numberColumn) {
+      ++withoutNumbers; // said once for them all
+      return;
+    }
     Contact c;
     std::vector<std::pair<std::string, std::string>> groupTypes;
     std::vector<std::pair<std::size_t, std::string>> groupPhones;
@@ -374,7 +439,7 @@ struct CsvState {
     for (const auto &[index, group] : groupPhones)
       for (const auto &[typeGroup, type] : groupTypes)
         if (typeGroup == group)
-          c.phones[index].kind = kindOfType(type);
+          setKindOfType(c.phones[index], type);
     if (guessed)
       tallyProblem(tally, "not UTF-8, read as Windows-1252", rowNumber);
     if (rowTooWide)
@@ -397,6 +462,7 @@ struct CsvState {
         reports.push_back("the first line names more than " + std::to_string(MAX_COLUMNS) +
                           " columns: those past them are passed over");
       takeHeader();
+      header = headerText();
     } else {
       takeContact();
     }
@@ -493,6 +559,11 @@ CsvResult finishCsv(CsvReader &reader) {
   result.reports = std::move(s.reports);
   for (std::string &line : tallyLines(s.tally, "line", "lines"))
     result.reports.push_back(std::move(line));
+  if (s.withoutNumbers > 0)
+    result.reports.push_back("the first line (" + s.header +
+                             ") names no column of telephone numbers (such as \"Phone\" or "
+                             "\"Mobile Phone\"): its " + std::to_string(s.withoutNumbers) +
+                             (s.withoutNumbers == 1 ? " contact" : " contacts") + " left out");
   if (s.sawNul)
     result.reports.insert(result.reports.begin(), "NUL bytes in the input were left out");
   return result;

@@ -34,10 +34,46 @@ std::string googleType(const std::string &remark) {
   if (kind == "home")
     return "Home";
   if (kind == "fax")
-    return "Fax";
+    return "Work Fax";
   if (kind == "pager")
     return "Pager";
   return remark;
+}
+
+// The person's organisation: the first remark that names no kind of
+// telephone, its records then written with a blank label, which reads back
+// as the organisation. None when a record has a blank remark, which must
+// read back blank.
+std::string organisationOf(const Person &p) {
+  std::string organisation;
+  for (const directory::RecordFields &r : p.records) {
+    std::string remark = fromCp437(r.remark);
+    if (remark.empty())
+      return {};
+    if (organisation.empty() && phoneKindOfRemark(remark).empty())
+      organisation = remark;
+  }
+  return organisation;
+}
+
+std::string googleRow(const Person &p, std::size_t phones) {
+  std::string name = fromCp437(p.records.front().name);
+  NameParts parts = nameParts(name);
+  std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
+  std::string organisation = organisationOf(p);
+  std::string row = utf8Field(formatted) + "," + utf8Field(parts.given) + "," +
+                    utf8Field(parts.family) + "," + csvField(p.records.front().initials) + "," +
+                    utf8Field(organisation);
+  for (std::size_t i = 0; i < phones; ++i) {
+    if (i >= p.records.size()) {
+      row += ",,";
+      continue;
+    }
+    std::string remark = fromCp437(p.records[i].remark);
+    row += "," + utf8Field(remark == organisation ? std::string() : googleType(remark)) + "," +
+           csvField(p.records[i].number);
+  }
+  return row + "\r\n";
 }
 
 std::string googleText(const std::vector<directory::RecordFields> &records) {
@@ -45,33 +81,12 @@ std::string googleText(const std::vector<directory::RecordFields> &records) {
   std::size_t phones = 1;
   for (const Person &p : persons)
     phones = std::max(phones, p.records.size());
-  std::string out = "Name,Given Name,Family Name,Initials,Notes";
+  std::string out = "Name,Given Name,Family Name,Initials,Organization 1 - Name";
   for (std::size_t i = 1; i <= phones; ++i)
     out += ",Phone " + std::to_string(i) + " - Type,Phone " + std::to_string(i) + " - Value";
   out += "\r\n";
-  for (const Person &p : persons) {
-    std::string name = fromCp437(p.records.front().name);
-    NameParts parts = nameParts(name);
-    std::string formatted = parts.given.empty() ? parts.family : parts.given + " " + parts.family;
-    // The remarks that are no kind of telephone, for when a phone shows one number alone.
-    std::string notes;
-    for (const directory::RecordFields &r : p.records) {
-      std::string remark = fromCp437(r.remark);
-      if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
-          notes.find(remark) == std::string::npos)
-        notes += (notes.empty() ? "" : "\n") + remark;
-    }
-    out += utf8Field(formatted) + "," + utf8Field(parts.given) + "," + utf8Field(parts.family) +
-           "," + csvField(p.records.front().initials) + "," + utf8Field(notes);
-    for (std::size_t i = 0; i < phones; ++i) {
-      if (i < p.records.size())
-        out += "," + utf8Field(googleType(fromCp437(p.records[i].remark))) + "," +
-               csvField(p.records[i].number);
-      else
-        out += ",,";
-    }
-    out += "\r\n";
-  }
+  for (const Person &p : persons)
+    out += googleRow(p, phones);
   return out;
 }
 

@@ -12,9 +12,16 @@
 
 namespace {
 
+// No line on standard error is longer than this: what is said past it is
+// cut, marked.
+constexpr std::size_t LONGEST_LINE = 4096;
+
 void say(const std::string &text) {
   // An argument or a name read from the input may hold escape sequences.
-  std::string line = console::shownSafely(text) + "\n";
+  std::string line = console::shownSafely(text);
+  if (line.size() > LONGEST_LINE - 1)
+    line = converter::shortened(line, LONGEST_LINE - 4);
+  line += "\n";
   console::writeStandardError(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t *>(line.data()), line.size()));
 }
@@ -50,18 +57,35 @@ bool placeDirectoryNames(converter::Arguments &args) {
   return true;
 }
 
+// Up to this many files of a split are named one by one.
+constexpr std::size_t NAMED_FILES = 3;
+
+std::string recordsCounted(std::size_t records) {
+  return std::to_string(records) + (records == 1 ? " record" : " records");
+}
+
 // The last line: where the records went and how to open them.
 void sayWhereWritten(const converter::ConvertResult &result) {
   if (result.written.empty() || result.written.front().path == "-")
     return;
   const std::string dataDir = console::programDir();
   std::string line = "zam-convert: wrote ";
-  for (std::size_t i = 0; i < result.written.size(); ++i) {
-    const converter::WrittenDirectory &w = result.written[i];
-    line += (i == 0                           ? ""
-             : i + 1 == result.written.size() ? " and "
-                                              : ", ") +
-            std::to_string(w.records) + (w.records == 1 ? " record to " : " records to ") + w.path;
+  if (result.written.size() > NAMED_FILES) {
+    // A split of millions of records: the first two files and the last.
+    std::size_t records = 0;
+    for (const converter::WrittenDirectory &w : result.written)
+      records += w.records;
+    line += recordsCounted(records) + " to " + std::to_string(result.written.size()) +
+            " files: " + result.written[0].path + ", " + result.written[1].path + ", ..., " +
+            result.written.back().path;
+  } else {
+    for (std::size_t i = 0; i < result.written.size(); ++i) {
+      const converter::WrittenDirectory &w = result.written[i];
+      line += (i == 0                           ? ""
+               : i + 1 == result.written.size() ? " and "
+                                                : ", ") +
+              recordsCounted(w.records) + " to " + w.path;
+    }
   }
   std::string open = converter::openCommand(result.written.front().path, dataDir);
   if (!open.empty())

@@ -39,14 +39,23 @@ std::string personUid(std::string_view name, int earlier) {
          "-" + hex(low >> 48, 4) + "-" + hex(low & 0xFFFFFFFFFFFFULL, 12);
 }
 
-std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records) {
+bool nameIsUnsure(std::string_view cp437Name) {
+  return cp437Name.find('?') != std::string_view::npos;
+}
+
+std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records,
+                              std::vector<std::string> *keptApart) {
   std::vector<Person> persons;
   std::map<std::string, int> seen;
   for (const directory::RecordFields &r : records) {
     if (!persons.empty() && persons.back().records.front().name == r.name &&
         persons.back().records.front().initials == r.initials) {
-      persons.back().records.push_back(r);
-      continue;
+      if (!nameIsUnsure(r.name)) {
+        persons.back().records.push_back(r);
+        continue;
+      }
+      if (keptApart != nullptr && (keptApart->empty() || keptApart->back() != r.name))
+        keptApart->push_back(r.name);
     }
     int &earlier = seen[r.name];
     persons.push_back(Person{personUid(r.name, earlier), {r}});

@@ -15,7 +15,15 @@ struct Person {
   std::vector<directory::RecordFields> records; // CP437, in directory order
 };
 
-std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records);
+// A name that holds "?" lost characters on its way into the directory (an
+// import before names were written in Latin letters): it cannot tell one
+// person from another, so its records are a person each.
+bool nameIsUnsure(std::string_view cp437Name);
+
+// The persons of the records; `keptApart`, when given, gets the names whose
+// records in a row were made a person each for that reason.
+std::vector<Person> personsOf(const std::vector<directory::RecordFields> &records,
+                              std::vector<std::string> *keptApart = nullptr);
 
 // A UUID (version 8, name-based) from the name and how many persons of that
 // name came before in the directory: the same directory gives the same UIDs.

@@ -75,8 +75,12 @@ void addInitials(std::string &initials, std::string_view utf8) {
   for (const std::string &word : wordsOf(utf8)) {
     if (initials.size() >= INITIALS_WIDTH)
       return;
-    Cp437Text first = toCp437(std::string_view(word).substr(0, utf8Length(word.front())));
-    if (first.lossy || first.text.empty() || first.text.front() == '?')
+    // The whole word first: a script's first letter alone may read otherwise.
+    std::string_view start = word;
+    Cp437Text first = toCp437(start.substr(0, utf8Length(word.front())));
+    if (first.transliterated)
+      first = toCp437(word);
+    if (first.text.empty() || first.text.front() == '?' || (first.lossy && !first.transliterated))
       continue;
     initials += capitalOf(first.text.front());
   }
@@ -131,6 +135,7 @@ struct ContactColumns {
   Cp437Text initials;
   // The remark of a number that brings none of its own.
   std::string baseRemark;
+  const Phone *phones = nullptr; // the contact's first
 };
 
 ContactColumns contactColumns(const Contact &contact) {
@@ -139,6 +144,7 @@ ContactColumns contactColumns(const Contact &contact) {
   columns.name = toCp437(directoryName(contact));
   columns.initials = !contact.initialsGiven ? Cp437Text{initialsOf(contact), false}
                                             : toCp437(console::trimBoth(contact.initials));
+  columns.phones = contact.phones.data();
   columns.baseRemark = console::trimBoth(contact.remark);
   if (columns.baseRemark.empty())
     columns.baseRemark = console::trimBoth(contact.organisation);
@@ -155,6 +161,7 @@ struct SeenNumber {
   std::string number;
   std::string dialled;
   std::optional<std::string> key;
+  std::string label; // kept apart by it (Google's columns), else empty
 };
 
 const std::string &keyOf(SeenNumber &n, const directory::HomeCountry &home) {
@@ -164,6 +171,8 @@ const std::string &keyOf(SeenNumber &n, const directory::HomeCountry &home) {
 }
 
 bool sameSeen(SeenNumber &a, SeenNumber &b, const directory::HomeCountry &home) {
+  if (a.label != b.label)
+    return false;
   if (a.dialled == b.dialled)
     return true;
   if (home.region.empty() || !directory::maybeSameNumber(a.number, b.number))
@@ -191,7 +200,9 @@ std::vector<const Phone *> numbersToWrite(const Contact &contact,
     if (withoutBlanks(phone.number).empty())
       continue;
     if (!phone.remarkGiven) {
-      SeenNumber number{phone.number, dialCharacters(phone.number), std::nullopt};
+      // Google's columns: the same number twice is one only under one label.
+      SeenNumber number{phone.number, dialCharacters(phone.number), std::nullopt,
+                        phone.keptApart ? phone.kind : std::string()};
       auto same = [&](SeenNumber &earlier) { return sameSeen(earlier, number, home); };
       if (std::any_of(seen.begin(), seen.end(), same))
         continue;
@@ -215,7 +226,7 @@ void cutTo(std::string &field, std::size_t width, const char *what,
 // the number does not fit.
 void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const Phone &phone,
                      bool severalNumbers, const directory::HomeCountry &home) {
-  const std::string which = columns.who + " (" + phone.number + ")";
+  const std::string which = columns.who + " (" + shortened(phone.number) + ")";
   directory::RecordFields fields;
   RecordNumber number = recordNumber(phone.number, home);
   fields.number = number.number;
@@ -225,22 +236,31 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
     return;
   }
   std::vector<std::string> cuts = std::move(number.notes);
-  fields.name = directory::withControlsBlanked(columns.name.text);
-  cutTo(fields.name, NAME_WIDTH, "name", cuts);
-  fields.initials = directory::withControlsBlanked(columns.initials.text);
-  cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
+  // A number's kind says which of several; a lone one's label of the user's
+  // own only when the contact has nothing else to say.
   std::string remarkUtf8 = phone.remarkGiven                       ? phone.remark
                            : severalNumbers && !phone.kind.empty() ? phone.kind
-                                                                   : columns.baseRemark;
+                           : !columns.baseRemark.empty()           ? columns.baseRemark
+                           : phone.ownLabel                        ? phone.kind
+                                                                   : std::string();
   Cp437Text remark = toCp437(remarkUtf8);
+  // A name reaching the remark would run into it.
+  std::size_t nameWidth = console::isBlank(remark.text) ? NAME_WIDTH : NAME_WIDTH - 1;
+  fields.name = directory::withControlsBlanked(columns.name.text);
+  cutTo(fields.name, nameWidth, "name", cuts);
+  fields.initials = directory::withControlsBlanked(columns.initials.text);
+  cutTo(fields.initials, INITIALS_WIDTH, "initials", cuts);
   // A remark reaching the number would join it: zamn dials what follows
   // the last blank.
   std::size_t remarkWidth = fields.number.size() == NUMBER_WIDTH ? REMARK_WIDTH - 1 : REMARK_WIDTH;
   fields.remark = directory::withControlsBlanked(remark.text);
   cutTo(fields.remark, remarkWidth, "remark", cuts);
+  if (remark.transliterated)
+    cuts.push_back("remark written in Latin letters as \"" + fromCp437(fields.remark) + "\"");
   if (columns.name.lossy || remark.lossy || columns.initials.lossy)
     cuts.push_back("characters CP437 lacks written as \"?\"");
   built.records.push_back(directory::composeRecord(fields));
+  built.phoneOf.push_back(static_cast<std::size_t>(&phone - columns.phones));
   if (!cuts.empty())
     built.reports.push_back(reportLine(which, cuts));
 }
@@ -249,7 +269,7 @@ void addNumberRecord(BuiltRecords &built, const ContactColumns &columns, const P
 
 std::string reportName(const Contact &c) {
   std::string name = directoryName(c);
-  return name.empty() ? "(no name)" : name;
+  return name.empty() ? "(no name)" : shortened(name);
 }
 
 std::string directoryName(const Contact &c) {
@@ -365,6 +385,9 @@ BuiltRecords buildRecords(const Contact &contact, const directory::HomeCountry &
     built.reports.push_back(columns.who + ": no telephone number: left out");
     return built;
   }
+  if (columns.name.transliterated)
+    built.reports.push_back(columns.who + ": name written in Latin letters as \"" +
+                            fromCp437(columns.name.text) + "\"");
   for (const Phone *phone : phones)
     addNumberRecord(built, columns, *phone, phones.size() > 1, home);
   return built;

@@ -13,6 +13,8 @@ namespace converter {
 // A 74-character record in CP437.
 struct BuiltRecords {
   std::vector<std::string> records;
+  // For each record, the index of the contact's phone it was made of.
+  std::vector<std::size_t> phoneOf;
   // One line per record cut or number left out, naming it and why.
   std::vector<std::string> reports;
 };

@@ -1,7 +1,9 @@
 #include "converter/text_encoding.h"
 
 #include "base/shown_safely.h"
+#include "converter/transliteration.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -97,6 +99,15 @@ std::string_view fallbackFor(std::uint32_t cp) {
 
 } // namespace
 
+std::string shortened(std::string_view utf8, std::size_t maxBytes) {
+  if (utf8.size() <= maxBytes)
+    return std::string(utf8);
+  std::size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+    --cut;
+  return std::string(utf8.substr(0, cut)) + "...";
+}
+
 void prepareTransliteration() {
   // The C library transliterates by the locale's tables; "C" has almost none.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
@@ -105,6 +116,14 @@ void prepareTransliteration() {
 
 Cp437Text toCp437(std::string_view utf8) {
   Cp437Text result;
+  std::string latin;
+  bool plain = std::all_of(utf8.begin(), utf8.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!plain && isValidUtf8(utf8) && hasOtherScript(utf8)) {
+    latin = inLatinLetters(utf8);
+    utf8 = latin;
+    result.transliterated = true;
+  }
   std::string one;
   for (std::size_t i = 0; i < utf8.size();) {
     std::uint32_t cp = 0;
@@ -122,12 +141,12 @@ Cp437Text toCp437(std::string_view utf8) {
     }
     bool converted = toCp437Converter().convert(utf8.substr(i, len), one);
     if (!converted || one.empty() || one == "?") {
-      std::string_view near = fallbackFor(cp);
-      if (near.empty()) {
+      one = fallbackFor(cp);
+      if (one.empty())
+        one = asciiFormOf(utf8.substr(i, len));
+      if (one.empty()) {
         one = "?";
         result.lossy = true;
-      } else {
-        one = near;
       }
     }
     result.text += one;

@@ -123,6 +123,7 @@ struct Property {
   std::string group;
   std::string name; // in capitals
   std::vector<std::string> types; // in capitals
+  std::vector<std::string> writtenTypes; // the same as written
   std::string charset;
   bool quotedPrintable = false;
   bool uri = false;
@@ -170,13 +171,17 @@ bool parseProperty(std::string_view line, Property &p) {
     std::string val = eq == std::string::npos ? std::string() : unquote(param.substr(eq + 1));
     if (eq == std::string::npos) {
       // vCard 2.1 names bare values: TEL;CELL;PREF, QUOTED-PRINTABLE.
-      if (key == "QUOTED-PRINTABLE")
+      if (key == "QUOTED-PRINTABLE") {
         p.quotedPrintable = true;
-      else
+      } else {
         p.types.push_back(key);
+        p.writtenTypes.push_back(console::trimBoth(param));
+      }
     } else if (key == "TYPE") {
-      for (const std::string &t : splitOutsideQuotes(val, ','))
+      for (const std::string &t : splitOutsideQuotes(val, ',')) {
         p.types.push_back(console::upperCase(unquote(t)));
+        p.writtenTypes.push_back(unquote(t));
+      }
     } else if (key == "ENCODING") {
       p.quotedPrintable = console::upperCase(val) == "QUOTED-PRINTABLE";
     } else if (key == "CHARSET") {
@@ -192,31 +197,72 @@ bool hasType(const Property &p, std::string_view type) {
   return std::find(p.types.begin(), p.types.end(), type) != p.types.end();
 }
 
-std::string kindOfTypes(const Property &p) {
-  if (hasType(p, "FAX"))
-    return "fax";
-  if (hasType(p, "CELL") || hasType(p, "IPHONE") || hasType(p, "MOBILE"))
-    return "mobile";
-  if (hasType(p, "PAGER"))
-    return "pager";
-  if (hasType(p, "WORK"))
-    return "work";
-  if (hasType(p, "HOME"))
-    return "home";
+// The types that say how a line is used rather than which one it is.
+bool isAttributeType(std::string_view type) {
+  for (std::string_view t : {"PREF", "VOICE", "MSG", "TEXT", "INTERNET", "X-SYNCED"})
+    if (type == t)
+      return true;
+  return false;
+}
+
+// The standard types that name a kind of telephone but not one of the five.
+std::string_view labelOfStandardType(std::string_view type) {
+  static constexpr std::pair<std::string_view, std::string_view> LABELS[] = {
+      {"CAR", "car"},     {"ISDN", "ISDN"},   {"VIDEO", "video"},     {"BBS", "BBS"},
+      {"MODEM", "modem"}, {"PCS", "PCS"},     {"TEXTPHONE", "TTY/TDD"}, {"MAIN", "main"},
+      {"OTHER", "other"}};
+  for (const auto &[written, label] : LABELS)
+    if (type == written)
+      return label;
   return {};
 }
 
-// Apple's labels: "_$!<Mobile>!$_" for its own, the user's text for others.
-std::string kindOfLabel(std::string_view label) {
-  std::string text(label);
-  if (text.starts_with("_$!<") && text.ends_with(">!$_"))
+struct Kind {
+  std::string text;
+  bool ownLabel = false;
+};
+
+// The kind the types give: one of the five, a standard type's word, or the
+// first type of the user's own as written ("Ferienhaus", Android's bare
+// "X-Werkstatt" without its "X-").
+Kind kindOfTypes(const Property &p) {
+  if (hasType(p, "FAX"))
+    return {"fax"};
+  if (hasType(p, "CELL") || hasType(p, "IPHONE") || hasType(p, "MOBILE"))
+    return {"mobile"};
+  if (hasType(p, "PAGER"))
+    return {"pager"};
+  if (hasType(p, "WORK"))
+    return {"work"};
+  if (hasType(p, "HOME"))
+    return {"home"};
+  for (const std::string &t : p.types)
+    if (std::string_view label = labelOfStandardType(t); !label.empty())
+      return {std::string(label)};
+  for (std::size_t i = 0; i < p.types.size(); ++i) {
+    if (isAttributeType(p.types[i]) || p.writtenTypes[i].empty())
+      continue;
+    std::string written = p.writtenTypes[i];
+    if (p.types[i].starts_with("X-") && written.size() > 2)
+      written = written.substr(2);
+    return {asUtf8(written).text, true};
+  }
+  return {};
+}
+
+// Apple's labels: "_$!<Mobile>!$_" for its own (a word in small letters),
+// the user's text as written for others.
+Kind kindOfLabel(std::string_view label) {
+  std::string text = console::trimBoth(label);
+  bool apples = text.starts_with("_$!<") && text.ends_with(">!$_");
+  if (apples)
     text = text.substr(4, text.size() - 8);
   std::string lower = console::lowerCase(console::trimBoth(text));
   if (lower.find("fax") != std::string::npos)
-    return "fax";
+    return {"fax"};
   if (lower == "mobile" || lower == "iphone" || lower == "cell")
-    return "mobile";
-  return lower;
+    return {"mobile"};
+  return apples ? Kind{lower} : Kind{text, !text.empty()};
 }
 
 // The value as UTF-8 text, escapes not yet undone.
@@ -243,8 +289,11 @@ void finishCard(VcardReader &r) {
   r.cardGuessed = false;
   for (const auto &[index, group] : r.phoneGroups) {
     auto label = r.groupLabels.find(group);
-    if (label != r.groupLabels.end() && r.card.phones[index].kind.empty())
-      r.card.phones[index].kind = kindOfLabel(label->second);
+    if (label != r.groupLabels.end() && r.card.phones[index].kind.empty()) {
+      Kind kind = kindOfLabel(label->second);
+      r.card.phones[index].kind = kind.text;
+      r.card.phones[index].ownLabel = kind.ownLabel;
+    }
   }
   // Only while every TEL still has its remark: a card another program
   // changed since falls back to the rules.
@@ -271,15 +320,16 @@ void takeTelephone(VcardReader &r, const Property &p) {
       std::string rest = value.substr(params + 1);
       value = value.substr(0, params);
       if (startsWithNoCase(rest, "EXT="))
-        r.card.problems.push_back("extension " + rest.substr(4) + " of " + value + " left off");
+        r.card.problems.push_back("extension " + shortened(rest.substr(4)) + " of " +
+                                  shortened(value) + " left off");
     }
   }
   if (!p.group.empty())
     r.phoneGroups.emplace_back(r.card.phones.size(), p.group);
-  std::string kind = kindOfTypes(p);
+  Kind kind = kindOfTypes(p);
   if (!p.customLabel.empty())
-    kind = p.customLabel;
-  r.card.phones.push_back(Phone{value, kind, {}, false});
+    kind = Kind{p.customLabel, true};
+  r.card.phones.push_back(Phone{value, kind.text, {}, false, kind.ownLabel});
 }
 
 void takeProperty(VcardReader &r, const Property &p) {

@@ -6,11 +6,8 @@
 #include <algorithm>
 
 namespace converter {
-namespace {
 
-constexpr std::size_t FOLD_WIDTH = 75;
-
-std::string escaped(std::string_view text) {
+std::string escapedValue(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == '\\' || c == ',' || c == ';')
@@ -19,6 +16,10 @@ std::string escaped(std::string_view text) {
   }
   return out;
 }
+
+namespace {
+
+constexpr std::size_t FOLD_WIDTH = 75;
 
 // One content line, folded so no line passes 75 bytes and no UTF-8
 // character is split.
@@ -52,6 +53,14 @@ bool fitsTelUri(std::string_view number) {
   return true;
 }
 
+} // namespace
+
+std::string foldedLine(const std::string &line) {
+  std::string out;
+  appendLine(out, line);
+  return out;
+}
+
 // RFC 3966 wants a tel: URI global or with its context: the home country
 // gives both; without one the number goes as written where it can.
 std::optional<std::string> telUriOf(const std::string &number, const directory::HomeCountry &home) {
@@ -60,6 +69,26 @@ std::optional<std::string> telUriOf(const std::string &number, const directory::
   if (fitsTelUri(number))
     return "tel:" + number;
   return std::nullopt;
+}
+
+std::string telephoneValue(const std::string &number, bool asUri,
+                           const directory::HomeCountry &home) {
+  std::optional<std::string> uri = asUri ? telUriOf(number, home) : std::nullopt;
+  return uri ? *uri : escapedValue(number);
+}
+
+std::string noteOfRecords(const std::vector<directory::RecordFields> &records) {
+  std::vector<std::string> notes;
+  for (const directory::RecordFields &r : records) {
+    std::string remark = fromCp437(r.remark);
+    if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
+        std::find(notes.begin(), notes.end(), remark) == notes.end())
+      notes.push_back(remark);
+  }
+  std::string note;
+  for (const std::string &n : notes)
+    note += (note.empty() ? "" : "\\n") + escapedValue(n);
+  return note;
 }
 
 std::string telephoneLine(const std::string &number, std::string_view kind, VcardVersion version,
@@ -71,14 +100,12 @@ std::string telephoneLine(const std::string &number, std::string_view kind, Vcar
       line += ";VALUE=uri";
     if (!kind.empty())
       line += ";TYPE=" + std::string(kind);
-    return line + ":" + (uri ? *uri : escaped(number));
+    return line + ":" + (uri ? *uri : escapedValue(number));
   }
   if (!kind.empty())
     line += ";TYPE=" + console::upperCase(kind);
-  return line + ":" + escaped(number);
+  return line + ":" + escapedValue(number);
 }
-
-} // namespace
 
 std::string personCard(const Person &person, VcardVersion version,
                        const directory::HomeCountry &home) {
@@ -91,31 +118,20 @@ std::string personCard(const Person &person, VcardVersion version,
   appendLine(out, version == VcardVersion::V4 ? "VERSION:4.0" : "VERSION:3.0");
   appendLine(out, "PRODID:" + std::string(ZAM_PRODID));
   appendLine(out, "UID:" + person.uid);
-  appendLine(out, "N:" + escaped(parts.family) + ";" + escaped(parts.given) + ";;;");
-  appendLine(out, "FN:" + escaped(formatted));
+  appendLine(out, "N:" + escapedValue(parts.family) + ";" + escapedValue(parts.given) + ";;;");
+  appendLine(out, "FN:" + escapedValue(formatted));
   // Written even when empty, so the initials come back as they were.
-  appendLine(out, "X-ZAM-INITIALS:" + escaped(fromCp437(first.initials)));
+  appendLine(out, "X-ZAM-INITIALS:" + escapedValue(fromCp437(first.initials)));
   // What other programs show of the remarks that name no kind of telephone.
-  std::vector<std::string> notes;
-  for (const directory::RecordFields &r : person.records) {
-    std::string remark = fromCp437(r.remark);
-    if (!remark.empty() && phoneKindOfRemark(remark).empty() &&
-        std::find(notes.begin(), notes.end(), remark) == notes.end())
-      notes.push_back(remark);
-  }
-  if (!notes.empty()) {
-    std::string note;
-    for (const std::string &n : notes)
-      note += (note.empty() ? "" : "\\n") + escaped(n);
+  if (std::string note = noteOfRecords(person.records); !note.empty())
     appendLine(out, "NOTE:" + note);
-  }
   for (const directory::RecordFields &r : person.records) {
     if (r.number.empty())
       continue;
     std::string remark = fromCp437(r.remark);
     appendLine(out,
                telephoneLine(fromCp437(r.number), phoneKindOfRemark(remark), version, home));
-    appendLine(out, "X-ZAM-REMARK:" + escaped(remark));
+    appendLine(out, "X-ZAM-REMARK:" + escapedValue(remark));
   }
   appendLine(out, "END:VCARD");
   return out;

@@ -25,6 +25,27 @@ inline constexpr std::string_view ZAM_PRODID = "-//zam//zam-convert//EN";
 std::string personCard(const Person &person, VcardVersion version,
                        const directory::HomeCountry &home = {});
 
+// A content line folded so no line passes 75 bytes and no UTF-8 character
+// is split, with CR LF.
+std::string foldedLine(const std::string &line);
+
+// A text value with vCard's escapes.
+std::string escapedValue(std::string_view text);
+
+// The TEL line of a number, typed by the remark's kind; its tel: URI as
+// personCard writes it.
+std::string telephoneLine(const std::string &number, std::string_view kind, VcardVersion version,
+                          const directory::HomeCountry &home = {});
+
+// A number as the value of an existing TEL line: a tel: URI when the line
+// holds one (and one can be made), else the text.
+std::string telephoneValue(const std::string &number, bool asUri,
+                           const directory::HomeCountry &home = {});
+
+// The NOTE's value for the records' remarks that name no kind of telephone
+// (escaped); empty when there are none.
+std::string noteOfRecords(const std::vector<directory::RecordFields> &records);
+
 // The cards of all the records' persons, one after the other.
 std::string vcardText(const std::vector<directory::RecordFields> &records, VcardVersion version,
                       const directory::HomeCountry &home = {});

@@ -123,6 +123,11 @@ bool makeDirectory(const std::string &path) {
   return false;
 }
 
+bool isSymbolicLink(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool removeFile(const std::string &path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
@@ -346,13 +351,107 @@ void removeStaleTempFiles(const std::string &dir, const std::string &target) {
   ::closedir(d);
 }
 
+// Removes one temporary file of a gone writer, with the checks above.
+void removeStaleTemp(const std::string &path, pid_t writer) {
+  if (::kill(writer, 0) == 0 || errno != ESRCH)
+    return;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    ::unlink(path.c_str());
+}
+
+std::string smallLetters(std::string_view name) {
+  std::string lower(name);
+  for (char &c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+void addName(FolderWrites &folder, const std::string &name) {
+  std::pair<std::string, std::string> entry{smallLetters(name), name};
+  folder.removed.erase(entry);
+  if (!std::binary_search(folder.names.begin(), folder.names.end(), entry))
+    folder.added.insert(std::move(entry));
+}
+
+void forgetName(FolderWrites &folder, const std::string &name) {
+  std::pair<std::string, std::string> entry{smallLetters(name), name};
+  folder.added.erase(entry);
+  folder.removed.insert(std::move(entry));
+}
+
+// The folder read once: its names, and the temporary files of gone writers.
+void readFolder(FolderWrites &folder) {
+  folder.read = true;
+  DIR *d = ::opendir(folder.dir.c_str());
+  if (d == nullptr)
+    return;
+  while (dirent *e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    folder.names.emplace_back(smallLetters(name), name);
+    // ".NAME.<pid>.XXXXXX": the writer's pid before the last dot.
+    std::size_t last = name.rfind('.');
+    std::size_t before = last == std::string_view::npos || last == 0 ? std::string_view::npos
+                                                                      : name.rfind('.', last - 1);
+    if (name.starts_with('.') && before != std::string_view::npos && before > 0 &&
+        tempFileWriter(name, name.substr(0, before + 1)))
+      folder.staleTemps.emplace_back(name);
+  }
+  ::closedir(d);
+  std::sort(folder.names.begin(), folder.names.end());
+}
+
+// The path of the folder's entry whose name matches `path`'s without regard
+// to case, as resolvePath finds it, from the names read once.
+std::string resolveInFolder(const FolderWrites &folder, const std::string &path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0)
+    return path;
+  std::pair<std::string, std::string> key{smallLetters(namePart(path)), {}};
+  // The first spelling in byte order, as resolvePath picks it.
+  std::string found;
+  for (auto at = std::lower_bound(folder.names.begin(), folder.names.end(), key);
+       at != folder.names.end() && at->first == key.first; ++at)
+    if (!folder.removed.contains(*at)) {
+      found = at->second;
+      break;
+    }
+  if (auto at = folder.added.lower_bound(key);
+      at != folder.added.end() && at->first == key.first && (found.empty() || at->second < found))
+    found = at->second;
+  if (found.empty())
+    return path;
+  return (path.find('/') == std::string::npos ? std::string() : dirPart(path)) + found;
+}
+
+// Of the stale temporary files read once, those of `target`.
+void removeStaleTempFiles(FolderWrites &folder, const std::string &target) {
+  const std::string prefix = tempPrefix(target);
+  std::erase_if(folder.staleTemps, [&](const std::string &name) {
+    std::optional<pid_t> writer = tempFileWriter(name, prefix);
+    if (writer)
+      removeStaleTemp(folder.dir + name, *writer);
+    return writer.has_value();
+  });
+}
+
+bool inFolder(const FolderWrites *folder, const std::string &path) {
+  return folder != nullptr && dirPart(path) == folder->dir;
+}
+
 // The rewrite itself: `mode` for the new file, else the old file's, else the
 // default for a new file.
 bool replaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
-                 std::optional<mode_t> mode) {
-  std::string target = rewriteTarget(resolvePath(path));
+                 std::optional<mode_t> mode, FolderWrites *folder = nullptr) {
+  if (inFolder(folder, path) && !folder->read)
+    readFolder(*folder);
+  bool batched = inFolder(folder, path);
+  std::string target = rewriteTarget(batched ? resolveInFolder(*folder, path) : resolvePath(path));
   std::string dir = dirPart(target);
-  removeStaleTempFiles(dir, target);
+  if (batched && dir == folder->dir)
+    removeStaleTempFiles(*folder, target);
+  else
+    removeStaleTempFiles(dir, target);
   std::string temp = dir + tempPrefix(target) + std::to_string(::getpid()) + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0)
@@ -379,10 +478,33 @@ bool replaceFile(const std::string &path, std::span<const std::uint8_t> bytes,
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (batched && dir == folder->dir)
+    addName(*folder, namePart(target));
   return true;
 }
 
 } // namespace
+
+FolderWrites folderWrites(const std::string &dir) {
+  FolderWrites folder;
+  folder.dir = dir.empty() ? std::string("./") : dir;
+  if (folder.dir.back() != '/')
+    folder.dir += '/';
+  return folder;
+}
+
+bool writeFileAtomic(FolderWrites &folder, const std::string &path,
+                     std::span<const std::uint8_t> bytes) {
+  return replaceFile(path, bytes, std::nullopt, &folder);
+}
+
+bool removeFile(FolderWrites &folder, const std::string &path) {
+  if (!removeFile(path))
+    return false;
+  if (inFolder(&folder, path))
+    forgetName(folder, namePart(path));
+  return true;
+}
 
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes) {
   return replaceFile(path, bytes, std::nullopt);
@@ -455,9 +577,11 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes) 
       fd, [](mode_t mode) { return S_ISREG(mode); }, bytes);
 }
 
-FileKind fileKind(const std::string &path) {
+namespace {
+
+FileKind kindOfResolved(const std::string &path) {
   struct stat st {};
-  if (path.empty() || ::stat(resolvePath(path).c_str(), &st) != 0) {
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT)
       return FileKind::Missing;
     fail();
@@ -472,6 +596,20 @@ FileKind fileKind(const std::string &path) {
   if (S_ISFIFO(st.st_mode))
     return FileKind::Fifo;
   return FileKind::Other;
+}
+
+} // namespace
+
+FileKind fileKind(const std::string &path) {
+  return kindOfResolved(resolvePath(path));
+}
+
+FileKind fileKind(FolderWrites &folder, const std::string &path) {
+  if (!inFolder(&folder, path))
+    return fileKind(path);
+  if (!folder.read)
+    readFolder(folder);
+  return kindOfResolved(resolveInFolder(folder, path));
 }
 
 bool writeIntoDevice(const std::string &path, std::span<const std::uint8_t> bytes) {

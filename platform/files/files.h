@@ -2,8 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/paths.h"
@@ -33,6 +35,8 @@ bool isDirectory(const std::string &path);
 bool makeDirectory(const std::string &path);
 // Removes the regular file of exactly this name.
 bool removeFile(const std::string &path);
+// A symbolic link of exactly this name (wherever it leads).
+bool isSymbolicLink(const std::string &path);
 
 // A file opened for reading; closes itself. fd < 0 when the open failed;
 // anything but a regular file fails too (EISDIR for a directory, EINVAL for a
@@ -70,6 +74,27 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string &path,
 // (killed during a rewrite) are removed first.
 bool writeFileAtomic(const std::string &path, std::span<const std::uint8_t> bytes);
 
+// Many rewrites in one folder (a split's numbered files, a vdir's cards):
+// the folder is read once, for the names that differ only in case and for
+// the temporary files left by writers that are gone, instead of once for
+// each file. What this process writes or removes there meanwhile is kept in
+// step; a file another process makes there meanwhile is not seen.
+struct FolderWrites {
+  std::string dir; // with its trailing "/"
+  bool read = false;
+  // The folder's entries as (name in small letters, name): as read, sorted;
+  // and those written or removed since.
+  std::vector<std::pair<std::string, std::string>> names;
+  std::set<std::pair<std::string, std::string>> added, removed;
+  std::vector<std::string> staleTemps; // temporary files whose writer is gone
+};
+FolderWrites folderWrites(const std::string &dir);
+// writeFileAtomic for a file of that folder (any other path: as alone).
+bool writeFileAtomic(FolderWrites &folder, const std::string &path,
+                     std::span<const std::uint8_t> bytes);
+// removeFile for a file of that folder.
+bool removeFile(FolderWrites &folder, const std::string &path);
+
 // As writeFileAtomic with the bytes of `from`, and its permissions.
 bool copyFileAtomic(const std::string &from, const std::string &to);
 
@@ -87,6 +112,8 @@ bool appendToFile(const std::string &path, std::span<const std::uint8_t> bytes);
 // asked (lastError set then).
 enum class FileKind { Missing, Regular, Directory, CharacterDevice, Fifo, Other };
 FileKind fileKind(const std::string &path);
+// The same for a file of a folder read once (FolderWrites).
+FileKind fileKind(FolderWrites &folder, const std::string &path);
 
 // Writes `bytes` into an existing character device or FIFO (/dev/null, a
 // terminal, a pipe's reader) as it stands, never replacing it; a FIFO waits

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -217,3 +218,49 @@ TEST(StandardInput, ANonBlockingPipeIsWaitedForNotTakenAsAnError) {
   ASSERT_EQ(n, 4) << std::strerror(errno);
   EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), "late");
 }
+
+namespace {
+
+pid_t goneWriter() {
+  pid_t pid = ::fork();
+  if (pid == 0)
+    _exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string &text) {
+  return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
+}
+
+// A folder read once serves many writes as a write alone would: the same
+// stale temporary files go, the same spelling of a name is written, and
+// what it wrote or removed meanwhile counts.
+TEST_F(FileHelpersTest, ManyWritesInOneFolderActAsEachAloneWould) {
+  const std::string gone = std::to_string(goneWriter());
+  const std::string live = std::to_string(::getpid());
+  write(".PHONE.DIR." + gone + ".a1B2c3", "part of a save");
+  write(".PHONE3.DIR." + gone + ".a1B2c3", "part of a save");
+  write(".PHONE.DIR." + live + ".a1B2c3", "being written");
+  write(".OTHER.DIR." + gone + ".a1B2c3", "another file's");
+  write("phone2.dir", "old");
+  console::FolderWrites folder = console::folderWrites(dir);
+  for (const char *name : {"PHONE.DIR", "PHONE2.DIR", "PHONE3.DIR"})
+    ASSERT_TRUE(console::writeFileAtomic(folder, path(name), bytesOf(name)));
+  EXPECT_FALSE(fs::exists(path(".PHONE.DIR." + gone + ".a1B2c3")));
+  EXPECT_FALSE(fs::exists(path(".PHONE3.DIR." + gone + ".a1B2c3")));
+  EXPECT_EQ(read(".PHONE.DIR." + live + ".a1B2c3"), "being written");
+  EXPECT_EQ(read(".OTHER.DIR." + gone + ".a1B2c3"), "another file's");
+  EXPECT_EQ(read("phone2.dir"), "PHONE2.DIR") << "the spelling there is the one written";
+  EXPECT_FALSE(fs::exists(path("PHONE2.DIR")));
+  // Removed meanwhile: a new spelling is a new file; written meanwhile: found.
+  ASSERT_TRUE(console::removeFile(folder, path("phone2.dir")));
+  ASSERT_TRUE(console::writeFileAtomic(folder, path("Phone2.Dir"), bytesOf("new")));
+  ASSERT_TRUE(console::writeFileAtomic(folder, path("PHONE2.DIR"), bytesOf("again")));
+  EXPECT_EQ(read("Phone2.Dir"), "again");
+  EXPECT_FALSE(fs::exists(path("phone2.dir")));
+  EXPECT_EQ(console::fileKind(folder, path("phone.dir")), console::FileKind::Regular);
+  EXPECT_EQ(console::fileKind(folder, path("PHONE9.DIR")), console::FileKind::Missing);
+}
+
+} // namespace

@@ -39,7 +39,8 @@ std::vector<Fault> faults() {
       {"an empty CSV", "in.csv", "", 2, "IN: is empty", 1},
       {"not a vCard", "in.vcf", "hello\nworld\n", 2, "IN: holds no BEGIN:VCARD: not a vCard file", 1},
       {"not CSV", "in.csv", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02", 2,
-       "IN: the first line names no column of names or telephone numbers: not an address book CSV",
+       "IN: the first line (\"\\x7fELF\\x02\\x01\\x01\") names no column of names or telephone "
+       "numbers: not an address book CSV",
        1},
       {"no END:VCARD", "in.vcf",
        card("FN:First\r\nTEL:555 0101\r\n") + "BEGIN:VCARD\r\nFN:Second\r\nTEL:555 0102\r\n", 1,
@@ -368,6 +369,35 @@ TEST(ConvertFaults, AFiftyMegabyteVcardOfPhotosIsReadInBoundedMemory) {
   EXPECT_EQ(lines[479], record("PP", "Person1479, Pat", "", "5551479"));
   // The peak resident size grows by far less than the file.
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 20L * 1024); // kilobytes
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConvertFaults, NoLineOnStandardErrorIsLongerThanFourKilobytes) {
+  test_support::TempDir dir;
+  std::string csv = "Name,Number\r\n" + std::string(100 * 1024, 'N') + ",555 0100\r\n" +
+                    "Long Number," + std::string(70 * 1024, '5') + "\r\n";
+  for (int i = 0; i < 3300; ++i)
+    csv += "Person " + std::to_string(10000 + i) + ",555 " + std::to_string(10000 + i) + "\r\n";
+  dir.writeFile("in.csv", csv);
+  auto run = runProgram(dir, "--split in.csv ./PHONE.DIR");
+  EXPECT_EQ(run.status, 1) << run.errors.substr(0, 2000);
+  std::size_t start = 0, lines = 0;
+  while (start < run.errors.size()) {
+    std::size_t end = run.errors.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LE(end - start + 1, 4096u) << run.errors.substr(start, 200);
+    start = end + 1;
+    ++lines;
+  }
+  EXPECT_GE(lines, 3u);
+  // Five files: the last line counts them instead of naming every one.
+  EXPECT_NE(run.errors.find("zam-convert: wrote 3301 records to 5 files: ./PHONE.DIR, "
+                            "./PHONE2.DIR, ..., ./PHONE5.DIR; open it with: zamn ./PHONE.DIR\n"),
+            std::string::npos)
+      << run.errors.substr(run.errors.size() - std::min<std::size_t>(run.errors.size(), 400));
 }
 
 } // namespace

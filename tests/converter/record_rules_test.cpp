@@ -66,9 +66,11 @@ TEST(RecordRules, InitialsUseOnlyCharactersCp437HasElseTheOrganisationElseNone) 
     const char *initials;
   } cases[] = {
       {"", "", "Mama \xF0\x9F\x98\x80", "", "M"},             // an emoji after the name
-      {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE7\x8E\x8B", "", "Acme Trading", "AT"}, // CJK
-      {"", "", "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "", ""},
-      {"\xC3\x89lodie", "\xE7\x8E\x8B", "", "Acme", "\x90"}, // É, then nothing for the CJK
+      {"\xE5\xB0\x8F\xE6\x98\x8E", "\xE7\x8E\x8B", "", "Acme Trading", "XW"}, // Xiaoming Wang
+      {"", "", "\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "", "W"},
+      {"\xC3\x89lodie", "\xE7\x8E\x8B", "", "Acme", "\x90W"}, // É, then Wang's
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2", "", "", "IP"},
+      {"", "", "\xF0\x9F\x98\x80", "Acme", "A"}, // an emoji alone: the organisation's
   };
   for (const Case &c : cases) {
     Contact contact;
@@ -111,9 +113,12 @@ TEST(RecordRules, TheNameIsFamilyCommaGivenElseFormattedElseOrganisation) {
 TEST(RecordRules, TextBecomesCp437WithNearLettersForWhatItLacks) {
   EXPECT_EQ(converter::toCp437("Łódź").text, "L\xA2" "dz");
   EXPECT_EQ(converter::toCp437("Müller").text, "M\x81ller");
-  auto lossy = converter::toCp437("漢字");
-  EXPECT_EQ(lossy.text, "??");
+  auto lossy = converter::toCp437("Mama 😀");
+  EXPECT_EQ(lossy.text, "Mama ?");
   EXPECT_TRUE(lossy.lossy);
+  EXPECT_FALSE(lossy.transliterated);
+  // Latin letters CP437 lacks beyond Latin Extended-A still find their base letter.
+  EXPECT_EQ(converter::toCp437("Nguy\xE1\xBB\x85n \xC7\x8E").text, "Nguyen a");
   EXPECT_EQ(converter::fromCp437("M\x81ller"), "Müller");
 }
 
@@ -153,7 +158,8 @@ TEST(RecordRules, CutsAndLeftOutNumbersAreReportedOneLineEach) {
   ASSERT_EQ(built.records.size(), 1u);
   const std::string &r = built.records[0];
   ASSERT_EQ(r.size(), 74u);
-  EXPECT_EQ(r.substr(6, 27), "Wolfeschlegelsteinhausenber");
+  // The name stops a column short of a remark, which would join it.
+  EXPECT_EQ(r.substr(6, 27), "Wolfeschlegelsteinhausenbe ");
   // A 14-character number: the remark stops a column short, so zamn's "after
   // the last blank" still finds the number alone.
   EXPECT_EQ(r.substr(59, 1), " ");
@@ -161,7 +167,10 @@ TEST(RecordRules, CutsAndLeftOutNumbersAreReportedOneLineEach) {
   ASSERT_EQ(built.reports.size(), 2u);
   EXPECT_EQ(r.substr(33, 26), "A remark that is far too l");
   EXPECT_EQ(built.reports[0], "\"Wolfeschlegelsteinhausenberger, Hubert\" (+49 30 123456789): "
-                              "name cut to 27 characters; remark cut to 26 characters");
+                              "name cut to 26 characters; remark cut to 26 characters");
+  c.organisation.clear();
+  EXPECT_EQ(converter::buildRecords(c).records[0].substr(6, 27), "Wolfeschlegelsteinhausenber")
+      << "without a remark the name has all 27 columns";
   EXPECT_EQ(built.reports[1], "\"Wolfeschlegelsteinhausenberger, Hubert\" (+49-30-123-456-7890): "
                               "the number is longer than 14 characters: left out");
 }
@@ -173,6 +182,64 @@ TEST(RecordRules, AContactWithoutANumberIsLeftOutAndSaidSo) {
   EXPECT_TRUE(built.records.empty());
   ASSERT_EQ(built.reports.size(), 1u);
   EXPECT_EQ(built.reports[0], "\"Only Email\": no telephone number: left out");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordRules, NamesInEveryScriptAreWrittenInLatinLettersWithTheirInitialsAndSaid) {
+  struct Case {
+    const char *script;
+    const char *family;
+    const char *given;
+    const char *name;     // as the record holds it (CP437 shown as UTF-8)
+    const char *initials; // from the Latin form
+    bool said;            // a line says the name was written in Latin letters
+  } cases[] = {
+      {"Cyrillic", "Петров", "Иван", "Petrov, Ivan", "IP", true},
+      {"Greek", "Κωνσταντίνου", "Ελένη", "Konstantinou, Elene", "EK", true},
+      {"Greek never as PC symbols", "Μαμα", "αβγ", "Mama, abg", "AM", true},
+      {"Chinese", "王", "小明", "Wang, Xiaoming", "XW", true},
+      {"Japanese kana", "やまだ", "タロー", "Yamada, Taro", "TY", true},
+      {"Arabic", "الأحمد", "محمد", "Alahmd, Mhmd", "MA", true},
+      {"Hebrew", "כהן", "יוסף", "Khn, Ywsp", "YK", true},
+      {"Thai", "ใจดี", "สมชาย", "Cidi, Smchay", "SC", true},
+      {"Latin with diacritics", "Wójcik", "Łukasz", "Wójcik, Lukasz", "LW", false},
+      {"Vietnamese", "Nguyễn", "Thị", "Nguyen, Thi", "TN", false},
+      {"Latin and Cyrillic", "Петрова", "Anna", "Petrova, Anna", "AP", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    Contact contact;
+    contact.family = c.family;
+    contact.given = c.given;
+    contact.phones = {{"555 0100", "", {}, false}};
+    auto built = converter::buildRecords(contact);
+    ASSERT_EQ(built.records.size(), 1u);
+    directory::RecordFields f = directory::recordFields(built.records[0]);
+    EXPECT_EQ(converter::fromCp437(f.name), c.name);
+    EXPECT_EQ(converter::fromCp437(f.initials), c.initials);
+    std::string original = std::string(c.family) + ", " + c.given;
+    std::vector<std::string> said;
+    if (c.said)
+      said.push_back("\"" + original + "\": name written in Latin letters as \"" + c.name + "\"");
+    EXPECT_EQ(built.reports, said);
+  }
+}
+
+TEST(RecordRules, ARemarkInAnotherScriptIsWrittenInLatinLettersAndWhatHasNoFormIsAQuestionMark) {
+  Contact c;
+  c.family = "Kowalska";
+  c.given = "Anna";
+  c.organisation = "Ромашка 😀";
+  c.phones = {{"555 0100", "", {}, false}};
+  auto built = converter::buildRecords(c);
+  ASSERT_EQ(built.records.size(), 1u);
+  EXPECT_EQ(directory::recordFields(built.records[0]).remark, "Romaska ?");
+  EXPECT_EQ(built.reports, std::vector<std::string>{
+                               "\"Kowalska, Anna\" (555 0100): remark written in Latin letters as "
+                               "\"Romaska ?\"; characters CP437 lacks written as \"?\""});
 }
 
 } // namespace

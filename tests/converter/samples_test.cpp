@@ -22,7 +22,7 @@ const std::vector<Sample> SAMPLES = {
      {"JA    Appleseed, John            main                        +1408555-0123",
       "JA    Appleseed, John            mobile                       +14085550199",
       "JA    Appleseed, John            work                       1-800-MY-APPLE",
-      "JM    Müller, Jürgen                                            0301234567"},
+      "JM    Müller, Jürgen             Office                         0301234567"},
      {}},
     {"android.vcf", 0,
      {"FG    Gérard, François           Line one                     +33123456789",
@@ -83,14 +83,14 @@ const std::vector<Sample> SAMPLES = {
       "SF    Second File                                                  5550102"},
      {}},
     {"samsung.vcf", 1,
-     {"      ?                                                      +861012345678",
-      "AT    ?, ??                      Acme Trading               +8613800138000",
+     {"L     Li                                                     +861012345678",
       "M     Mama ?                     mobile                        01711111111",
-      "M     Mama ?                     Büro                           0302222222"},
+      "M     Mama ?                     Büro                           0302222222",
+      "XW    Wang, Xiaoming             Acme Trading               +8613800138000"},
      {"\"Mama 😀\" (0171 1111111): characters CP437 lacks written as \"?\"",
       "\"Mama 😀\" (030 2222222): characters CP437 lacks written as \"?\"",
-      "\"王, 小明\" (+86 138 0013 8000): characters CP437 lacks written as \"?\"",
-      "\"李\" (+86 10 1234 5678): characters CP437 lacks written as \"?\""}},
+      "\"王, 小明\": name written in Latin letters as \"Wang, Xiaoming\"",
+      "\"李\": name written in Latin letters as \"Li\""}},
     {"same_number.vcf", 0,
      {"AS    Schulz, Anke               mobile                       017612345678",
       "AS    Schulz, Anke               work                          +4930555-01"},
@@ -123,6 +123,83 @@ TEST(ConvertSamples, EachExportersFileGivesItsRecordsSortedWithTheReportedLosses
     EXPECT_EQ(joined(result.messages), joined(messages));
     EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))), joined(s.records));
   }
+}
+
+TEST(ConvertSamples, ALabelOfTheUsersOwnIsTheRemarkAsWrittenAndALoneNumberKeepsItToo) {
+  struct Case {
+    const char *what;
+    const char *tel; // the first of two TEL lines
+    const char *remark;
+    const char *alone; // the remark when it is the card's only TEL
+  } cases[] = {
+      {"vCard 3.0 type of the user's own", "TEL;TYPE=Ferienhaus:555 0101", "Ferienhaus",
+       "Ferienhaus"},
+      {"Android's bare X- parameter", "TEL;X-Werkstatt:555 0101", "Werkstatt", "Werkstatt"},
+      {"Apple's label of the user's own keeps its case",
+       "item1.TEL:555 0101\r\nitem1.X-ABLabel:Bureau", "Bureau", "Bureau"},
+      {"Apple's own label", "item1.TEL:555 0101\r\nitem1.X-ABLabel:_$!<Other>!$_", "other", ""},
+      {"a standard type", "TEL;TYPE=CAR,VOICE:555 0101", "car", ""},
+      {"one of the five", "TEL;TYPE=cell:555 0101", "mobile", ""},
+      {"only attributes", "TEL;TYPE=VOICE,PREF:555 0101", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    std::string head = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Meier;Peter;;;\r\n" + std::string(c.tel) + "\r\n";
+    dir.writeFile("two.vcf", head + "TEL;TYPE=HOME:555 0102\r\nEND:VCARD\r\n");
+    dir.writeFile("one.vcf", head + "END:VCARD\r\n");
+    ASSERT_EQ(runConvert({dir.file("two.vcf"), dir.file("TWO.DIR")}).status, 0);
+    ASSERT_EQ(runConvert({dir.file("one.vcf"), dir.file("ONE.DIR")}).status, 0);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("TWO.DIR"))),
+              joined({record("PM", "Meier, Peter", c.remark, "5550101"),
+                      record("PM", "Meier, Peter", "home", "5550102")}));
+    EXPECT_EQ(joined(directoryLines(dir.readFile("ONE.DIR"))),
+              joined({record("PM", "Meier, Peter", c.alone, "5550101")}));
+  }
+}
+
+TEST(ConvertSamples, CsvColumnsNamedPhoneOrTelephoneInEachLanguageAreNumbers) {
+  struct Case {
+    const char *header;
+    const char *remark;
+  } cases[] = {
+      {"Name,Phone", ""},          {"Name,Telephone", ""},       {"Name,Phone Number", ""},
+      {"Name,Tel", ""},            {"Name,TEL.", ""},            {"Name,Mobile", "mobile"},
+      {"Name,Telefon", ""},        {"Name,Telefonnummer", ""},   {"Name,Handy", "mobile"},
+      {"Name,Téléphone", ""},      {"Name,Tél.", ""},            {"Name,Teléfono", ""},
+      {"Name,Número de teléfono", ""}, {"Name,Telefono", ""},    {"Name,Telefoon", ""},
+      {"Name,Telefone", ""},       {"Name,Cellulare", "mobile"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header);
+    test_support::TempDir dir;
+    // With a second number, so that the remark says which.
+    dir.writeFile("in.csv", std::string(c.header) +
+                                ",Work Phone\r\nAnna Kowalska,601 234 567,22 555 01 02\r\n");
+    auto result = runConvert({dir.file("in.csv"), dir.file("PHONE.DIR")});
+    EXPECT_EQ(result.status, 0) << joined(result.messages);
+    EXPECT_EQ(joined(directoryLines(dir.readFile("PHONE.DIR"))),
+              joined({record("AK", "Anna Kowalska", c.remark, "601234567"),
+                      record("AK", "Anna Kowalska", "work", "225550102")}));
+  }
+}
+
+TEST(ConvertSamples, AHeaderWithoutAColumnTheReaderKnowsIsSaidNamingIt) {
+  test_support::TempDir dir;
+  dir.writeFile("mail.csv", "Name,E-mail Address\r\nAnna,anna@example.com\r\nBob,bob@example.com\r\n");
+  auto mail = runConvert({dir.file("mail.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(mail.status, 2);
+  EXPECT_EQ(joined(mail.messages),
+            dir.file("mail.csv") + ": the first line (\"Name,E-mail Address\") names no column of "
+                                   "telephone numbers (such as \"Phone\" or \"Mobile Phone\"): its 2 "
+                                   "contacts left out\n" +
+                dir.file("PHONE.DIR") + ": nothing to write: no contact with a telephone number\n");
+  dir.writeFile("shoes.csv", "Shoe Size,Colour\r\n44,blue\r\n");
+  auto shoes = runConvert({dir.file("shoes.csv"), dir.file("PHONE.DIR")});
+  EXPECT_EQ(shoes.status, 2);
+  EXPECT_EQ(joined(shoes.messages),
+            dir.file("shoes.csv") + ": the first line (\"Shoe Size,Colour\") names no column of names "
+                                    "or telephone numbers: not an address book CSV\n");
 }
 
 TEST(ConvertSamples, CsvQuotingWithCommasAndLineBreaksAndSemicolonSeparatorsReadRight) {
@@ -248,19 +325,63 @@ TEST(ConvertSamples, TheGoogleLayoutHasOneRowPerPersonWithTypedPhones) {
   ASSERT_EQ(runConvert({"--csv-layout", "google", dir.file("PHONE.DIR"), dir.file("g.csv")}).status,
             0);
   EXPECT_EQ(dir.readFile("g.csv"),
-            "Name,Given Name,Family Name,Initials,Notes,Phone 1 - Type,Phone 1 - Value,"
-            "Phone 2 - Type,Phone 2 - Value\r\n"
+            "Name,Given Name,Family Name,Initials,Organization 1 - Name,Phone 1 - Type,"
+            "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value\r\n"
             "Anna Kowalska,Anna,Kowalska,AK,,Mobile,+48601234567,Work,+48225550102\r\n"
-            "Jürgen Müller,Jürgen,Müller,MÜ,\"Büro, Straße 5\",\"Büro, Straße 5\",0301234567,,\r\n"
+            "Jürgen Müller,Jürgen,Müller,MÜ,\"Büro, Straße 5\",,0301234567,,\r\n"
             "Known Nobody,Known,Nobody,,,,5550199,,\r\n"
-            "\"\"\"Bob\"\"; Jr. Smith\",\"\"\"Bob\"\"; Jr.\",Smith,S,\"a\\b, c\",\"a\\b, c\",+15550100,,\r\n"
-            "Veltrix Corporation,,Veltrix Corporation,VX,Tech Support,Tech Support,1-555-555-0199,,\r\n"
+            "\"\"\"Bob\"\"; Jr. Smith\",\"\"\"Bob\"\"; Jr.\",Smith,S,\"a\\b, c\",,+15550100,,\r\n"
+            "Veltrix Corporation,,Veltrix Corporation,VX,Tech Support,,1-555-555-0199,,\r\n"
             "Zofia Wójcik,Zofia,Wójcik,ZW,,Home,221112233,,\r\n");
   // Read back: the same records but for the initials Google's layout leaves blank.
   auto back = runConvert({dir.file("g.csv"), dir.file("BACK.DIR")});
   EXPECT_EQ(back.status, 0) << joined(back.messages);
   EXPECT_EQ(directoryLines(dir.readFile("BACK.DIR"))[0],
             record("AK", "Kowalska, Anna", "mobile", "+48601234567"));
+}
+
+// What Google's layout has to carry: an organisation, faxes, a blank
+// remark beside a labelled one, one number under two labels, a label of the
+// user's own; in the order the importer sorts to.
+std::string googleKinds() {
+  return record("HB", "Becker, Hanna", "", "030111") + "\r\n" +
+         record("HB", "Becker, Hanna", "mobile", "0171222") + "\r\n" +
+         record("MK", "Kraus, Max", "Siemens AG", "089333") + "\r\n" +
+         record("MK", "Kraus, Max", "fax", "089334") + "\r\n" +
+         record("MK", "Kraus, Max", "mobile", "0160444") + "\r\n" +
+         record("PM", "Meier, Peter", "work", "0405555") + "\r\n" +
+         record("PM", "Meier, Peter", "B\x81ro", "0405555") + "\r\n" +
+         record("PM", "Meier, Peter", "home", "0406666") + "\r\n" +
+         record("SA", "Siemens AG", "Zentrale", "0896360") + "\r\n" +
+         record("UV", "Vogt, Uwe", "fax", "0301777") + "\r\n" +
+         record("UV", "Vogt, Uwe", "home", "0301778") + "\r\n";
+}
+
+TEST(ConvertSamples, ADirectoryComesBackByteForByteThroughTheGoogleLayout) {
+  test_support::TempDir dir;
+  dir.writeFile("PHONE.DIR", googleKinds());
+  ASSERT_EQ(runConvert({"--csv-layout", "google", dir.file("PHONE.DIR"), dir.file("g.csv")}).status,
+            0);
+  EXPECT_EQ(dir.readFile("g.csv"),
+            "Name,Given Name,Family Name,Initials,Organization 1 - Name,Phone 1 - Type,"
+            "Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,Phone 3 - Type,Phone 3 - Value\r\n"
+            "Hanna Becker,Hanna,Becker,HB,,,030111,Mobile,0171222,,\r\n"
+            "Max Kraus,Max,Kraus,MK,Siemens AG,,089333,Work Fax,089334,Mobile,0160444\r\n"
+            "Peter Meier,Peter,Meier,PM,Büro,Work,0405555,,0405555,Home,0406666\r\n"
+            "Siemens AG,,Siemens AG,SA,Zentrale,,0896360,,,,\r\n"
+            "Uwe Vogt,Uwe,Vogt,UV,,Work Fax,0301777,Home,0301778,,\r\n");
+  auto back = runConvert({dir.file("g.csv"), dir.file("BACK.DIR")});
+  EXPECT_EQ(back.status, 0) << joined(back.messages);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("BACK.DIR"))),
+            joined(directoryLines(googleKinds())));
+  // Google's own export writes a home fax so, and its labels in their case.
+  dir.writeFile("google.csv", "Name,Given Name,Family Name,Phone 1 - Type,Phone 1 - Value,"
+                              "Phone 2 - Type,Phone 2 - Value\r\n"
+                              "Uwe Vogt,Uwe,Vogt,Home Fax,030 1777,Werkstatt,030 1779\r\n");
+  ASSERT_EQ(runConvert({dir.file("google.csv"), dir.file("G.DIR")}).status, 0);
+  EXPECT_EQ(joined(directoryLines(dir.readFile("G.DIR"))),
+            joined({record("UV", "Vogt, Uwe", "fax", "0301777"),
+                    record("UV", "Vogt, Uwe", "Werkstatt", "0301779")}));
 }
 
 TEST(ConvertSamples, TheCsvWrittenHasTheFourColumnsQuotedWhereNeeded) {

@@ -94,8 +94,8 @@ TEST(Vdir, AnotherProgramsCardsAreNeverTouchedAndGonePersonsGoOnlyWithPrune) {
   EXPECT_EQ(joined(kept.messages),
             dir.file("book/" + newcomer) +
                 ": written by another program: left as it is, \"Newcomer, Nina\" not written\n" +
-                dir.file("book") + ": 0 cards added, 1 changed, 1 as before\n" + dir.file("book") +
-                ": a person already has a card another program wrote, left as it is: \"Wolf, Carl\"\n" +
+                dir.file("book") + ": 0 cards added, 1 changed, 2 as before\n" + dir.file("book") +
+                ": \"Kowalska, Anna\": number +48225550102 changed to +48225550199\n" +
                 dir.file("book") +
                 ": kept the card of a person no longer in the directory (--prune removes it): "
                 "\"Smith, Bob\"\n");
@@ -108,10 +108,10 @@ TEST(Vdir, AnotherProgramsCardsAreNeverTouchedAndGonePersonsGoOnlyWithPrune) {
   auto pruned = runConvert({"--prune", dir.file("PHONE.DIR"), "--to", "vdir", dir.file("book")});
   EXPECT_EQ(joined(pruned.messages),
             dir.file("book/" + newcomer) +
-                ": written by another program: left as it is, \"Newcomer, Nina\" not written\n" +
-                dir.file("book") + ": 0 cards added, 0 changed, 2 as before\n" + dir.file("book") +
-                ": a person already has a card another program wrote, left as it is: \"Wolf, Carl\"\n" +
-                dir.file("book") +
+                ": written by another program: left as it is, \"Newcomer, Nina\" not written\n"
+                "\"Some Stranger\": removed here is not removed: the card is another program's; "
+                "--update-others removes it\n" +
+                dir.file("book") + ": 0 cards added, 0 changed, 3 as before\n" + dir.file("book") +
                 ": removed the card of a person no longer in the directory: \"Smith, Bob\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("book/" + smith)));
   EXPECT_EQ(dir.readFile("book/their-wolf.vcf"), theirs);

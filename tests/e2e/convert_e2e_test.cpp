@@ -28,7 +28,7 @@ TEST(ConvertE2E, AnImportedVcardOpensInZamnWithItsRecordsInNameOrder) {
   EXPECT_EQ(s.textAt(22, 4, 74),
             "JA    Appleseed, John            work                       1-800-MY-APPLE");
   EXPECT_EQ(s.textAt(23, 4, 74),
-            "JM    M\u00fcller, J\u00fcrgen                                            0301234567");
+            "JM    M\u00fcller, J\u00fcrgen             Office                         0301234567");
 }
 
 // As a new user of the package does it: in some folder, a bare PHONE.DIR;
@@ -70,39 +70,63 @@ TEST(ConvertE2E, ABareNameGoesWhereZamnLooksAndTheLastLineSaysHowToOpenIt) {
 
 } // namespace
 
-// An office phone book on a CardDAV server: Radicale on 127.0.0.1 holds the
-// cards, vdirsyncer keeps a vdir in step with it, zam-convert goes between
-// the vdir and the .DIR in both directions.
+// An office phone book on a CardDAV server: Radicale or xandikos on
+// 127.0.0.1 holds the cards, vdirsyncer keeps a vdir in step with it,
+// zam-convert goes between the vdir and the .DIR in both directions, as
+// zam-convert(1) shows the loop.
 namespace {
 
-struct CarddavOffice : ::testing::Test {
+// A CardDAV server the test starts: how, and where its address book is.
+struct Server {
+  const char *program;
+  const char *book; // the address book's path on it
+};
+
+std::ostream &operator<<(std::ostream &out, const Server &s) {
+  return out << s.program;
+}
+
+struct CarddavOffice : ::testing::TestWithParam<Server> {
   test_support::TempDir work{"zamdav"};
-  std::string radicale, vdirsyncer, curl;
-  pid_t server = -1;
+  std::string server, vdirsyncer, curl;
+  pid_t serverPid = -1;
   int port = 0;
 
   void SetUp() override {
-    radicale = installedProgram("radicale");
+    server = installedProgram(GetParam().program);
     vdirsyncer = installedProgram("vdirsyncer");
     curl = installedProgram("curl");
-    for (const auto &[name, path] : {std::pair{"radicale", radicale}, {"vdirsyncer", vdirsyncer},
-                                     {"curl", curl}})
+    for (const auto &[name, path] : {std::pair{GetParam().program, server},
+                                     {"vdirsyncer", vdirsyncer}, {"curl", curl}})
       if (path.empty())
         GTEST_SKIP() << name << " is not installed (scripts/install-deps --tests installs it)";
-    // The address book made on disk as Radicale keeps one: no request needed.
-    std::filesystem::create_directories(work.file("storage/collection-root/office/book"));
-    work.writeFile("storage/collection-root/office/book/.Radicale.props",
-                   "{\"tag\": \"VADDRESSBOOK\"}");
     port = freeLoopbackPort();
     ASSERT_NE(port, 0);
-    work.writeFile("radicale.conf", "[server]\nhosts = 127.0.0.1:" + std::to_string(port) +
-                                        "\n[auth]\ntype = none\n[rights]\ntype = authenticated\n"
-                                        "[storage]\nfilesystem_folder = " + work.file("storage") +
-                                        "\n[web]\ntype = none\n[logging]\nlevel = warning\n");
-    server = spawnLogged({radicale, "--config", work.file("radicale.conf")}, work.file("radicale.log"));
-    for (int i = 0; i < 200 && !listeningOnLoopback(port) && !childEnded(server); ++i)
+    std::filesystem::create_directories(work.file("storage"));
+    if (std::string(GetParam().program) == "radicale") {
+      work.writeFile("radicale.conf", "[server]\nhosts = 127.0.0.1:" + std::to_string(port) +
+                                          "\n[auth]\ntype = none\n[rights]\ntype = owner_only\n"
+                                          "[storage]\nfilesystem_folder = " + work.file("storage") +
+                                          "\n[web]\ntype = none\n[logging]\nlevel = warning\n");
+      serverPid = spawnLogged({server, "--config", work.file("radicale.conf")}, work.file("server.log"));
+    } else {
+      serverPid = spawnLogged({server, "-d", work.file("storage"), "--autocreate", "-l", "127.0.0.1",
+                               "-p", std::to_string(port)},
+                              work.file("server.log"));
+    }
+    for (int i = 0; i < 200 && !listeningOnLoopback(port) && !childEnded(serverPid); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(listeningOnLoopback(port)) << work.readFile("radicale.log");
+    ASSERT_TRUE(listeningOnLoopback(port)) << work.readFile("server.log");
+    // The address book must be there before vdirsyncer syncs: made with an
+    // extended MKCOL, as zam-convert(1) shows.
+    ASSERT_EQ(run("'" + curl + "' -sf -u office:secret -X MKCOL -H 'Content-Type: application/xml' "
+                  "--data '<?xml version=\"1.0\" encoding=\"utf-8\"?><D:mkcol xmlns:D=\"DAV:\" "
+                  "xmlns:C=\"urn:ietf:params:xml:ns:carddav\"><D:set><D:prop><D:resourcetype>"
+                  "<D:collection/><C:addressbook/></D:resourcetype></D:prop></D:set></D:mkcol>' '" +
+                      url("") + "'",
+                  "mkcol.log"),
+              0)
+        << work.readFile("mkcol.log") << work.readFile("server.log");
     std::filesystem::create_directories(work.file("contacts"));
     std::filesystem::create_directories(work.file("status"));
     work.writeFile("vdirsyncer.conf",
@@ -111,12 +135,13 @@ struct CarddavOffice : ::testing::Test {
                    "conflict_resolution = \"a wins\"\n\n"
                    "[storage office_local]\ntype = \"filesystem\"\npath = \"" + work.file("contacts/") +
                    "\"\nfileext = \".vcf\"\n\n"
-                   "[storage office_server]\ntype = \"carddav\"\nurl = \"" + url("") + "\"\n");
+                   "[storage office_server]\ntype = \"carddav\"\nurl = \"" + url("") +
+                   "\"\nusername = \"office\"\npassword = \"secret\"\n");
   }
-  void TearDown() override { endChild(server); }
+  void TearDown() override { endChild(serverPid); }
 
   std::string url(const std::string &file) const {
-    return "http://127.0.0.1:" + std::to_string(port) + "/office/book/" + file;
+    return "http://127.0.0.1:" + std::to_string(port) + GetParam().book + file;
   }
   // A command's exit status, its output kept in the named log.
   int run(const std::string &command, const std::string &log) {
@@ -127,14 +152,30 @@ struct CarddavOffice : ::testing::Test {
     return run("'" + vdirsyncer + "' -c '" + work.file("vdirsyncer.conf") + "' " + verb,
                verb + ".log");
   }
+  int convert(const std::string &arguments, const std::string &log) {
+    return run("'" + std::string(ZAM_CONVERT_PATH) + "' " + arguments, log);
+  }
   std::string get(const std::string &file) {
-    EXPECT_EQ(run("'" + curl + "' -sf '" + url(file) + "'", "get.txt"), 0) << file;
+    EXPECT_EQ(run("'" + curl + "' -sf -u office:secret '" + url(file) + "'", "get.txt"), 0) << file;
     return work.readFile("get.txt");
   }
+  void put(const std::string &path, const std::string &file) {
+    ASSERT_EQ(run("'" + curl + "' -sf -u office:secret -T '" + path +
+                      "' -H 'Content-Type: text/vcard' '" + url(file) + "'",
+                  "put.log"),
+              0)
+        << file << work.readFile("put.log");
+  }
+  // The cards the server lists in its address book.
   std::size_t cardsOnTheServer() {
+    EXPECT_EQ(run("'" + curl + "' -sf -u office:secret -X PROPFIND -H 'Depth: 1' '" + url("") + "'",
+                  "list.txt"),
+              0);
+    std::string listing = work.readFile("list.txt");
     std::size_t n = 0;
-    for (const auto &e : std::filesystem::directory_iterator(work.file("storage/collection-root/office/book")))
-      n += e.path().filename().string().front() != '.';
+    for (std::size_t at = listing.find(".vcf<"); at != std::string::npos;
+         at = listing.find(".vcf<", at + 1))
+      ++n;
     return n;
   }
 };
@@ -154,29 +195,56 @@ std::string officeDirectory(const std::string &kowalskaWork) {
          officeRecord("BS", "Smith, Bob", "Plumber", "5550100");
 }
 
+// Another program's card, with lines of every kind.
+const std::string STRANGER =
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Other//EN\r\nUID:stranger\r\n"
+    "FN:Zed Stranger\r\nN:Stranger;Zed;;;\r\nEMAIL:zed@example.com\r\n"
+    "ADR;TYPE=home:;;Hauptstr. 1;Berlin;;10115;DE\r\nBDAY:19700101\r\n"
+    "NOTE:met at the fair\\, 2019\r\nX-OTHER-FIELD:kept\r\n"
+    "TEL;VALUE=uri;TYPE=cell:tel:+49-171-6666666\r\nEND:VCARD\r\n";
+
+std::vector<std::string> linesOf(const std::string &card) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < card.size()) {
+    std::size_t end = card.find('\n', start);
+    end = end == std::string::npos ? card.size() : end;
+    std::string line = card.substr(start, end - start);
+    if (line.ends_with('\r'))
+      line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+void replaceIn(std::string &text, const std::string &from, const std::string &to) {
+  std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
 } // namespace
 
-TEST_F(CarddavOffice, CardsFromTheServerOpenInZamnAndAChangedRecordReachesTheServer) {
+TEST_P(CarddavOffice, TheLoopKeepsWhatOthersAddedAndWritesEveryChangedNumber) {
   // The server's cards: two that zam-convert wrote once, one another program wrote.
   work.writeFile("SEED.DIR", officeDirectory("+48225550102"));
-  ASSERT_EQ(run("'" + std::string(ZAM_CONVERT_PATH) + "' '" + work.file("SEED.DIR") +
-                    "' --to vdir '" + work.file("seed") + "'",
-                "seed.log"),
+  ASSERT_EQ(convert("'" + work.file("SEED.DIR") + "' --to vdir '" + work.file("seed") + "'",
+                    "seed.log"),
             0)
       << work.readFile("seed.log");
-  work.writeFile("seed/stranger.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:stranger\r\n"
-                                      "FN:Zed Stranger\r\nN:Stranger;Zed;;;\r\n"
-                                      "TEL;VALUE=uri;TYPE=cell:tel:+49-171-6666666\r\nEND:VCARD\r\n");
+  work.writeFile("seed/stranger.vcf", STRANGER);
   std::string kowalska;
   for (const auto &e : std::filesystem::directory_iterator(work.file("seed"))) {
     std::string name = e.path().filename().string();
-    ASSERT_EQ(run("'" + curl + "' -sf -T '" + e.path().string() +
-                      "' -H 'Content-Type: text/vcard' '" + url(name) + "'",
-                  "put.log"),
-              0)
-        << name << work.readFile("put.log");
-    if (work.readFile("seed/" + name).find("N:Kowalska;Anna") != std::string::npos)
+    std::string card = work.readFile("seed/" + name);
+    if (card.find("N:Kowalska;Anna") != std::string::npos) {
       kowalska = name;
+      // Someone else gives Kowalska an email address on the server.
+      replaceIn(card, "TEL;", "EMAIL:anna@example.com\r\nTEL;");
+      work.writeFile("seed/" + name, card);
+    }
+    put(e.path().string(), name);
   }
   ASSERT_FALSE(kowalska.empty());
 
@@ -185,9 +253,8 @@ TEST_F(CarddavOffice, CardsFromTheServerOpenInZamnAndAChangedRecordReachesTheSer
 
   DialerInstall install;
   writeConfig(install, quietConfig());
-  ASSERT_EQ(run("'" + std::string(ZAM_CONVERT_PATH) + "' '" + work.file("contacts") + "' '" +
-                    install.file("PHONE.DIR") + "'",
-                "import.log"),
+  ASSERT_EQ(convert("'" + work.file("contacts") + "' '" + install.file("PHONE.DIR") + "'",
+                    "import.log"),
             0)
       << work.readFile("import.log");
   {
@@ -200,21 +267,26 @@ TEST_F(CarddavOffice, CardsFromTheServerOpenInZamnAndAChangedRecordReachesTheSer
     EXPECT_EQ(s.textAt(22, 4, 74),
               "BS    Smith, Bob                 Plumber                           5550100");
     EXPECT_EQ(s.textAt(23, 4, 74),
-              "ZS    Stranger, Zed                                          +491716666666");
+              "ZS    Stranger, Zed              met at the fair, 2019       +491716666666");
   }
 
-  // Kowalska's work number changed in the directory.
+  // Kowalska's work number and the stranger's changed in the directory.
   std::string bytes = install.readFile("PHONE.DIR");
-  std::size_t at = bytes.find("+48225550102");
-  ASSERT_NE(at, std::string::npos);
-  bytes.replace(at, 12, "+48225550199");
+  replaceIn(bytes, "+48225550102", "+48225550199");
+  replaceIn(bytes, "+491716666666", "+491716666699");
   install.writeFile("PHONE.DIR", bytes);
-  ASSERT_EQ(run("'" + std::string(ZAM_CONVERT_PATH) + "' '" + install.file("PHONE.DIR") +
-                    "' --to vdir '" + work.file("contacts") + "'",
-                "export.log"),
-            0)
-      << work.readFile("export.log");
-  EXPECT_NE(work.readFile("export.log").find("0 cards added, 1 changed, 1 as before"),
+  const std::string exportTo =
+      "'" + install.file("PHONE.DIR") + "' --to vdir '" + work.file("contacts") + "'";
+  // Without the flag our card is written, the stranger's is not, and said so.
+  EXPECT_EQ(convert(exportTo, "export.log"), 1);
+  std::string said = work.readFile("export.log");
+  EXPECT_NE(said.find("\"Stranger, Zed\": the number changed here is not written: the card is "
+                      "another program's; --update-others writes it"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("0 cards added, 1 changed, 1 as before"), std::string::npos) << said;
+  ASSERT_EQ(convert("--update-others " + exportTo, "export.log"), 0) << work.readFile("export.log");
+  EXPECT_NE(work.readFile("export.log").find("0 cards added, 1 changed, 2 as before"),
             std::string::npos)
       << work.readFile("export.log");
   ASSERT_EQ(sync("sync"), 0) << work.readFile("sync.log");
@@ -222,7 +294,29 @@ TEST_F(CarddavOffice, CardsFromTheServerOpenInZamnAndAChangedRecordReachesTheSer
   std::string card = get(kowalska);
   EXPECT_NE(card.find("+48225550199"), std::string::npos) << card;
   EXPECT_EQ(card.find("+48225550102"), std::string::npos) << card;
-  // The other program's card is as it was, and nobody came twice.
-  EXPECT_NE(get("stranger.vcf").find("tel:+49-171-6666666"), std::string::npos);
+  EXPECT_NE(card.find("EMAIL:anna@example.com"), std::string::npos) << card;
+  // The other program's card: the new number, every other line as it was
+  // (the server keeps them in an order and with line ends of its own).
+  std::string stranger = get("stranger.vcf");
+  std::vector<std::string> lines = linesOf(stranger);
+  for (const std::string &line : linesOf(STRANGER)) {
+    if (line.starts_with("TEL"))
+      continue;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << stranger;
+  }
+  EXPECT_EQ(lines.size(), linesOf(STRANGER).size()) << stranger;
+  EXPECT_NE(stranger.find("tel:+491716666699"), std::string::npos) << stranger;
+  EXPECT_EQ(stranger.find("6666666"), std::string::npos) << stranger;
+  // Nobody came twice, and the next import gives the directory as it is now.
   EXPECT_EQ(cardsOnTheServer(), 3u);
+  ASSERT_EQ(convert("'" + work.file("contacts") + "' '" + install.file("AGAIN.DIR") + "'",
+                    "again.log"),
+            0)
+      << work.readFile("again.log");
+  EXPECT_EQ(install.readFile("AGAIN.DIR"), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, CarddavOffice,
+                         ::testing::Values(Server{"radicale", "/office/book/"},
+                                           Server{"xandikos", "/user/contacts/office/"}),
+                         [](const auto &info) { return std::string(info.param.program); });

@@ -27,7 +27,7 @@ mount --bind "$source_dir" "$root/src"
 mount -o remount,bind,ro "$root/src"
 
 chroot "$root" /bin/bash -euo pipefail -c '
-  peers="ser2net socat radicale vdirsyncer baresip-core tmux mandoc lintian"
+  peers="ser2net socat radicale xandikos vdirsyncer baresip-core tmux mandoc lintian"
   rm -f /usr/sbin/policy-rc.d # a container policy would hide what ours does
   dpkg --purge $peers libcsv-dev >/dev/null 2>&1
   installed() { dpkg-query -W -f="\${Status}" "$1" 2>/dev/null | grep -q "install ok installed"; }
