@@ -18,6 +18,20 @@ void removeTickHook(TickHookId id) {
   platform::removeTickHook(id);
 }
 
+TickHookId addDeadlineHook(std::function<std::uint32_t()> since,
+                           std::function<std::uint32_t()> ticks, std::function<void()> due) {
+  auto passed = [since] { return platform::tickCount() - since(); };
+  return addTickHook(
+      [passed, ticks, due = std::move(due)] {
+        if (passed() >= ticks())
+          due();
+      },
+      [passed, ticks]() -> std::uint32_t {
+        std::uint32_t gone = passed(), wanted = ticks();
+        return gone >= wanted ? 1 : wanted - gone;
+      });
+}
+
 std::uint32_t tickCount() {
   return platform::tickCount();
 }

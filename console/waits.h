@@ -25,6 +25,13 @@ TickHookId addTickHook(std::function<void()> hook,
                        std::function<std::uint32_t()> edgesUntilDue = {});
 void removeTickHook(TickHookId id);
 
+// A tick hook that runs `due` once `ticks()` tick edges have passed since
+// the tick `since()` names, and wakes the waits only then. Both are asked
+// afresh at each edge, so a mark moved on puts the deadline off; `due` is
+// called at each edge past it until the hook is removed.
+TickHookId addDeadlineHook(std::function<std::uint32_t()> since,
+                           std::function<std::uint32_t()> ticks, std::function<void()> due);
+
 // The tick count (about 18.2 a second), as the hooks count it.
 std::uint32_t tickCount();
 

@@ -29,22 +29,6 @@ std::string groupPrefix(const CardLine &line) {
   return dot == std::string_view::npos ? std::string() : std::string(head.substr(0, dot + 1));
 }
 
-// A structured value's components, escapes kept.
-std::vector<std::string> components(std::string_view value) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      parts.back() += value.substr(i, 2);
-      ++i;
-    } else if (value[i] == ';') {
-      parts.emplace_back();
-    } else {
-      parts.back() += value[i];
-    }
-  }
-  return parts;
-}
-
 std::string quotedUtf8(const std::string &cp437) {
   return "\"" + fromCp437(cp437) + "\"";
 }
@@ -163,7 +147,7 @@ void changeName(Edit &e, const directory::RecordFields &was, const directory::Re
   std::size_t n = e.find("N");
   std::size_t fn = e.find("FN");
   if (n < e.card.lines.size()) {
-    std::vector<std::string> old = components(valueOf(e.card.lines[n].logical));
+    std::vector<std::string> old = splitComponents(valueOf(e.card.lines[n].logical));
     std::string value = escapedValue(parts.family) + ";" + escapedValue(parts.given);
     for (std::size_t i = 2; i < std::max<std::size_t>(old.size(), 5); ++i)
       value += ";" + (i < old.size() ? old[i] : std::string());

@@ -32,21 +32,6 @@ std::vector<std::string> splitOutsideQuotes(std::string_view text, char sep) {
   return parts;
 }
 
-// Splits a structured value at its unescaped semicolons (escapes kept).
-std::vector<std::string> splitComponents(std::string_view value) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      parts.back() += value.substr(i, 2);
-      ++i;
-    } else if (value[i] == ';') {
-      parts.emplace_back();
-    } else {
-      parts.back() += value[i];
-    }
-  }
-  return parts;
-}
 
 std::string unescape(std::string_view value) {
   std::string out;
@@ -464,6 +449,21 @@ void takePhysicalLine(VcardReader &r, std::string_view line) {
 }
 
 } // namespace
+
+std::vector<std::string> splitComponents(std::string_view value) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      parts.back() += value.substr(i, 2);
+      ++i;
+    } else if (value[i] == ';') {
+      parts.emplace_back();
+    } else {
+      parts.back() += value[i];
+    }
+  }
+  return parts;
+}
 
 void feedVcard(VcardReader &r, std::string_view bytes) {
   for (char c : bytes) {

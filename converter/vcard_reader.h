@@ -53,4 +53,7 @@ struct VcardResult {
 };
 VcardResult finishVcard(VcardReader &reader);
 
+// A structured value split at its unescaped semicolons (escapes kept).
+std::vector<std::string> splitComponents(std::string_view value);
+
 } // namespace converter

@@ -28,10 +28,6 @@ void hangUpNow(Dialer &d) {
   queueCommand(HANGUP_COMMAND);
 }
 
-std::uint32_t ticksOffHook(const Blocking &b) {
-  return console::tickCount() - b.answeredTick;
-}
-
 // Off hook now, on hook BLOCKED_HANG_UP_TICKS later (in whatever wait runs
 // then).
 void answerAndHangUp(Dialer &d) {
@@ -40,15 +36,9 @@ void answerAndHangUp(Dialer &d) {
   b.answeredTick = console::tickCount();
   if (b.hangUpTimer)
     return;
-  b.hangUpTimer = console::addTickHook(
-      [&d] {
-        if (ticksOffHook(d.blocking) >= BLOCKED_HANG_UP_TICKS)
-          hangUpNow(d);
-      },
-      [&d]() -> std::uint32_t {
-        std::uint32_t since = ticksOffHook(d.blocking);
-        return since >= BLOCKED_HANG_UP_TICKS ? 1 : BLOCKED_HANG_UP_TICKS - since;
-      });
+  b.hangUpTimer = console::addDeadlineHook([&d] { return d.blocking.answeredTick; },
+                                           [] { return BLOCKED_HANG_UP_TICKS; },
+                                           [&d] { hangUpNow(d); });
 }
 
 bool writeBlocklist(Dialer &d, const std::string &text) {

@@ -93,25 +93,15 @@ void ringsStopped(Dialer &d) {
     console::endKeyWait();
 }
 
-std::uint32_t ticksSinceHeard(const CallListener &l) {
-  return console::tickCount() - l.lastHeardTick;
-}
-
 // The call goes on: the rings count as stopped RINGS_STOPPED_TICKS from now.
 void heardFromCall(Dialer &d) {
   CallListener &l = d.listener;
   l.lastHeardTick = console::tickCount();
   if (l.ringTimer)
     return;
-  l.ringTimer = console::addTickHook(
-      [&d] {
-        if (ticksSinceHeard(d.listener) >= RINGS_STOPPED_TICKS)
-          ringsStopped(d);
-      },
-      [&d]() -> std::uint32_t {
-        std::uint32_t since = ticksSinceHeard(d.listener);
-        return since >= RINGS_STOPPED_TICKS ? 1 : RINGS_STOPPED_TICKS - since;
-      });
+  l.ringTimer = console::addDeadlineHook([&d] { return d.listener.lastHeardTick; },
+                                         [] { return RINGS_STOPPED_TICKS; },
+                                         [&d] { ringsStopped(d); });
 }
 
 // The port's receive notice: everything in the driver's ring is read now.

@@ -6,10 +6,6 @@
 namespace dialer {
 namespace {
 
-std::uint32_t ticksShown(const StatusNotice &n) {
-  return console::tickCount() - n.shownTick;
-}
-
 void noticeOver(Dialer &d) {
   StatusNotice &n = d.notice;
   if (n.timer)
@@ -30,15 +26,9 @@ void showStatusNotice(Dialer &d, std::string_view text, std::uint32_t ticks) {
   n.ticks = ticks;
   n.nameOwed = false;
   if (!n.timer)
-    n.timer = console::addTickHook(
-        [&d] {
-          if (ticksShown(d.notice) >= d.notice.ticks)
-            noticeOver(d);
-        },
-        [&d]() -> std::uint32_t {
-          std::uint32_t shown = ticksShown(d.notice);
-          return shown >= d.notice.ticks ? 1 : d.notice.ticks - shown;
-        });
+    n.timer = console::addDeadlineHook([&d] { return d.notice.shownTick; },
+                                       [&d] { return d.notice.ticks; },
+                                       [&d] { noticeOver(d); });
   showStatusName(d);
 }
 
