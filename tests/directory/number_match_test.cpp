@@ -1,6 +1,6 @@
 // Which record a caller's number belongs to, as tables.
 #include "directory/number_match.h"
-#include "tests/support/directory_record.h"
+#include "tests/directory/numbers_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,7 @@ using namespace directory;
 
 namespace {
 
-Directory directoryOf(const std::vector<std::string> &numbers) {
-  Directory dir;
-  for (std::size_t k = 0; k < numbers.size(); ++k)
-    storeRecord(dir, static_cast<int>(k),
-                test_support::directoryRecord("X", "Name " + std::to_string(k), numbers[k]));
-  dir.count = static_cast<int>(numbers.size());
-  return dir;
-}
+using test_support::directoryOf;
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // plans, the dial form for each home, E.164, and the home country itself.
 #include "directory/phone_number.h"
 #include "directory/number_match.h"
-#include "tests/support/directory_record.h"
+#include "tests/directory/numbers_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,7 @@ HomeCountry home(const char *region) {
   return HomeCountry{region};
 }
 
-Directory directoryOf(const std::vector<std::string> &numbers) {
-  Directory dir;
-  for (std::size_t k = 0; k < numbers.size(); ++k)
-    storeRecord(dir, static_cast<int>(k),
-                test_support::directoryRecord("X", "Name " + std::to_string(k), numbers[k]));
-  dir.count = static_cast<int>(numbers.size());
-  return dir;
-}
+using test_support::directoryOf;
 
 } // namespace
 
