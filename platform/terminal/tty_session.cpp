@@ -439,16 +439,19 @@ SessionResult startSession(int firstRow) {
                                       environmentValue("ZAM_PALETTE"), s.caps.colours,
                                       s.caps.directColour,
                                       insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
-  // VTE says so in the environment; tmux and screen inside it stand between.
-  // tmux rewraps too (its panes reflow when they get narrower).
+  // VTE and alacritty say so in the environment (alacritty in TERM too);
+  // tmux and screen inside them stand between. tmux rewraps too (its panes
+  // reflow when they get narrower).
   bool inTmux = !environmentValue("TMUX").empty();
   // kitty says so in TERM and the environment; tmux and screen inside it
   // keep their own lines.
   s.shrinkLeavesCursor =
       !inTmux && !s.caps.name.starts_with("screen") &&
       (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
-  s.rewrapsRows =
-      inTmux || (!environmentValue("VTE_VERSION").empty() && !s.caps.name.starts_with("screen"));
+  bool namesRewrapper = !environmentValue("VTE_VERSION").empty() ||
+                        !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
+                        s.caps.name.starts_with("alacritty");
+  s.rewrapsRows = inTmux || (namesRewrapper && !s.caps.name.starts_with("screen"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

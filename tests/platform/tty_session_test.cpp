@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <utmp.h>
 #include <vector>
 
@@ -165,8 +166,12 @@ public:
   // A narrower window rewraps rows that no longer fit, as VTE does: the
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
-  // dropped, colours are not kept. The child is told by VTE_VERSION.
-  void rewrapOnNarrowing() { rewraps_ = true; }
+  // dropped, colours are not kept. The child is told by `tellVariable`:
+  // VTE_VERSION as VTE says so, ALACRITTY_WINDOW_ID as alacritty 0.11 does.
+  void rewrapOnNarrowing(std::string tellVariable = "VTE_VERSION") {
+    rewraps_ = true;
+    rewrapTell_ = std::move(tellVariable);
+  }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -186,10 +191,10 @@ public:
       if (!stdinIsTerminal)
         ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
       ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("VTE_VERSION");
+      ::unsetenv("ALACRITTY_WINDOW_ID");
       if (rewraps_)
-        ::setenv("VTE_VERSION", "7006", 1);
-      else
-        ::unsetenv("VTE_VERSION");
+        ::setenv(rewrapTell_.c_str(), "7006", 1);
       if (kitty_)
         ::setenv("KITTY_WINDOW_ID", "1", 1);
       else
@@ -447,6 +452,7 @@ private:
   bool cutsBelow_ = false;
   bool kitty_ = false;
   bool rewraps_ = false;
+  std::string rewrapTell_;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -935,13 +941,15 @@ TEST_F(TtySession, AShrinkThatLeavesTheCursorWhereItWasLeavesNoOldLines) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
-// A terminal that rewraps rows into a narrower window (VTE): the panel's
-// rows above the cursor take two lines each and push the user's text up.
-// None of them stays, above the notice or above the panel drawn again once
-// the window is wide enough, and the exit puts the prompt right under the
-// user's text.
-TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
-  term.rewrapOnNarrowing();
+// A terminal that rewraps rows into a narrower window (VTE, alacritty): the
+// panel's rows above the cursor take two lines each and push the user's text
+// up. None of them stays, above the notice or above the panel drawn again
+// once the window is wide enough, and the exit puts the prompt right under
+// the user's text. The parameter is the variable the terminal is told by.
+class Rewrapped : public TtySession, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(Rewrapped, RowsRewrappedIntoANarrowerWindowAreErased) {
+  term.rewrapOnNarrowing(GetParam());
   fullWidthRows = true;
   term.start(panelChild);
   fullWidthRows = false;
@@ -982,6 +990,10 @@ TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
   for (int n = lastText + 2; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Rewrapped,
+                         ::testing::Values("VTE_VERSION", "ALACRITTY_WINDOW_ID"),
+                         [](const auto &info) { return std::string(info.param).substr(0, 3); });
 
 // A terminal that pulls lines back from its scrollback as it grows: a
 // shrink had pushed lines of ours there, the grow brings them back above the
