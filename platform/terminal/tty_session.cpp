@@ -265,15 +265,16 @@ std::optional<int> cursorLineNow() {
 // Where our old lines and the user's text went when the terminal changed
 // size. Terminals differ: xterm and kitty keep the content at the top as
 // they grow, urxvt, VTE, tmux and screen pull lines back from the
-// scrollback (ours too, when a shrink had pushed them there), VTE rewraps
-// rows that no longer fit (ours never have anything past the panel's 80
-// columns, so they fit wherever the panel does, and take more lines only in
-// a window too narrow for it), and all push lines off the
-// top as they shrink if the cursor must stay. The cursor was left on a line
-// we know: where it is now tells, except in kitty, which pushes lines off
-// the top whatever the cursor and leaves it on the line number it had. Without an answer our lines may be
-// anywhere between where they were and where they would be had they
-// followed the bottom: the erase starts at the higher of the two.
+// scrollback (ours too, when a shrink had pushed them there), VTE and
+// alacritty rewrap rows that no longer fit (ours never have anything past
+// the panel's 80 columns, so they fit wherever the panel does, and take more
+// lines only in a window too narrow for it), and all push lines off the top
+// as they shrink if the cursor must stay. The cursor was left on a line we
+// know: where it is now tells, except in kitty, which pushes lines off the
+// top whatever the cursor and leaves it on the line number it had. Without
+// an answer our lines may be anywhere between where they were and where
+// they would be had they followed the bottom: the erase starts at the higher
+// of the two.
 struct MovedLines {
   int eraseFrom = 1; // the first line that may hold something of ours
   int home = 1;      // the line under the user's text
