@@ -440,9 +440,9 @@ SessionResult startSession(int firstRow) {
                                       environmentValue("ZAM_PALETTE"), s.caps.colours,
                                       s.caps.directColour,
                                       insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
-  // VTE and alacritty say so in the environment, alacritty and urxvt in
-  // TERM; tmux and screen inside them stand between. tmux rewraps too (its panes
-  // reflow when they get narrower).
+  // Rows rewrapped into a narrower window: VTE and alacritty say so in the
+  // environment, alacritty and urxvt in TERM; tmux and GNU screen, which
+  // stand between the program and them, rewrap their own windows too.
   bool inTmux = !environmentValue("TMUX").empty();
   // kitty says so in TERM and the environment; tmux and screen inside it
   // keep their own lines.
@@ -453,7 +453,8 @@ SessionResult startSession(int firstRow) {
                         !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
                         s.caps.name.starts_with("alacritty") ||
                         s.caps.name.starts_with("rxvt-unicode");
-  s.rewrapsRows = inTmux || (namesRewrapper && !s.caps.name.starts_with("screen"));
+  s.rewrapsRows = inTmux || namesRewrapper ||
+                  insideGnuScreen(s.caps.name, environmentValue("TMUX"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

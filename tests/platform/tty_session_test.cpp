@@ -168,8 +168,8 @@ public:
   // lost past the first line, not kept), those past the last line are
   // dropped, colours are not kept. The child is told by `told` ("NAME=value"
   // put in its environment). With `keepBottom` the last row ends on the last
-  // line instead, and the cursor goes up with its row, as alacritty 0.11 and
-  // urxvt 9.30 do.
+  // line instead, and the cursor goes up with its row, as alacritty 0.11,
+  // urxvt 9.30 and GNU screen 4.9 do.
   void rewrapOnNarrowing(std::string told = "VTE_VERSION=7006", bool keepBottom = false) {
     rewraps_ = true;
     rewrapTold_ = std::move(told);
@@ -1008,7 +1008,8 @@ TEST_P(Rewrapped, RowsRewrappedIntoANarrowerWindowAreErased) {
 INSTANTIATE_TEST_SUITE_P(Terminals, Rewrapped,
                          ::testing::Values(RewrapCase{"VTE", "VTE_VERSION=7006", false},
                                            RewrapCase{"alacritty", "ALACRITTY_WINDOW_ID=1", true},
-                                           RewrapCase{"urxvt", "TERM=rxvt-unicode-256color", true}),
+                                           RewrapCase{"urxvt", "TERM=rxvt-unicode-256color", true},
+                                           RewrapCase{"screen", "TERM=screen-256color", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A terminal that pulls lines back from its scrollback as it grows: a
