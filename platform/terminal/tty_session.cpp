@@ -265,15 +265,16 @@ std::optional<int> cursorLineNow() {
 // Where our old lines and the user's text went when the terminal changed
 // size. Terminals differ: xterm and kitty keep the content at the top as
 // they grow, urxvt, VTE, tmux and screen pull lines back from the
-// scrollback (ours too, when a shrink had pushed them there), VTE rewraps
-// rows that no longer fit (ours never have anything past the panel's 80
-// columns, so they fit wherever the panel does, and take more lines only in
-// a window too narrow for it), and all push lines off the
-// top as they shrink if the cursor must stay. The cursor was left on a line
-// we know: where it is now tells, except in kitty, which pushes lines off
-// the top whatever the cursor and leaves it on the line number it had. Without an answer our lines may be
-// anywhere between where they were and where they would be had they
-// followed the bottom: the erase starts at the higher of the two.
+// scrollback (ours too, when a shrink had pushed them there), VTE,
+// alacritty and urxvt rewrap rows that no longer fit (ours never have
+// anything past the panel's 80 columns, so they fit wherever the panel does,
+// and take more lines only in a window too narrow for it), and all push
+// lines off the top as they shrink if the cursor must stay. The cursor was
+// left on a line we know: where it is now tells, except in kitty, which
+// pushes lines off the top whatever the cursor and leaves it on the line
+// number it had. Without an answer our lines may be anywhere between where
+// they were and where they would be had they followed the bottom: the erase
+// starts at the higher of the two.
 struct MovedLines {
   int eraseFrom = 1; // the first line that may hold something of ours
   int home = 1;      // the line under the user's text
@@ -439,16 +440,21 @@ SessionResult startSession(int firstRow) {
                                       environmentValue("ZAM_PALETTE"), s.caps.colours,
                                       s.caps.directColour,
                                       insideGnuScreen(s.caps.name, environmentValue("TMUX"))});
-  // VTE says so in the environment; tmux and screen inside it stand between.
-  // tmux rewraps too (its panes reflow when they get narrower).
+  // Rows rewrapped into a narrower window: VTE and alacritty say so in the
+  // environment, alacritty and urxvt in TERM; tmux and GNU screen, which
+  // stand between the program and them, rewrap their own windows too.
   bool inTmux = !environmentValue("TMUX").empty();
   // kitty says so in TERM and the environment; tmux and screen inside it
   // keep their own lines.
   s.shrinkLeavesCursor =
       !inTmux && !s.caps.name.starts_with("screen") &&
       (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
-  s.rewrapsRows =
-      inTmux || (!environmentValue("VTE_VERSION").empty() && !s.caps.name.starts_with("screen"));
+  bool namesRewrapper = !environmentValue("VTE_VERSION").empty() ||
+                        !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
+                        s.caps.name.starts_with("alacritty") ||
+                        s.caps.name.starts_with("rxvt-unicode");
+  s.rewrapsRows = inTmux || namesRewrapper ||
+                  insideGnuScreen(s.caps.name, environmentValue("TMUX"));
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

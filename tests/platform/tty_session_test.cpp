@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <utmp.h>
 #include <vector>
 
@@ -165,8 +166,15 @@ public:
   // A narrower window rewraps rows that no longer fit, as VTE does: the
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
-  // dropped, colours are not kept. The child is told by VTE_VERSION.
-  void rewrapOnNarrowing() { rewraps_ = true; }
+  // dropped, colours are not kept. The child is told by `told` ("NAME=value"
+  // put in its environment). With `keepBottom` the last row ends on the last
+  // line instead, and the cursor goes up with its row, as alacritty 0.11,
+  // urxvt 9.30 and GNU screen 4.9 do.
+  void rewrapOnNarrowing(std::string told = "VTE_VERSION=7006", bool keepBottom = false) {
+    rewraps_ = true;
+    rewrapTold_ = std::move(told);
+    rewrapKeepsBottom_ = keepBottom;
+  }
   ~PtyTerminal() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -186,10 +194,12 @@ public:
       if (!stdinIsTerminal)
         ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
       ::setenv("TERM", "xterm-256color", 1);
-      if (rewraps_)
-        ::setenv("VTE_VERSION", "7006", 1);
-      else
-        ::unsetenv("VTE_VERSION");
+      ::unsetenv("VTE_VERSION");
+      ::unsetenv("ALACRITTY_WINDOW_ID");
+      if (rewraps_) {
+        std::size_t eq = rewrapTold_.find('=');
+        ::setenv(rewrapTold_.substr(0, eq).c_str(), rewrapTold_.substr(eq + 1).c_str(), 1);
+      }
       if (kitty_)
         ::setenv("KITTY_WINDOW_ID", "1", 1);
       else
@@ -332,8 +342,10 @@ public:
         cursorRowEnd = static_cast<int>(wrapped.size()) - 1;
       }
     }
-    // The line the cursor's row ends on stays where the cursor was.
-    int shift = at.row - cursorRowEnd;
+    // The line the cursor's row ends on stays where the cursor was, or the
+    // last row's on the last line.
+    int shift =
+        rewrapKeepsBottom_ ? lines_ - static_cast<int>(wrapped.size()) : at.row - cursorRowEnd;
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     for (int n = 0; n < static_cast<int>(wrapped.size()); ++n) {
       int line = n + shift;
@@ -447,6 +459,8 @@ private:
   bool cutsBelow_ = false;
   bool kitty_ = false;
   bool rewraps_ = false;
+  std::string rewrapTold_;
+  bool rewrapKeepsBottom_ = false;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -935,13 +949,21 @@ TEST_F(TtySession, AShrinkThatLeavesTheCursorWhereItWasLeavesNoOldLines) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
-// A terminal that rewraps rows into a narrower window (VTE): the panel's
-// rows above the cursor take two lines each and push the user's text up.
-// None of them stays, above the notice or above the panel drawn again once
-// the window is wide enough, and the exit puts the prompt right under the
-// user's text.
-TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
-  term.rewrapOnNarrowing();
+// A terminal that rewraps rows into a narrower window (VTE, alacritty): the
+// panel's rows above the cursor take two lines each and push the user's text
+// up. None of them stays, above the notice or above the panel drawn again
+// once the window is wide enough, and the exit puts the prompt right under
+// the user's text. The parameter is the variable the terminal is told by.
+struct RewrapCase {
+  const char *name;
+  const char *told; // what the terminal puts in the environment
+  bool keepsBottom;
+};
+
+class Rewrapped : public TtySession, public ::testing::WithParamInterface<RewrapCase> {};
+
+TEST_P(Rewrapped, RowsRewrappedIntoANarrowerWindowAreErased) {
+  term.rewrapOnNarrowing(GetParam().told, GetParam().keepsBottom);
   fullWidthRows = true;
   term.start(panelChild);
   fullWidthRows = false;
@@ -982,6 +1004,13 @@ TEST_F(TtySession, RowsRewrappedIntoANarrowerWindowAreErased) {
   for (int n = lastText + 2; n <= 25; ++n)
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Rewrapped,
+                         ::testing::Values(RewrapCase{"VTE", "VTE_VERSION=7006", false},
+                                           RewrapCase{"alacritty", "ALACRITTY_WINDOW_ID=1", true},
+                                           RewrapCase{"urxvt", "TERM=rxvt-unicode-256color", true},
+                                           RewrapCase{"screen", "TERM=screen-256color", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A terminal that pulls lines back from its scrollback as it grows: a
 // shrink had pushed lines of ours there, the grow brings them back above the

@@ -1,8 +1,9 @@
 #pragma once
 // What the terminal the tests happen to run in puts in the environment that
-// would change what the programs do: tmux, GNU screen, VTE, kitty, a colour
-// mode, a locale. The tests run as from a plain terminal and set what each
-// one needs, so they pass the same inside tmux or screen as outside.
+// would change what the programs do: tmux, GNU screen, VTE, kitty,
+// alacritty, a colour mode, a locale. The tests run as from a plain terminal
+// and set what each one needs, so they pass the same inside tmux or screen
+// as outside.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,9 +12,15 @@
 
 namespace test_support {
 
-inline constexpr const char *CALLER_TERMINAL_VARIABLES[] = {
-    "TMUX",      "TMUX_PANE",      "STY", "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "VTE_VERSION",
-    "COLORTERM", "KITTY_WINDOW_ID"};
+inline constexpr const char *CALLER_TERMINAL_VARIABLES[] = {"TMUX",
+                                                            "TMUX_PANE",
+                                                            "STY",
+                                                            "TERM_PROGRAM",
+                                                            "TERM_PROGRAM_VERSION",
+                                                            "VTE_VERSION",
+                                                            "COLORTERM",
+                                                            "KITTY_WINDOW_ID",
+                                                            "ALACRITTY_WINDOW_ID"};
 
 // Whether `entry` ("NAME=value") names one of those or a locale category
 // (LC_ALL, LC_CTYPE, LC_MESSAGES...), which would override LANG.
