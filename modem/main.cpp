@@ -271,10 +271,14 @@ Watches watchesOf(StandIn &s) {
       {s.line.master, POLLIN, [&s](short) { takeLine(s); }},
       {s.line.openWatch, POLLIN,
        [&s](short) {
-         if (lastOpenerClosed(s.line)) {
-           takePending(s, LAST_BYTES_MS);
+         if (!lastOpenerClosed(s.line))
+           return;
+         takePending(s, LAST_BYTES_MS);
+         // A dialer that opened the port again meanwhile goes on: what was
+         // just taken may be its first bytes (a dial), not the old one's.
+         lastOpenerClosed(s.line);
+         if (s.line.openers == 0)
            portClosed(s.modem.session);
-         }
        }},
   };
   if (s.inputOpen)

@@ -115,6 +115,10 @@ TEST_F(SoftphoneE2E, AControlPortDownAtADialIsSaidAndTheNextDialReachesIt) {
   sendKeys(s.program, keys::enter);
   ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
   ASSERT_TRUE(waitForNote(s, "dial " + DIALLED));
+  // The note comes before the phone tries the port, its line after it.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (modem->errors() != refused + refused && std::chrono::steady_clock::now() < until)
+    pump(s.program, Milliseconds(10));
   EXPECT_EQ(modem->errors(), refused + refused) << "one line at the start, one at the dial";
   settle(s.program, Milliseconds(150));
   sendKeys(s.program, " ");

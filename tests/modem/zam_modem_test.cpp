@@ -370,6 +370,34 @@ TEST_F(DialCommandTest, AHangUpEndsTheDialCommandsWholeGroupAndLeavesNoZombies) 
   EXPECT_EQ(modem->errors(), "");
 }
 
+// A dialer that opens the port again at once and dials: its dial lands in the
+// moments after the old close, and is its call, not hung up with the old one.
+TEST_F(DialCommandTest, ADialRightAfterTheOldDialerClosedIsNotHungUp) {
+  start();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    {
+      DialerPort port(dir / "COM1");
+      port.send("ATZ\r");
+    }
+    // Long enough for the close to be seen alone, within the wait for its
+    // last bytes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DialerPort port(dir / "COM1");
+    port.send("ATDT555\r");
+    auto dials = [&] {
+      auto notes = modem->notes();
+      return std::count(notes.begin(), notes.end(), std::string("dial 555"));
+    };
+    ASSERT_TRUE(waitUntil([&] { return dials() == round + 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls().find("hung up"), std::string::npos) << calls();
+    port.close();
+    ASSERT_TRUE(waitUntil([&] { return calls().find("hung up 555") != std::string::npos; }));
+    std::filesystem::remove(dir / "calls");
+  }
+}
+
 TEST_F(DialCommandTest, TheDialerClosingThePortWithACallUpHangsUp) {
   start();
   {
