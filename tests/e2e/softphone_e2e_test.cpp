@@ -116,8 +116,8 @@ TEST_F(SoftphoneE2E, AControlPortDownAtADialIsSaidAndTheNextDialReachesIt) {
   ASSERT_TRUE(s.waitFor(20, "Dialing  9,555-0147")) << s.dump();
   ASSERT_TRUE(waitForNote(s, "dial " + DIALLED));
   // The note comes before the phone tries the port, its line after it.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (modem->errors() != refused + refused && std::chrono::steady_clock::now() < until)
+  auto refusedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (modem->errors() != refused + refused && std::chrono::steady_clock::now() < refusedUntil)
     pump(s.program, Milliseconds(10));
   EXPECT_EQ(modem->errors(), refused + refused) << "one line at the start, one at the dial";
   settle(s.program, Milliseconds(150));
