@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 const std::string BLOCKED_CALL = "RING\r\n\r\nDATE = 1224\r\nTIME = 1915\r\nNMBR = 2125550147\r\n"
                                  "NAME = DOE JOHN\r\n\r\n";
 const std::string OTHER_CALL = "RING\r\n\r\nNMBR = 3125550100\r\nNAME = ACME\r\n\r\n";
-constexpr int JOHN_SLOT = 4 + 8;
 
 struct BlockedCallTest : ::testing::Test {
   TempDir tmp;
@@ -41,12 +40,7 @@ struct BlockedCallTest : ::testing::Test {
     ASSERT_TRUE(pty.ok());
     fs::create_symlink(pty.slavePath, fs::path(tmp.dir()) / "COM1");
     serial::hostSerialDevice().setLinkDirectory(tmp.dir());
-    clearDirectory(d.dir);
-    d.dir.records.count = 10;
-    for (int i = 0; i < 10; ++i)
-      storeRecord(d.dir, 4 + i,
-                  entry("R", "Name " + std::to_string(i), "555-01" + std::to_string(10 + i)));
-    storeRecord(d.dir, JOHN_SLOT, entry("JD", "Doe John", "1-212-555-0147"));
+    storeCallerBook(d.dir);
     d.dir.windowNext = drawWindow(d, 1);
     showFileName(d);
     fileName = screenText(15, 19, 34);

@@ -18,7 +18,6 @@ namespace {
 
 const std::string CALL = "RING\r\n\r\nDATE = 1224\r\nTIME = 1915\r\nNMBR = 2125550147\r\n"
                          "NAME = DOE JOHN\r\n\r\n";
-constexpr int JOHN_SLOT = 4 + 8;
 
 struct ListeningTest : ::testing::Test {
   TempDir tmp;
@@ -29,12 +28,7 @@ struct ListeningTest : ::testing::Test {
 
   void SetUp() override {
     memhost::reset();
-    clearDirectory(d.dir);
-    d.dir.records.count = 10;
-    for (int i = 0; i < 10; ++i)
-      storeRecord(d.dir, 4 + i,
-                  entry("R", "Name " + std::to_string(i), "555-01" + std::to_string(10 + i)));
-    storeRecord(d.dir, JOHN_SLOT, entry("JD", "Doe John", "1-212-555-0147"));
+    storeCallerBook(d.dir);
     d.dir.windowNext = drawWindow(d, 1);
     showFileName(d);
   }

@@ -28,3 +28,15 @@ inline dialer::Dialer makeDialer(const std::string &dir) {
 inline constexpr auto entry = [](const auto &...fields) {
   return test_support::directoryRecord(fields...);
 };
+
+// The book the caller ID tests ring into: ten records, John Doe the ninth,
+// so the window has to move to show him.
+inline constexpr int JOHN_SLOT = 4 + 8;
+inline void storeCallerBook(dialer::DirectoryBuffer &dir) {
+  dialer::clearDirectory(dir);
+  dir.records.count = 10;
+  for (int i = 0; i < 10; ++i)
+    dialer::storeRecord(dir, 4 + i,
+                        entry("R", "Name " + std::to_string(i), "555-01" + std::to_string(10 + i)));
+  dialer::storeRecord(dir, JOHN_SLOT, entry("JD", "Doe John", "1-212-555-0147"));
+}

@@ -72,14 +72,19 @@ inline DialerSession startDialer(const DialerInstall &install, std::vector<std::
   return DialerSession{e2e::startProgram(options), rows};
 }
 
-// Starts the dialer and dismisses its start-up panel: the browse screen.
-inline DialerSession browseDialer(const DialerInstall &install, std::vector<std::string> args = {},
-                                  int rows = 25) {
-  auto s = startDialer(install, std::move(args), rows);
+// Dismisses the start-up panel of a dialer just started: the browse screen.
+inline void dismissTitle(DialerSession &s) {
   EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
   e2e::sendKeys(s.program, " ");
   EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
   settle(s.program);
+}
+
+// Starts the dialer and dismisses its start-up panel: the browse screen.
+inline DialerSession browseDialer(const DialerInstall &install, std::vector<std::string> args = {},
+                                  int rows = 25) {
+  auto s = startDialer(install, std::move(args), rows);
+  dismissTitle(s);
   return s;
 }
 

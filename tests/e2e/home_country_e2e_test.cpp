@@ -27,10 +27,7 @@ struct HomeCountryE2E : ::testing::Test {
     options.environment = GERMANY;
     options.preload = shellScreen({"$ zamn"}, 1, 0);
     DialerSession s{startProgram(options), 25};
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
+    dismissTitle(s);
     return s;
   }
 

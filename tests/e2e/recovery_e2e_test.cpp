@@ -33,10 +33,7 @@ struct RecoveryE2E : ::testing::Test {
     options.args = {"-c", shell + "; exec \"$0\"", install.exe()};
     options.preload = shellScreen({"$ zamn"}, 1, 0);
     DialerSession s{startProgram(options), 25};
-    EXPECT_TRUE(s.waitFor(25, "Press Any Key ...")) << s.dump();
-    sendKeys(s.program, " ");
-    EXPECT_TRUE(s.waitFor(15, "View")) << s.dump();
-    settle(s.program);
+    dismissTitle(s);
     return s;
   }
   void type(DialerSession &s, std::string_view text) { typeText(s, text); }
