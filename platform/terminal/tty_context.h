@@ -48,6 +48,10 @@ struct SessionState {
   // lines off the top, but leaves the cursor on the line number it had
   // (kitty): where the cursor is then tells nothing of where the lines went.
   bool shrinkLeavesCursor = false;
+  // As it shrinks, the terminal pushes lines off the top only until the
+  // cursor's line is the first, then cuts the rest from the bottom (GNU
+  // screen): a cursor reported on the first line is exactly where it went.
+  bool shrinkStopsAtCursor = false;
   // Lines of ours (drawn or blanked) a shrink pushed into the terminal's
   // scrollback, the last lines there: a terminal that pulls lines back as it
   // grows brings these first.

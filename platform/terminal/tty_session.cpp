@@ -311,10 +311,12 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
   // cursor it pushed off the top on the first line: the lines moved as far
   // as the size did. One that keeps the cursor's line never reports line 1
   // for a cursor that was further down.
-  if (*cursor == 1 && s.parkedLine > 1 && grown < 0 && s.parkedLine + grown < 1)
+  if (*cursor == 1 && s.parkedLine > 1 && grown < 0 && s.parkedLine + grown < 1 &&
+      !s.shrinkStopsAtCursor)
     shift = grown;
   MovedLines moved{s.ownTop + shift, s.homeLine + shift};
-  if (int taller = rewrappedLines(s, size); taller > 0) {
+  int taller = rewrappedLines(s, size);
+  if (taller > 0) {
     // The cursor's line is known, but the rows of ours above it now take
     // more lines: the user's text went up by as many.
     moved.eraseFrom -= taller;
@@ -325,6 +327,12 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
     // Pushed off the top into the scrollback: after the user's lines, if
     // any were left on the screen, lines of ours.
     int pushed = 1 - (s.homeLine + shift);
+    // A rewrap may drop the blank lines between the user's text and the
+    // panel instead of keeping them (GNU screen): only the rows we drew
+    // count then, so that a user's line pulled back later is never taken
+    // for one of ours and erased.
+    if (taller > 0)
+      pushed = std::max(0, pushed - std::max(0, s.ownTop - s.homeLine));
     s.ownLinesInScrollback = s.homeLine > 1 ? pushed : s.ownLinesInScrollback + pushed;
   } else if (shift > 0 && s.ownLinesInScrollback > 0) {
     // Pulled back from the scrollback: the last of those lines were ours.
@@ -355,8 +363,11 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
   out += escape::resetRendition();
   out += escape::hideCursor();
   out += eraseFromLine(std::clamp(moved.eraseFrom, 1, lines), lines);
-  if (home >= top && top > 1) {
-    int scroll = home - top + 1;
+  // The notice may take a blank line under the user's text (not one the
+  // shell's line goes on in), so that none of the text is scrolled off.
+  bool homeTakesNotice = s.tooSmall && s.homeColumn == 1;
+  if (home >= top + int{homeTakesNotice} && top > 1) {
+    int scroll = home - top + (homeTakesNotice ? 0 : 1);
     out += escape::cursorTo(lines, 1);
     out += escape::lineFeeds(scroll);
     home -= scroll;
@@ -378,8 +389,13 @@ void applySize(SessionState &s, const TerminalSize &size, bool askWhere) {
     std::string notice = tooSmallNotice(s);
     out += escape::cursorTo(lines, 1);
     out += notice;
-    s.parkedLine = lines;
-    s.parkedColumn = static_cast<int>(notice.size()) + 1;
+    // The cursor waits under the user's text, not on the last line: a
+    // terminal that pulls lines back from its scrollback as it grows or
+    // widens moves it down with them (GNU screen does not move one on its
+    // last line), and one that shrinks cuts the lines below it first.
+    out += escape::cursorTo(home, 1);
+    s.parkedLine = home;
+    s.parkedColumn = 1;
   }
   s.pendingOutput += out;
   rearmSignals(s);
@@ -453,8 +469,9 @@ SessionResult startSession(int firstRow) {
                         !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
                         s.caps.name.starts_with("alacritty") ||
                         s.caps.name.starts_with("rxvt-unicode");
-  s.rewrapsRows = inTmux || namesRewrapper ||
-                  insideGnuScreen(s.caps.name, environmentValue("TMUX"));
+  bool inScreen = insideGnuScreen(s.caps.name, environmentValue("TMUX"));
+  s.rewrapsRows = inTmux || namesRewrapper || inScreen;
+  s.shrinkStopsAtCursor = inScreen;
   s.settings.enterLineDrawing = s.caps.enterLineDrawing;
   s.settings.exitLineDrawing = s.caps.exitLineDrawing;
   s.settings.cursorShapes = s.caps.cursorShapes;

@@ -155,6 +155,10 @@ public:
   void keepScrollback() { terminal_.pullBackScrollback(); }
   // Shrinks keep the bottom lines, not the cursor's, as urxvt's do.
   void keepBottomOnShrink() { keepsBottom_ = true; }
+  // Shrinks push lines off the top only until the cursor's line is the
+  // first, then cut the rest from the bottom, as GNU screen 4.9 does. The
+  // child is told by TERM.
+  void stopAtCursorOnShrink() { stopsAtCursor_ = true; }
   // Shrinks cut the lines below the cursor first, then push lines off the
   // top only as far as the cursor must stay, as xterm and tmux do (colours
   // are not kept).
@@ -200,6 +204,8 @@ public:
         std::size_t eq = rewrapTold_.find('=');
         ::setenv(rewrapTold_.substr(0, eq).c_str(), rewrapTold_.substr(eq + 1).c_str(), 1);
       }
+      if (stopsAtCursor_)
+        ::setenv("TERM", "screen-256color", 1);
       if (kitty_)
         ::setenv("KITTY_WINDOW_ID", "1", 1);
       else
@@ -285,6 +291,17 @@ public:
                      std::string(static_cast<std::size_t>(cut), '\n') + "\x1b[" +
                      std::to_string(std::max(1, at.row + 1 - cut)) + ";" +
                      std::to_string(at.col + 1) + "H");
+    }
+    if (stopsAtCursor_ && lines < lines_) {
+      // As GNU screen shrinks: the top lines to the scrollback as far as
+      // the cursor's line, then the bottom ones cut.
+      VTermPos at = terminal_.cursor();
+      int cut = lines_ - lines;
+      int pushed = std::min(cut, at.row);
+      terminal_.feed("\x1b[" + std::to_string(lines_) + "H" +
+                     std::string(static_cast<std::size_t>(pushed), '\n') + "\x1b[" +
+                     std::to_string(lines + 1) + "H\x1b[J\x1b[" +
+                     std::to_string(at.row - pushed + 1) + ";" + std::to_string(at.col + 1) + "H");
     }
     if ((cutsBelow_ || kitty_) && lines < lines_) {
       VTermPos at = terminal_.cursor();
@@ -456,6 +473,7 @@ private:
   bool answersStatus_ = true;
   std::string name_;
   bool keepsBottom_ = false;
+  bool stopsAtCursor_ = false;
   bool cutsBelow_ = false;
   bool kitty_ = false;
   bool rewraps_ = false;
@@ -881,8 +899,12 @@ TEST_F(TtySession, TooSmallThenGrownAgainLeavesOnePanel) {
 // Too few lines for the panel: the notice takes the last line alone, and
 // the shell's text the terminal kept above it stays, there and once the
 // panel is back (here the hidden cursor waits on the panel's first line, so
-// a shrink keeps the lines above it, as tmux and xterm do).
-TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
+// a shrink keeps the lines above it, as tmux and xterm do). While the
+// notice shows, the cursor waits under the user's text, so a further shrink
+// cuts the notice's line, not the text.
+class TooFewLines : public TtySession, public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(TooFewLines, KeepTheShellTextAboveTheNotice) {
   term.cutBelowCursorOnShrink();
   hideCursorFromTheStart = true;
   term.start(panelChild);
@@ -895,11 +917,15 @@ TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
     return text;
   };
   ASSERT_EQ(term.line(13), "text 20") << screen(25);
-  term.resize(8, 80);
-  ASSERT_TRUE(term.pumpUntil([&] { return term.line(8).starts_with("Terminal too small"); }))
-      << term.line(8);
-  for (int n = 1; n <= 6; ++n)
-    EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(8);
+  for (int lines : GetParam()) {
+    std::size_t before = term.bytesSeen();
+    term.resize(lines, 80);
+    ASSERT_TRUE(term.pumpUntil([&] {
+      return term.bytesSeen() > before && term.line(lines).starts_with("Terminal too small");
+    })) << screen(lines);
+    for (int n = 1; n <= 6; ++n)
+      EXPECT_EQ(term.line(n), "text " + std::to_string(14 + n)) << screen(lines);
+  }
   term.resize(25, 80);
   waitForPanel();
   for (int n = 1; n <= 6; ++n)
@@ -910,6 +936,13 @@ TEST_F(TtySession, TooFewLinesKeepsTheShellTextAboveTheNotice) {
   term.type("q");
   ASSERT_TRUE(term.pumpUntil([&] { return term.line(7) == "END"; })) << screen(25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shrinks, TooFewLines,
+                         ::testing::Values(std::vector<int>{8}, std::vector<int>{8, 7}),
+                         [](const auto &info) {
+                           return info.param.size() == 1 ? std::string("Once")
+                                                         : std::string("ThenOneLineLess");
+                         });
 
 // kitty pushes lines off the top as it shrinks but leaves the cursor on
 // its line number, so the cursor's report says nothing moved: the old
@@ -1015,16 +1048,21 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Rewrapped,
 // A terminal that pulls lines back from its scrollback as it grows: a
 // shrink had pushed lines of ours there, the grow brings them back above the
 // new panel. They go; the user's text above stays, and the exit puts the
-// prompt right under it. urxvt also keeps its bottom lines as it shrinks
+// prompt right under it. urxvt also keeps its bottom lines as it shrinks,
+// GNU screen pushes lines off the top only as far as the cursor's line
 // (libvterm keeps the cursor's line, as tmux does).
-class PulledBack : public TtySession, public ::testing::WithParamInterface<bool> {};
+enum class ShrinkKind { KEEPS_CURSOR, KEEPS_BOTTOM, STOPS_AT_CURSOR };
+
+class PulledBack : public TtySession, public ::testing::WithParamInterface<ShrinkKind> {};
 
 TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
   // With the cursor hidden it waits on the panel's first line, which such a
-  // shrink pushes off the top.
-  if (GetParam())
+  // shrink pushes off the top (or, in screen, up to the first line).
+  if (GetParam() == ShrinkKind::KEEPS_BOTTOM)
     term.keepBottomOnShrink();
-  hideCursorFromTheStart = GetParam();
+  if (GetParam() == ShrinkKind::STOPS_AT_CURSOR)
+    term.stopAtCursorOnShrink();
+  hideCursorFromTheStart = GetParam() != ShrinkKind::KEEPS_CURSOR;
   term.keepScrollback();
   term.start(panelChild);
   hideCursorFromTheStart = false;
@@ -1068,9 +1106,19 @@ TEST_P(PulledBack, LinesOfOursPulledBackFromTheScrollbackAreErased) {
     EXPECT_EQ(term.line(n), "") << "line " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shrinks, PulledBack, ::testing::Values(false, true), [](const auto &info) {
-  return std::string(info.param ? "KeepingTheBottom" : "KeepingTheCursor");
-});
+INSTANTIATE_TEST_SUITE_P(Shrinks, PulledBack,
+                         ::testing::Values(ShrinkKind::KEEPS_CURSOR, ShrinkKind::KEEPS_BOTTOM,
+                                           ShrinkKind::STOPS_AT_CURSOR),
+                         [](const auto &info) {
+                           switch (info.param) {
+                           case ShrinkKind::KEEPS_BOTTOM:
+                             return std::string("KeepingTheBottom");
+                           case ShrinkKind::STOPS_AT_CURSOR:
+                             return std::string("StoppingAtTheCursor");
+                           default:
+                             return std::string("KeepingTheCursor");
+                           }
+                         });
 
 // Two resizes the program takes as one: the size ends as it began, but the
 // narrower terminal in between cut the panel's right part off.
