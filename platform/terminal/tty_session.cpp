@@ -292,6 +292,22 @@ int rewrappedLines(const SessionState &s, const TerminalSize &size) {
   return rowsAbove * (linesPerRow - 1) + (std::max(1, s.parkedColumn) - 1) / size.columns;
 }
 
+// kitty keeps its last lines as it shrinks and as it rewraps rows into a
+// narrower window, and the cursor it reports then is not where its cell
+// went. Our last line is never blank (the key line, the notice), so it is
+// still on the last line: how far our lines moved, where that applies.
+std::optional<int> bottomKeptShift(const SessionState &s, const TerminalSize &size) {
+  if (!s.shrinkLeavesCursor)
+    return std::nullopt;
+  int drawnWidth = s.tooSmall ? 1 : std::min(SCREEN_COLS, s.size.columns);
+  bool narrower = size.columns >= 1 && size.columns < drawnWidth;
+  if (size.lines >= s.size.lines && !narrower)
+    return std::nullopt; // taller and as wide: the lines stay at the top
+  int linesPerRow = narrower ? (drawnWidth + size.columns - 1) / size.columns : 1;
+  int ourLines = (s.size.lines - s.ownTop + 1) * linesPerRow;
+  return size.lines - ourLines + 1 - s.ownTop;
+}
+
 MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) {
   int grown = size.lines - s.size.lines;
   std::optional<int> cursor;
@@ -303,10 +319,8 @@ MovedLines movedLines(SessionState &s, const TerminalSize &size, bool askWhere) 
     return MovedLines{s.ownTop + shift, s.homeLine + shift};
   }
   int shift = *cursor - s.parkedLine;
-  // Our last line is never blank (the key line, the notice): such a
-  // terminal pushed as many lines off the top as it lost.
-  if (s.shrinkLeavesCursor && grown < 0)
-    shift = grown;
+  if (std::optional<int> moved = bottomKeptShift(s, size))
+    shift = *moved;
   // A terminal that keeps its bottom lines as it shrinks (urxvt) puts a
   // cursor it pushed off the top on the first line: the lines moved as far
   // as the size did. One that keeps the cursor's line never reports line 1
@@ -462,9 +476,10 @@ SessionResult startSession(int firstRow) {
   bool inTmux = !environmentValue("TMUX").empty();
   // kitty says so in TERM and the environment; tmux and screen inside it
   // keep their own lines.
-  s.shrinkLeavesCursor =
+  bool inKitty =
       !inTmux && !s.caps.name.starts_with("screen") &&
       (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
+  s.shrinkLeavesCursor = inKitty;
   bool namesRewrapper = !environmentValue("VTE_VERSION").empty() ||
                         !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
                         s.caps.name.starts_with("alacritty") ||

@@ -171,13 +171,17 @@ public:
   // cursor's row ends on the line it was on, the rows above go up (here
   // lost past the first line, not kept), those past the last line are
   // dropped, colours are not kept. The child is told by `told` ("NAME=value"
-  // put in its environment). With `keepBottom` the last row ends on the last
-  // line instead, and the cursor goes up with its row, as alacritty 0.11,
-  // urxvt 9.30 and GNU screen 4.9 do.
-  void rewrapOnNarrowing(std::string told = "VTE_VERSION=7006", bool keepBottom = false) {
+  // put in its environment). With BOTTOM the last row ends on the last line
+  // instead, and the cursor goes up with its row, as alacritty 0.11, urxvt
+  // 9.30 and GNU screen 4.9 do; with BOTTOM_CURSOR_ASTRAY the last row too,
+  // but the cursor is put where its row would be had the first row stayed on
+  // the first line, up to the last line, as kitty 0.26 does.
+  enum class RewrapKeeps { CURSOR_ROW, BOTTOM, BOTTOM_CURSOR_ASTRAY };
+  void rewrapOnNarrowing(std::string told = "VTE_VERSION=7006",
+                         RewrapKeeps keeps = RewrapKeeps::CURSOR_ROW) {
     rewraps_ = true;
     rewrapTold_ = std::move(told);
-    rewrapKeepsBottom_ = keepBottom;
+    rewrapKeeps_ = keeps;
   }
   ~PtyTerminal() {
     if (pid_ > 0) {
@@ -200,16 +204,16 @@ public:
       ::setenv("TERM", "xterm-256color", 1);
       ::unsetenv("VTE_VERSION");
       ::unsetenv("ALACRITTY_WINDOW_ID");
-      if (rewraps_) {
-        std::size_t eq = rewrapTold_.find('=');
-        ::setenv(rewrapTold_.substr(0, eq).c_str(), rewrapTold_.substr(eq + 1).c_str(), 1);
-      }
       if (stopsAtCursor_)
         ::setenv("TERM", "screen-256color", 1);
       if (kitty_)
         ::setenv("KITTY_WINDOW_ID", "1", 1);
       else
         ::unsetenv("KITTY_WINDOW_ID");
+      if (rewraps_) {
+        std::size_t eq = rewrapTold_.find('=');
+        ::setenv(rewrapTold_.substr(0, eq).c_str(), rewrapTold_.substr(eq + 1).c_str(), 1);
+      }
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
       ::unsetenv("LC_CTYPE");
@@ -360,17 +364,21 @@ public:
       }
     }
     // The line the cursor's row ends on stays where the cursor was, or the
-    // last row's on the last line.
-    int shift =
-        rewrapKeepsBottom_ ? lines_ - static_cast<int>(wrapped.size()) : at.row - cursorRowEnd;
+    // last row's on the last line, or the first row's on the first line as
+    // far as the cursor stays on screen.
+    int shift = at.row - cursorRowEnd;
+    if (rewrapKeeps_ != RewrapKeeps::CURSOR_ROW)
+      shift = lines_ - static_cast<int>(wrapped.size());
     std::string out = "\x1b[0m\x1b[H\x1b[2J";
     for (int n = 0; n < static_cast<int>(wrapped.size()); ++n) {
       int line = n + shift;
       if (line >= 0 && line < lines_)
         out += "\x1b[" + std::to_string(line + 1) + "H" + wrapped[static_cast<std::size_t>(n)];
     }
-    out += "\x1b[" + std::to_string(cursorLine + shift + 1) + ";" +
-           std::to_string(at.col % cols_ + 1) + "H";
+    int cursorAt = rewrapKeeps_ == RewrapKeeps::BOTTOM_CURSOR_ASTRAY
+                       ? std::min(cursorLine, lines_ - 1)
+                       : cursorLine + shift;
+    out += "\x1b[" + std::to_string(cursorAt + 1) + ";" + std::to_string(at.col % cols_ + 1) + "H";
     terminal_.feed(out);
   }
 
@@ -478,7 +486,7 @@ private:
   bool kitty_ = false;
   bool rewraps_ = false;
   std::string rewrapTold_;
-  bool rewrapKeepsBottom_ = false;
+  RewrapKeeps rewrapKeeps_ = RewrapKeeps::CURSOR_ROW;
 };
 
 // The key modes a session switches on while it runs (xterm-256color), each
@@ -990,13 +998,18 @@ TEST_F(TtySession, AShrinkThatLeavesTheCursorWhereItWasLeavesNoOldLines) {
 struct RewrapCase {
   const char *name;
   const char *told; // what the terminal puts in the environment
-  bool keepsBottom;
+  PtyTerminal::RewrapKeeps keeps;
 };
 
 class Rewrapped : public TtySession, public ::testing::WithParamInterface<RewrapCase> {};
 
+constexpr PtyTerminal::RewrapKeeps CURSOR_ROW = PtyTerminal::RewrapKeeps::CURSOR_ROW;
+constexpr PtyTerminal::RewrapKeeps BOTTOM = PtyTerminal::RewrapKeeps::BOTTOM;
+constexpr PtyTerminal::RewrapKeeps BOTTOM_CURSOR_ASTRAY =
+    PtyTerminal::RewrapKeeps::BOTTOM_CURSOR_ASTRAY;
+
 TEST_P(Rewrapped, RowsRewrappedIntoANarrowerWindowAreErased) {
-  term.rewrapOnNarrowing(GetParam().told, GetParam().keepsBottom);
+  term.rewrapOnNarrowing(GetParam().told, GetParam().keeps);
   fullWidthRows = true;
   term.start(panelChild);
   fullWidthRows = false;
@@ -1039,10 +1052,12 @@ TEST_P(Rewrapped, RowsRewrappedIntoANarrowerWindowAreErased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Rewrapped,
-                         ::testing::Values(RewrapCase{"VTE", "VTE_VERSION=7006", false},
-                                           RewrapCase{"alacritty", "ALACRITTY_WINDOW_ID=1", true},
-                                           RewrapCase{"urxvt", "TERM=rxvt-unicode-256color", true},
-                                           RewrapCase{"screen", "TERM=screen-256color", true}),
+                         ::testing::Values(RewrapCase{"VTE", "VTE_VERSION=7006", CURSOR_ROW},
+                                           RewrapCase{"alacritty", "ALACRITTY_WINDOW_ID=1", BOTTOM},
+                                           RewrapCase{"urxvt", "TERM=rxvt-unicode-256color", BOTTOM},
+                                           RewrapCase{"screen", "TERM=screen-256color", BOTTOM},
+                                           RewrapCase{"kitty", "KITTY_WINDOW_ID=1",
+                                                      BOTTOM_CURSOR_ASTRAY}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A terminal that pulls lines back from its scrollback as it grows: a
