@@ -45,8 +45,9 @@ struct SessionState {
   // ours above the cursor then take more lines each, and ours reach higher.
   bool rewrapsRows = false;
   // As it shrinks, the terminal drops blank lines at the bottom, then pushes
-  // lines off the top, but leaves the cursor on the line number it had
-  // (kitty): where the cursor is then tells nothing of where the lines went.
+  // lines off the top, but leaves the cursor on the line number it had, and
+  // it keeps its bottom lines as it rewraps into a narrower window (kitty):
+  // where the cursor is then tells nothing of where the lines went.
   bool shrinkLeavesCursor = false;
   // As it shrinks, the terminal pushes lines off the top only until the
   // cursor's line is the first, then cuts the rest from the bottom (GNU

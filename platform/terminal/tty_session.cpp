@@ -476,10 +476,9 @@ SessionResult startSession(int firstRow) {
   bool inTmux = !environmentValue("TMUX").empty();
   // kitty says so in TERM and the environment; tmux and screen inside it
   // keep their own lines.
-  bool inKitty =
+  s.shrinkLeavesCursor =
       !inTmux && !s.caps.name.starts_with("screen") &&
       (s.caps.name == "xterm-kitty" || !environmentValue("KITTY_WINDOW_ID").empty());
-  s.shrinkLeavesCursor = inKitty;
   bool namesRewrapper = !environmentValue("VTE_VERSION").empty() ||
                         !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
                         s.caps.name.starts_with("alacritty") ||
