@@ -28,13 +28,7 @@ struct HelpPanelTest : ::testing::Test {
     d.dir.windowNext = drawWindow(d, 1);
     showKeyLine(d);
   }
-  static std::vector<std::uint16_t> panelCells() {
-    std::vector<std::uint16_t> cells;
-    for (int row = 15; row <= 25; ++row)
-      for (int col = 1; col <= 80; ++col)
-        cells.push_back(platform::readCell(row, col));
-    return cells;
-  }
+  static std::vector<std::uint16_t> panelCells() { return test_support::screenCells(15, 25); }
 };
 
 } // namespace
